@@ -1,0 +1,53 @@
+#pragma once
+#include <exception>
+#include <vector>
+#include <string>
+#include <string_view>
+
+#include <spdlog/fmt/fmt.h>
+
+namespace ll {
+
+enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+
+// The game's log: three levels, a switch that mutes everything, and an optional
+// capture of recent lines for tests.
+class Log {
+public:
+    static void SetEnabled(bool enabled);
+    static bool IsEnabled();
+    static void SetMinLevel(LogLevel level);
+    static LogLevel MinLevel();
+    static bool ParseLevel(std::string_view text, LogLevel& out);
+
+    static void Write(LogLevel level, std::string_view message);
+    static void Info(std::string_view m) { Write(LogLevel::Info, m); }
+    static void Warning(std::string_view m) { Write(LogLevel::Warning, m); }
+    static void Error(std::string_view m) { Write(LogLevel::Error, m); }
+
+    template <typename... Args>
+    static void Info(fmt::format_string<Args...> f, Args&&... args) {
+        Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void Warning(fmt::format_string<Args...> f, Args&&... args) {
+        Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void Error(fmt::format_string<Args...> f, Args&&... args) {
+        Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+    }
+
+    // Writes "[Exception]{0}" with the exception's text at error level.
+    static void Exception(const std::exception& e);
+    static void Exception(std::string_view what);
+
+    // Test support: every line written (even while muted) is also kept here
+    // while capturing is on.
+    static void StartCapture();
+    static void StopCapture();
+    static const std::vector<std::string>& Captured();
+    static bool CapturedContains(std::string_view text);
+};
+
+}  // namespace ll

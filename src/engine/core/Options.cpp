@@ -1,0 +1,92 @@
+#include "engine/core/Options.h"
+
+#include <charconv>
+
+namespace ll {
+namespace {
+
+bool ParseInt(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: lastlane [options]\n"
+           "  --headless            no window and no audio device; fixed 1/60 s frames\n"
+           "  --frames N            quit after N frames\n"
+           "  --seed N              seed the random generator\n"
+           "  --data-dir DIR        folder for saves and preferences (default: XDG data home)\n"
+           "  --content DIR         content folder (default: the installed or source content/)\n"
+           "  --log-level LEVEL     info, warning or error\n"
+           "  --capture FILE.png    write the last frame shown to a PNG\n"
+           "  --size WxH            window size (default 1280x720)\n"
+           "  --lab NAME            show an engine lab scene (render)\n"
+           "  --autoplay            let the bot play through the real input path\n"
+           "  --level N             start this level (with --autoplay)\n"
+           "  --levels A-B          play this range of levels (with --autoplay)\n"
+           "  --no-ads              show no ads and grant every reward\n"
+           "  --help                show this text\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args, Options& o) {
+    auto fail = [](std::string msg) { return ParseResult{false, std::move(msg)}; };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--no-ads") o.noAds = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--frames") {
+            if (!value(v) || !ParseInt(v, n) || n < 0) return fail("--frames needs a whole number of frames, 0 or more");
+            o.frames = static_cast<int>(n);
+        } else if (a == "--seed") {
+            if (!value(v) || !ParseInt(v, n)) return fail("--seed needs a whole number");
+            o.seed = static_cast<uint64_t>(n);
+        } else if (a == "--level") {
+            if (!value(v) || !ParseInt(v, n) || n < 1) return fail("--level needs a level number, 1 or more");
+            o.level = static_cast<int>(n);
+        } else if (a == "--levels") {
+            if (!value(v)) return fail("--levels needs a range such as 1-3");
+            size_t dash = v.find('-');
+            long long lo = 0, hi = 0;
+            if (dash == std::string::npos || !ParseInt(v.substr(0, dash), lo) || !ParseInt(v.substr(dash + 1), hi) ||
+                lo < 1 || hi < lo)
+                return fail("--levels needs a range such as 1-3, got '" + v + "'");
+            o.levels = v;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (a == "--content") {
+            if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content needs a folder");
+        } else if (a == "--capture") {
+            if (!value(o.capture) || o.capture.empty()) return fail("--capture needs a PNG file name");
+        } else if (a == "--lab") {
+            if (!value(o.lab) || o.lab.empty()) return fail("--lab needs a lab name, such as render");
+        } else if (a == "--size") {
+            if (!value(v)) return fail("--size needs WIDTHxHEIGHT");
+            size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 160 ||
+                h < 90 || w > 8192 || h > 8192)
+                return fail("--size needs WIDTHxHEIGHT between 160x90 and 8192x8192, got '" + v + "'");
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--log-level") {
+            if (!value(v) || !Log::ParseLevel(v, o.logLevel))
+                return fail("--log-level needs info, warning or error");
+        } else {
+            return fail("unknown option '" + a + "'");
+        }
+    }
+    return {};
+}
+
+}  // namespace ll

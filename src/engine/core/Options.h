@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace ll {
+
+// Command-line options of the lastlane program.
+struct Options {
+    bool headless = false;
+    int frames = -1;  // -1: run until quit
+    std::optional<uint64_t> seed;
+    std::string dataDir;     // empty: the per-user data folder
+    std::string contentDir;  // empty: the installed or source content folder
+    LogLevel logLevel = LogLevel::Info;
+    std::string capture;     // PNG written at the last frame
+    std::string lab;         // engine lab scene to show instead of the game
+    bool autoplay = false;
+    int level = 0;           // 0: the saved current level
+    std::string levels;      // a range "A-B" for the bot
+    bool noAds = false;
+    int width = 1280, height = 720;
+    bool help = false;
+};
+
+struct ParseResult {
+    bool ok = true;
+    std::string error;  // one line naming the option and what is wrong
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args, Options& out);
+std::string UsageText();
+
+}  // namespace ll

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <random>
+
+namespace ll {
+
+// One process-wide generator so a --seed makes a whole run repeatable.
+class Random {
+public:
+    static void Seed(uint64_t seed);
+    // Uniform in [min, max], both ends included.
+    static float Range(float min, float max);
+    // Uniform in [min, max), the upper end excluded; min when the range is empty.
+    static int Range(int min, int max);
+    // Uniform in [0, 1].
+    static float Value();
+    static std::mt19937_64& Engine();
+};
+
+}  // namespace ll

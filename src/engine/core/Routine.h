@@ -1,0 +1,129 @@
+#pragma once
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace ll {
+
+class Component;
+
+// What a routine can wait for. Game-time waits freeze at time scale 0.
+struct WaitForSeconds {
+    float seconds;
+};
+struct WaitForSecondsRealtime {
+    float seconds;
+};
+struct NextFrame {};
+struct WaitUntil {
+    std::function<bool()> predicate;
+};
+
+// A timed routine: a C++20 coroutine that co_awaits the waits above or another
+// Routine (which runs nested, at once, until its first wait). Every wait lasts
+// at least until the next frame.
+class Routine {
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    enum class Wait : uint8_t { None, GameTime, RealTime, Frame, Until, Child };
+
+    struct promise_type {
+        Wait wait = Wait::None;
+        float until = 0;
+        int frame = 0;  // frame in which the wait began
+        std::function<bool()> predicate;
+        Handle child{};
+
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+
+        struct SimpleAwait {
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(Handle) const noexcept {}
+            void await_resume() const noexcept {}
+        };
+        SimpleAwait await_transform(WaitForSeconds w);
+        SimpleAwait await_transform(WaitForSecondsRealtime w);
+        SimpleAwait await_transform(NextFrame);
+        SimpleAwait await_transform(WaitUntil w);
+
+        struct ChildAwait {
+            Handle child;
+            bool await_ready() const noexcept { return !child || child.done(); }
+            bool await_suspend(Handle parent) noexcept;
+            void await_resume() noexcept;
+        };
+        ChildAwait await_transform(Routine&& r);
+    };
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { Reset(); }
+
+    Handle Release() { return std::exchange(handle_, {}); }
+    bool Valid() const { return static_cast<bool>(handle_); }
+
+private:
+    void Reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
+    Handle handle_{};
+};
+
+// Identifies a running routine; stopping a finished or unknown one is harmless.
+struct RoutineHandle {
+    uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const RoutineHandle&) const = default;
+};
+
+// Runs the routines of one scene, once per frame after Update.
+class RoutineRunner {
+public:
+    ~RoutineRunner();
+    RoutineHandle Start(Component* owner, Routine routine);
+    void Stop(RoutineHandle h);
+    void StopAll(Component* owner);
+    void StopEverything();
+    bool IsRunning(RoutineHandle h) const;
+    void Tick();
+    size_t Count() const;
+
+private:
+    struct Entry {
+        uint64_t id;
+        Component* owner;
+        Routine::Handle root;
+        bool stopped;
+    };
+    // Resumes the innermost waiting routine of an entry if its wait is over;
+    // true when the whole entry is finished.
+    bool Advance(size_t index);
+    static bool Ready(const Routine::promise_type& p);
+    static void DestroyChain(Routine::Handle h);
+    void Compact();
+
+    std::vector<Entry> entries_;
+    uint64_t nextId_ = 1;
+    int ticking_ = 0;
+};
+
+}  // namespace ll
