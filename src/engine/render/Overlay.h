@@ -1,0 +1,34 @@
+#pragma once
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Renderer.h"
+
+namespace ll {
+
+// The overlays of a scene (UI canvases, debug labels, toasts). The render
+// system draws them after the world, in ascending overlayOrder, then in the
+// order they were added.
+class OverlaySystem : public SceneSystem {
+public:
+    static OverlaySystem& Of(Scene& scene) {
+        if (auto* s = scene.GetSystem<OverlaySystem>()) return *s;
+        return *scene.AddSystem<OverlaySystem>();
+    }
+    void Add(OverlayDrawer* d) {
+        if (std::find(list_.begin(), list_.end(), d) == list_.end()) list_.push_back(d);
+    }
+    void Remove(OverlayDrawer* d) { std::erase(list_, d); }
+    // Sorted copy for drawing, so an overlay may add or remove others while drawn.
+    void Collect(std::vector<OverlayDrawer*>& out) const {
+        out.assign(list_.begin(), list_.end());
+        std::stable_sort(out.begin(), out.end(),
+                         [](OverlayDrawer* a, OverlayDrawer* b) { return a->overlayOrder() < b->overlayOrder(); });
+    }
+
+private:
+    std::vector<OverlayDrawer*> list_;
+};
+
+}  // namespace ll
