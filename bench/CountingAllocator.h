@@ -15,7 +15,7 @@ struct AllocationCounter {
 
 // Counts allocations over its lifetime.
 class ScopedAllocationCount {
-public:
+  public:
     ScopedAllocationCount() { AllocationCounter::Start(); }
     ~ScopedAllocationCount() { AllocationCounter::Stop(); }
     uint64_t Count() const { return AllocationCounter::Count(); }

@@ -13,7 +13,8 @@ namespace ll {
 
 std::string DemangledName(const char* mangled) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                             std::free);
     std::string name = status == 0 && d ? d.get() : mangled;
     // Drop namespaces: log lines name the plain class.
     size_t lt = name.find('<');
@@ -22,19 +23,27 @@ std::string DemangledName(const char* mangled) {
     return name;
 }
 
-Scene& Component::scene() const { return node_->scene(); }
+Scene& Component::scene() const {
+    return node_->scene();
+}
 
-std::string Component::TypeName() const { return DemangledName(typeid(*this).name()); }
+std::string Component::TypeName() const {
+    return DemangledName(typeid(*this).name());
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!node_ || !awoken_) return;
-    if (enabled) DoEnable();
-    else DoDisable();
+    if (enabled)
+        DoEnable();
+    else
+        DoDisable();
 }
 
-bool Component::IsActiveAndEnabled() const { return live_; }
+bool Component::IsActiveAndEnabled() const {
+    return live_;
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!live_) {

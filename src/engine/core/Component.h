@@ -15,7 +15,7 @@ struct Collision2D;
 // A behaviour attached to a node. The scene calls the hooks in its frame order;
 // nodes own their components.
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -56,7 +56,7 @@ public:
     // Type name for logs (demangled class name unless overridden).
     virtual std::string TypeName() const;
 
-private:
+  private:
     friend class Node;
     friend class Scene;
     void DoAwake();

@@ -21,16 +21,28 @@ spdlog::logger& Logger() {
 }
 }  // namespace
 
-void Log::SetEnabled(bool enabled) { g_enabled = enabled; }
-bool Log::IsEnabled() { return g_enabled; }
-void Log::SetMinLevel(LogLevel level) { g_min = level; }
-LogLevel Log::MinLevel() { return g_min; }
+void Log::SetEnabled(bool enabled) {
+    g_enabled = enabled;
+}
+bool Log::IsEnabled() {
+    return g_enabled;
+}
+void Log::SetMinLevel(LogLevel level) {
+    g_min = level;
+}
+LogLevel Log::MinLevel() {
+    return g_min;
+}
 
 bool Log::ParseLevel(std::string_view text, LogLevel& out) {
-    if (text == "info") out = LogLevel::Info;
-    else if (text == "warning") out = LogLevel::Warning;
-    else if (text == "error") out = LogLevel::Error;
-    else return false;
+    if (text == "info")
+        out = LogLevel::Info;
+    else if (text == "warning")
+        out = LogLevel::Warning;
+    else if (text == "error")
+        out = LogLevel::Error;
+    else
+        return false;
     return true;
 }
 
@@ -38,21 +50,35 @@ void Log::Write(LogLevel level, std::string_view message) {
     if (g_capture) g_captured.emplace_back(message);
     if (!g_enabled || level < g_min) return;
     switch (level) {
-        case LogLevel::Info: Logger().info("{}", message); break;
-        case LogLevel::Warning: Logger().warn("{}", message); break;
-        case LogLevel::Error: Logger().error("{}", message); break;
+        case LogLevel::Info:
+            Logger().info("{}", message);
+            break;
+        case LogLevel::Warning:
+            Logger().warn("{}", message);
+            break;
+        case LogLevel::Error:
+            Logger().error("{}", message);
+            break;
     }
 }
 
-void Log::Exception(const std::exception& e) { Exception(std::string_view(e.what())); }
-void Log::Exception(std::string_view what) { Write(LogLevel::Error, fmt::format("[Exception]{0}", what)); }
+void Log::Exception(const std::exception& e) {
+    Exception(std::string_view(e.what()));
+}
+void Log::Exception(std::string_view what) {
+    Write(LogLevel::Error, fmt::format("[Exception]{0}", what));
+}
 
 void Log::StartCapture() {
     g_captured.clear();
     g_capture = true;
 }
-void Log::StopCapture() { g_capture = false; }
-const std::vector<std::string>& Log::Captured() { return g_captured; }
+void Log::StopCapture() {
+    g_capture = false;
+}
+const std::vector<std::string>& Log::Captured() {
+    return g_captured;
+}
 bool Log::CapturedContains(std::string_view text) {
     for (auto& l : g_captured)
         if (l.find(text) != std::string::npos) return true;

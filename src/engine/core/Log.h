@@ -1,8 +1,8 @@
 #pragma once
 #include <exception>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <spdlog/fmt/fmt.h>
 
@@ -13,7 +13,7 @@ enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 // The game's log: three levels, a switch that mutes everything, and an optional
 // capture of recent lines for tests.
 class Log {
-public:
+  public:
     static void SetEnabled(bool enabled);
     static bool IsEnabled();
     static void SetMinLevel(LogLevel level);

@@ -17,8 +17,8 @@ struct Affine2 {
     Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Vec2 ApplyDir(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     Affine2 operator*(const Affine2& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     float Det() const { return a * d - b * c; }
     Affine2 Inverse() const;
@@ -28,7 +28,7 @@ struct Affine2 {
 // A scene object: name, tag, layer, activation, a place in the hierarchy, a local
 // transform (position, z rotation in degrees, scale) and its components.
 class Node {
-public:
+  public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     ~Node();
@@ -135,7 +135,7 @@ public:
     size_t componentCount() const { return components_.size(); }
     Component* componentAt(size_t i) const { return components_[i].get(); }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     Node(Scene* scene, std::string name);

@@ -41,12 +41,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& o) {
         };
         std::string v;
         long long n = 0;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--no-ads") o.noAds = true;
-        else if (a == "--help" || a == "-h") o.help = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--no-ads")
+            o.noAds = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
         else if (a == "--frames") {
-            if (!value(v) || !ParseInt(v, n) || n < 0) return fail("--frames needs a whole number of frames, 0 or more");
+            if (!value(v) || !ParseInt(v, n) || n < 0)
+                return fail("--frames needs a whole number of frames, 0 or more");
             o.frames = static_cast<int>(n);
         } else if (a == "--seed") {
             if (!value(v) || !ParseInt(v, n)) return fail("--seed needs a whole number");
@@ -58,8 +63,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& o) {
             if (!value(v)) return fail("--levels needs a range such as 1-3");
             size_t dash = v.find('-');
             long long lo = 0, hi = 0;
-            if (dash == std::string::npos || !ParseInt(v.substr(0, dash), lo) || !ParseInt(v.substr(dash + 1), hi) ||
-                lo < 1 || hi < lo)
+            if (dash == std::string::npos || !ParseInt(v.substr(0, dash), lo) ||
+                !ParseInt(v.substr(dash + 1), hi) || lo < 1 || hi < lo)
                 return fail("--levels needs a range such as 1-3, got '" + v + "'");
             o.levels = v;
         } else if (a == "--data-dir") {
@@ -74,8 +79,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& o) {
             if (!value(v)) return fail("--size needs WIDTHxHEIGHT");
             size_t x = v.find('x');
             long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 160 ||
-                h < 90 || w > 8192 || h > 8192)
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) ||
+                w < 160 || h < 90 || w > 8192 || h > 8192)
                 return fail("--size needs WIDTHxHEIGHT between 160x90 and 8192x8192, got '" + v + "'");
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);

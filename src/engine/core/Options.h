@@ -16,11 +16,11 @@ struct Options {
     std::string dataDir;     // empty: the per-user data folder
     std::string contentDir;  // empty: the installed or source content folder
     LogLevel logLevel = LogLevel::Info;
-    std::string capture;     // PNG written at the last frame
-    std::string lab;         // engine lab scene to show instead of the game
+    std::string capture;  // PNG written at the last frame
+    std::string lab;      // engine lab scene to show instead of the game
     bool autoplay = false;
-    int level = 0;           // 0: the saved current level
-    std::string levels;      // a range "A-B" for the bot
+    int level = 0;       // 0: the saved current level
+    std::string levels;  // a range "A-B" for the bot
     bool noAds = false;
     int width = 1280, height = 720;
     bool help = false;

@@ -5,8 +5,12 @@ namespace {
 std::mt19937_64 g_engine{0x1a57'1a2eULL};
 }
 
-void Random::Seed(uint64_t seed) { g_engine.seed(seed); }
-std::mt19937_64& Random::Engine() { return g_engine; }
+void Random::Seed(uint64_t seed) {
+    g_engine.seed(seed);
+}
+std::mt19937_64& Random::Engine() {
+    return g_engine;
+}
 
 float Random::Value() {
     // 24 random bits over 2^24 - 1 gives both 0 and 1 exactly.
@@ -14,7 +18,9 @@ float Random::Value() {
     return static_cast<float>(static_cast<double>(bits) / static_cast<double>((1u << 24) - 1));
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

@@ -6,7 +6,7 @@ namespace ll {
 
 // One process-wide generator so a --seed makes a whole run repeatable.
 class Random {
-public:
+  public:
     static void Seed(uint64_t seed);
     // Uniform in [min, max], both ends included.
     static float Range(float min, float max);

@@ -64,7 +64,10 @@ void Routine::promise_type::ChildAwait::await_resume() noexcept {
     }
 }
 
-RoutineRunner::~RoutineRunner() { StopEverything(); Compact(); }
+RoutineRunner::~RoutineRunner() {
+    StopEverything();
+    Compact();
+}
 
 RoutineHandle RoutineRunner::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
@@ -113,11 +116,16 @@ bool RoutineRunner::Ready(const Routine::promise_type& p) {
     if (Time::frameCount <= p.frame) return false;
     switch (p.wait) {
         case Routine::Wait::None:
-        case Routine::Wait::Frame: return true;
-        case Routine::Wait::GameTime: return Time::time >= p.until;
-        case Routine::Wait::RealTime: return Time::unscaledTime >= p.until;
-        case Routine::Wait::Until: return !p.predicate || p.predicate();
-        case Routine::Wait::Child: return false;
+        case Routine::Wait::Frame:
+            return true;
+        case Routine::Wait::GameTime:
+            return Time::time >= p.until;
+        case Routine::Wait::RealTime:
+            return Time::unscaledTime >= p.until;
+        case Routine::Wait::Until:
+            return !p.predicate || p.predicate();
+        case Routine::Wait::Child:
+            return false;
     }
     return false;
 }
@@ -168,7 +176,8 @@ void RoutineRunner::Tick() {
 
 void RoutineRunner::DestroyChain(Routine::Handle h) {
     while (h) {
-        Routine::Handle child = h.promise().wait == Routine::Wait::Child ? h.promise().child : Routine::Handle{};
+        Routine::Handle child =
+            h.promise().wait == Routine::Wait::Child ? h.promise().child : Routine::Handle{};
         h.destroy();
         h = child;
     }

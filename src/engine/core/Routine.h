@@ -25,7 +25,7 @@ struct WaitUntil {
 // Routine (which runs nested, at once, until its first wait). Every wait lasts
 // at least until the next frame.
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -80,7 +80,7 @@ public:
     Handle Release() { return std::exchange(handle_, {}); }
     bool Valid() const { return static_cast<bool>(handle_); }
 
-private:
+  private:
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -97,7 +97,7 @@ struct RoutineHandle {
 
 // Runs the routines of one scene, once per frame after Update.
 class RoutineRunner {
-public:
+  public:
     ~RoutineRunner();
     RoutineHandle Start(Component* owner, Routine routine);
     void Stop(RoutineHandle h);
@@ -107,7 +107,7 @@ public:
     void Tick();
     size_t Count() const;
 
-private:
+  private:
     struct Entry {
         uint64_t id;
         Component* owner;

@@ -39,7 +39,9 @@ Scene::~Scene() {
     if (g_current == this) g_current = nullptr;
 }
 
-Scene* Scene::Current() { return g_current; }
+Scene* Scene::Current() {
+    return g_current;
+}
 
 Node* Scene::CreateNode(std::string name, Node* parent) {
     Node* p = parent ? parent : root_.get();
@@ -137,9 +139,15 @@ void Scene::Run(Node* n, Hook hook) {
                     c->EnsureStarted();
                     if (c->live_) c->LateUpdate();
                     break;
-                case Hook::Pause: c->OnApplicationPause(true); break;
-                case Hook::Resume: c->OnApplicationPause(false); break;
-                case Hook::Quit: c->OnApplicationQuit(); break;
+                case Hook::Pause:
+                    c->OnApplicationPause(true);
+                    break;
+                case Hook::Resume:
+                    c->OnApplicationPause(false);
+                    break;
+                case Hook::Quit:
+                    c->OnApplicationQuit();
+                    break;
             }
         } catch (const std::exception& e) {
             Log::Exception(e);
@@ -195,7 +203,11 @@ void Scene::Frame(float realDelta) {
     FlushDestroyed();
 }
 
-void Scene::ApplicationPause(bool paused) { Run(root_.get(), paused ? Hook::Pause : Hook::Resume); }
-void Scene::ApplicationQuit() { Run(root_.get(), Hook::Quit); }
+void Scene::ApplicationPause(bool paused) {
+    Run(root_.get(), paused ? Hook::Pause : Hook::Resume);
+}
+void Scene::ApplicationQuit() {
+    Run(root_.get(), Hook::Quit);
+}
 
 }  // namespace ll

@@ -14,13 +14,13 @@ class Scene;
 // An engine service that takes part in the frame: input, tweens, physics,
 // audio, render. Systems run in ascending `order` within each phase.
 class SceneSystem {
-public:
+  public:
     virtual ~SceneSystem() = default;
     virtual int order() const { return 0; }
-    virtual void PreUpdate() {}      // input events
-    virtual void PostUpdate() {}     // after Update and routines: game-time tweens
-    virtual void FixedStep() {}      // inside each fixed step, after FixedUpdate
-    virtual void PostLateUpdate() {} // real-time tweens
+    virtual void PreUpdate() {}       // input events
+    virtual void PostUpdate() {}      // after Update and routines: game-time tweens
+    virtual void FixedStep() {}       // inside each fixed step, after FixedUpdate
+    virtual void PostLateUpdate() {}  // real-time tweens
     virtual void Render() {}
     virtual void EndOfFrame() {}
     // A node (and its subtree) is about to be freed.
@@ -32,7 +32,7 @@ public:
 // input → Update → routines and game-time tweens → fixed steps (FixedUpdate,
 // physics, contacts) → LateUpdate → real-time tweens → render → end-of-frame destroys.
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -88,7 +88,7 @@ public:
     RoutineRunner& routines() { return routines_; }
     Node* rootNode() const { return root_.get(); }
 
-private:
+  private:
     friend class Node;
     friend class Component;
     template <typename T>

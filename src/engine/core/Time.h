@@ -11,7 +11,7 @@ struct Time {
     static inline float unscaledTime = 0;       // real time since start
     static inline float timeScale = 1;
     static inline float fixedDeltaTime = 0.02f;
-    static inline float fixedTime = 0;          // game time of the last fixed step
+    static inline float fixedTime = 0;  // game time of the last fixed step
     static inline int frameCount = 0;
     static inline bool inFixedStep = false;
     static inline int maxFixedStepsPerFrame = 8;  // a long frame drops the rest instead of spiralling

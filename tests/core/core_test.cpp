@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Options.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+using namespace ll;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+struct Recorder : Component {
+    std::string id;
+    explicit Recorder(std::string i = "r") : id(std::move(i)) {}
+    void Awake() override { g_events.push_back(id + ".Awake"); }
+    void OnEnable() override { g_events.push_back(id + ".OnEnable"); }
+    void Start() override { g_events.push_back(id + ".Start"); }
+    void Update() override { g_events.push_back(id + ".Update"); }
+    void FixedUpdate() override { g_events.push_back(id + ".FixedUpdate"); }
+    void LateUpdate() override { g_events.push_back(id + ".LateUpdate"); }
+    void OnDisable() override { g_events.push_back(id + ".OnDisable"); }
+    void OnDestroy() override { g_events.push_back(id + ".OnDestroy"); }
+};
+
+struct PhaseSystem : SceneSystem {
+    void PreUpdate() override { g_events.push_back("sys.PreUpdate"); }
+    void PostUpdate() override { g_events.push_back("sys.PostUpdate"); }
+    void FixedStep() override { g_events.push_back("sys.FixedStep"); }
+    void PostLateUpdate() override { g_events.push_back("sys.PostLateUpdate"); }
+    void Render() override { g_events.push_back("sys.Render"); }
+};
+
+class CoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Time::Reset();
+        g_events.clear();
+    }
+};
+
+}  // namespace
+
+TEST_F(CoreTest, FrameRunsPhasesInOrder) {
+    Scene scene;
+    scene.AddSystem<PhaseSystem>();
+    scene.CreateNode("n")->AddComponent<Recorder>("c");
+    g_events.clear();
+    scene.Frame(0.02f);  // exactly one fixed step
+    std::vector<std::string> expected = {
+        "sys.PreUpdate", "c.Start",      "c.Update",           "sys.PostUpdate", "c.FixedUpdate",
+        "sys.FixedStep", "c.LateUpdate", "sys.PostLateUpdate", "sys.Render"};
+    EXPECT_EQ(g_events, expected);
+}
+
+TEST_F(CoreTest, FixedStepsFollowAccumulatedGameTimeAndAreCapped) {
+    Scene scene;
+    auto* sys = scene.AddSystem<PhaseSystem>();
+    (void)sys;
+    auto countFixed = [] {
+        int n = 0;
+        for (auto& e : g_events) n += e == "sys.FixedStep";
+        g_events.clear();
+        return n;
+    };
+    scene.Frame(0.05f);  // 2 steps, 0.01 left over
+    EXPECT_EQ(countFixed(), 2);
+    scene.Frame(0.01f);  // carries to 0.02
+    EXPECT_EQ(countFixed(), 1);
+    Time::timeScale = 0;
+    scene.Frame(1.0f);  // no game time, no steps
+    EXPECT_EQ(countFixed(), 0);
+    Time::timeScale = 1;
+    scene.Frame(10.0f);  // a huge frame does not spiral
+    EXPECT_EQ(countFixed(), Time::maxFixedStepsPerFrame);
+    scene.Frame(0.02f);  // the dropped remainder is not carried over
+    EXPECT_EQ(countFixed(), 1);
+}
+
+TEST_F(CoreTest, TimeBasesAndScale) {
+    Scene scene;
+    scene.Frame(0.1f);
+    Time::timeScale = 0.5f;
+    scene.Frame(0.1f);
+    Time::timeScale = 0;
+    scene.Frame(0.1f);
+    EXPECT_NEAR(Time::time, 0.15f, 1e-5f);
+    EXPECT_NEAR(Time::unscaledTime, 0.3f, 1e-5f);
+    EXPECT_FLOAT_EQ(Time::deltaTime, 0.0f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime, 0.1f);
+    EXPECT_EQ(Time::frameCount, 3);
+}
+
+TEST_F(CoreTest, ActivationHooksFollowHierarchy) {
+    Scene scene;
+    Node* parent = scene.CreateNode("p");
+    Node* child = scene.CreateNode("c", parent);
+    parent->SetActive(false);
+    child->AddComponent<Recorder>("c");
+    EXPECT_TRUE(g_events.empty()) << "no Awake while inactive in the hierarchy";
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    g_events.clear();
+    child->GetComponent<Recorder>()->SetEnabled(false);
+    parent->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"c.OnDisable"})) << "a disabled component stays quiet";
+}
+
+TEST_F(CoreTest, DestroyHappensAtEndOfFrame) {
+    Scene scene;
+    Node* n = scene.CreateNode("n");
+    n->AddComponent<Recorder>("c");
+    struct Killer : Component {
+        Node* victim = nullptr;
+        void Update() override {
+            if (victim) {
+                scene().Destroy(victim);
+                // Still reachable until the frame ends.
+                EXPECT_EQ(victim->name(), "n");
+                victim = nullptr;
+            }
+        }
+    };
+    scene.CreateNode("k")->AddComponent<Killer>()->victim = n;
+    g_events.clear();
+    scene.Frame(0.01f);
+    EXPECT_EQ(scene.rootCount(), 1u);
+    EXPECT_EQ(g_events.back(), "c.OnDestroy");
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "c.OnDisable"), g_events.end());
+}
+
+TEST_F(CoreTest, ParentingKeepsOrResetsWorldPose) {
+    Scene scene;
+    Node* a = scene.CreateNode("a");
+    a->SetLocalPosition({10, 0});
+    a->SetLocalRotation(90);
+    a->SetLocalScale({2, 2});
+    Node* b = scene.CreateNode("b");
+    b->SetLocalPosition({10, 2});
+    b->SetParent(a, true);
+    EXPECT_NEAR(b->position().x, 10, 1e-4f);
+    EXPECT_NEAR(b->position().y, 2, 1e-4f);
+    EXPECT_NEAR(b->localPosition().x, 1, 1e-4f);  // 2 units up = 1 local unit along a's rotated x
+    EXPECT_NEAR(b->localPosition().y, 0, 1e-4f);
+    Node* c = scene.CreateNode("c");
+    c->SetLocalPosition({1, 0});
+    c->SetParent(a, false);
+    EXPECT_NEAR(c->position().x, 10, 1e-4f);
+    EXPECT_NEAR(c->position().y, 2, 1e-4f);
+    EXPECT_NEAR(c->rotation(), 90, 1e-4f);
+    // Moving the parent moves the child and bumps its transform version.
+    uint32_t v = c->transformVersion();
+    (void)c->position();
+    a->SetLocalPosition({0, 0});
+    EXPECT_NE(c->transformVersion(), v);
+    EXPECT_NEAR(c->position().y, 2, 1e-4f);
+    EXPECT_NEAR(c->position().x, 0, 1e-4f);
+    // A node cannot be put under its own descendant.
+    Log::StartCapture();
+    a->SetParent(c);
+    Log::StopCapture();
+    EXPECT_EQ(c->parent(), a);
+    EXPECT_EQ(a->parent(), nullptr);
+}
+
+TEST_F(CoreTest, FindObjectOfTypeSkipsInactive) {
+    Scene scene;
+    Node* off = scene.CreateNode("off");
+    auto* hidden = off->AddComponent<Recorder>("hidden");
+    off->SetActive(false);
+    Node* on = scene.CreateNode("on");
+    auto* shown = scene.CreateNode("deep", on)->AddComponent<Recorder>("shown");
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(), shown);
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(true), hidden);
+    EXPECT_EQ(on->GetComponentInChildren<Recorder>(), shown);
+    EXPECT_EQ(scene.FindNode("deep")->GetComponentInParent<Recorder>(), shown);
+}
+
+// Routines.
+
+namespace {
+struct Runner : Component {
+    std::vector<std::string>* log = nullptr;
+    Routine Waits(float game, float real) {
+        co_await WaitForSeconds{game};
+        log->push_back("game");
+        co_await WaitForSecondsRealtime{real};
+        log->push_back("real");
+    }
+    Routine Child() {
+        log->push_back("child.begin");
+        co_await NextFrame{};
+        log->push_back("child.end");
+    }
+    Routine Parent() {
+        log->push_back("parent.begin");
+        co_await Child();
+        log->push_back("parent.end");
+        co_await Child();
+        log->push_back("parent.done");
+    }
+    Routine Until(bool* flag) {
+        co_await WaitUntil{[flag] { return *flag; }};
+        log->push_back("until");
+    }
+};
+}  // namespace
+
+TEST_F(CoreTest, RoutineGameWaitFreezesAtTimeScaleZeroRealWaitDoesNot) {
+    Scene scene;
+    std::vector<std::string> log;
+    auto* r = scene.CreateNode("r")->AddComponent<Runner>();
+    r->log = &log;
+    r->StartRoutine(r->Waits(0.5f, 0.5f));
+    Time::timeScale = 0;
+    for (int i = 0; i < 60; ++i) scene.Frame(0.1f);
+    EXPECT_TRUE(log.empty()) << "game-time wait must not end while time is frozen";
+    Time::timeScale = 1;
+    for (int i = 0; i < 5; ++i) scene.Frame(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"game"}));
+    Time::timeScale = 0;
+    for (int i = 0; i < 6; ++i) scene.Frame(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"game", "real"}));
+}
+
+TEST_F(CoreTest, NestedRoutinesRunInline) {
+    Scene scene;
+    std::vector<std::string> log;
+    auto* r = scene.CreateNode("r")->AddComponent<Runner>();
+    r->log = &log;
+    r->StartRoutine(r->Parent());
+    EXPECT_EQ(log, (std::vector<std::string>{"parent.begin", "child.begin"}));
+    scene.Frame(0.01f);
+    EXPECT_EQ(log, (std::vector<std::string>{"parent.begin", "child.begin", "child.end", "parent.end",
+                                             "child.begin"}));
+    scene.Frame(0.01f);
+    EXPECT_EQ(log.back(), "parent.done");
+    EXPECT_EQ(scene.routines().Count(), 0u);
+}
+
+TEST_F(CoreTest, RoutineStopsWithItsOwner) {
+    struct Case {
+        const char* name;
+        void (*stop)(Scene&, Runner*, RoutineHandle&);
+    };
+    const Case cases[] = {
+        {"disabled", [](Scene&, Runner* r, RoutineHandle&) { r->SetEnabled(false); }},
+        {"node deactivated", [](Scene&, Runner* r, RoutineHandle&) { r->node().SetActive(false); }},
+        {"handle", [](Scene&, Runner* r, RoutineHandle& h) { r->StopRoutine(h); }},
+        {"destroyed", [](Scene& s, Runner* r, RoutineHandle&) { s.Destroy(r->GetNode()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        std::vector<std::string> log;
+        bool flag = false;
+        auto* r = scene.CreateNode("r")->AddComponent<Runner>();
+        r->log = &log;
+        RoutineHandle h = r->StartRoutine(r->Until(&flag));
+        scene.Frame(0.01f);
+        c.stop(scene, r, h);
+        flag = true;
+        scene.Frame(0.01f);
+        scene.Frame(0.01f);
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(scene.routines().Count(), 0u);
+    }
+}
+
+TEST_F(CoreTest, WaitUntilChecksOncePerFrame) {
+    Scene scene;
+    std::vector<std::string> log;
+    bool flag = true;
+    auto* r = scene.CreateNode("r")->AddComponent<Runner>();
+    r->log = &log;
+    r->StartRoutine(r->Until(&flag));
+    EXPECT_TRUE(log.empty()) << "even a true condition waits for the next frame";
+    scene.Frame(0.01f);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(CoreTest, RandomRanges) {
+    Random::Seed(42);
+    bool sawLow = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = Random::Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        float f = Random::Range(1.0f, 2.0f);
+        ASSERT_GE(f, 1.0f);
+        ASSERT_LE(f, 2.0f);
+        sawLow |= v == 0;
+    }
+    EXPECT_TRUE(sawLow);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    Random::Seed(7);
+    float a = Random::Value();
+    Random::Seed(7);
+    EXPECT_EQ(a, Random::Value());
+}
+
+TEST_F(CoreTest, LogSwitchAndExceptionLine) {
+    Log::StartCapture();
+    Log::SetEnabled(false);
+    Log::Exception(std::runtime_error("boom"));
+    Log::SetEnabled(true);
+    Log::StopCapture();
+    ASSERT_EQ(Log::Captured().size(), 1u);
+    EXPECT_EQ(Log::Captured()[0], "[Exception]boom");
+}
+
+TEST_F(CoreTest, OptionsRejectBadInput) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--headless", "--frames", "120", "--seed", "3"}, true, ""},
+        {{"--no-such-flag"}, false, "--no-such-flag"},
+        {{"--frames"}, false, "--frames"},
+        {{"--frames", "-4"}, false, "--frames"},
+        {{"--frames", "12x"}, false, "--frames"},
+        {{"--log-level", "loud"}, false, "--log-level"},
+        {{"--levels", "3-1"}, false, "--levels"},
+        {{"--size", "100x100000"}, false, "--size"},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        ParseResult r = ParseOptions(c.args, o);
+        EXPECT_EQ(r.ok, c.ok) << c.args[0];
+        if (!c.ok) {
+            EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+        }
+    }
+}
