@@ -1,0 +1,76 @@
+#include "engine/anim/AnimationEvents.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+
+namespace ll {
+namespace {
+
+std::map<std::string, std::vector<AnimationEvents::Handler>, std::less<>>& Handlers() {
+    static std::map<std::string, std::vector<AnimationEvents::Handler>, std::less<>> handlers;
+    return handlers;
+}
+std::set<std::string>& Warned() {
+    static std::set<std::string> warned;
+    return warned;
+}
+
+}  // namespace
+
+void AnimationEvents::Add(std::string name, Handler h) {
+    Handlers()[std::move(name)].push_back(std::move(h));
+}
+
+void AnimationEvents::Unregister(std::string_view name) {
+    auto& m = Handlers();
+    if (auto it = m.find(name); it != m.end()) m.erase(it);
+}
+
+void AnimationEvents::Clear() {
+    Handlers().clear();
+}
+
+void AnimationEvents::ClearWarnings() {
+    Warned().clear();
+}
+
+bool AnimationEvents::Dispatch(Node& node, const AnimationEventArgs& args) {
+    bool handled = false;
+    auto& m = Handlers();
+    if (auto it = m.find(args.name); it != m.end()) {
+        // Copied so a handler may register more handlers or add components safely.
+        std::vector<Handler> handlers = it->second;
+        for (size_t ci = 0; ci < node.componentCount(); ++ci) {
+            // Disabled components hear events too, as with any direct method call.
+            Component* c = node.componentAt(ci);
+            for (auto& h : handlers) handled = h(*c, args) || handled;
+        }
+    }
+    if (!handled && Warned().insert(args.name + '\n' + node.name()).second)
+        Log::Warning("Animation event '{}' has no receiver on node '{}'", args.name, node.name());
+    return handled;
+}
+
+AnimationSystem& AnimationSystem::For(Scene& scene) {
+    if (auto* s = scene.GetSystem<AnimationSystem>()) return *s;
+    return *scene.AddSystem<AnimationSystem>();
+}
+
+void AnimationSystem::Unwatch(Watcher* w) {
+    std::erase(watchers_, w);
+}
+
+void AnimationSystem::OnNodeDestroyed(Node* node) {
+    for (Watcher* w : watchers_) {
+        Node* root = w->WatchedRoot();
+        // A watcher inside the freed subtree goes with it.
+        if (!root || root == node || root->IsChildOf(node)) continue;
+        w->ForgetNodesUnder(node);
+    }
+}
+
+}  // namespace ll

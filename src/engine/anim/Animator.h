@@ -1,0 +1,105 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimationEvents.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Component.h"
+
+namespace ll {
+
+enum class AnimatorUpdateMode {
+    Normal,        // game time: stops at time scale 0
+    UnscaledTime,  // real time: menus and pause screens
+};
+
+// Plays a controller's state machine on its node: each Update advances the current
+// state, raises the clip events passed on the way, takes the first transition whose
+// conditions hold and writes the clip's tracks to the bound nodes.
+class Animator : public Component, private AnimationSystem::Watcher {
+  public:
+    Animator() = default;
+    ~Animator() override;
+
+    // Starts at the controller's entry state with default parameters. Node paths are
+    // resolved here, once; call Rebind after changing the animated subtree.
+    void SetController(std::shared_ptr<const AnimatorController> controller);
+    const AnimatorController* controller() const { return controller_.get(); }
+    void Rebind();
+
+    void SetFloat(std::string_view name, float value);
+    void SetInt(std::string_view name, int value);
+    void SetBool(std::string_view name, bool value);
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    float GetFloat(std::string_view name) const;
+    int GetInt(std::string_view name) const;
+    bool GetBool(std::string_view name) const;
+    bool GetTrigger(std::string_view name) const;
+    bool HasParameter(std::string_view name) const;
+
+    // Jumps to a state at a normalized time (0 = its start, which raises its time-0 events).
+    void Play(std::string_view stateName, float normalizedTime = 0);
+    // Empty when there is no controller.
+    const std::string& CurrentStateName() const;
+    bool IsInState(std::string_view stateName) const {
+        return controller_ && CurrentStateName() == stateName;
+    }
+    // Cycles played in the current state: 2.25 is a quarter into the third cycle.
+    float NormalizedTime() const;
+    float StateTime() const { return stateTime_; }
+
+    float speed = 1;
+    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    // Deactivating the node restarts the machine at its entry state with default
+    // parameters (what pooled objects want); set this to resume where it was.
+    bool keepStateOnDisable = false;
+
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    struct Binding {
+        Node* node = nullptr;
+        int lastKey = -1;  // step tracks write only when the key changes
+    };
+    struct Value {
+        float f = 0;
+        int i = 0;
+        bool b = false;
+    };
+
+    void Advance(float dt);
+    void ResetMachine();
+    void EnterState(int state, float normalizedTime);
+    bool FireEvents(float from, float to);  // false when the machine changed under a handler
+    bool FireStartEvents();
+    void Fire(const AnimationEventArgs& args);
+    void Sample();
+    int FindReadyTransition() const;
+    bool ConditionsHold(const AnimatorTransition& t) const;
+    float ExitPoint(const AnimatorTransition& t) const;  // state seconds
+    float EffectiveLength() const;
+    void Take(int transition);
+    Value* Param(std::string_view name, AnimatorParamType type, const char* op);
+    const Value* Param(std::string_view name, AnimatorParamType type) const;
+
+    Node* WatchedRoot() const override { return GetNode(); }
+    void ForgetNodesUnder(Node* gone) override;
+    void Unwatch();
+
+    std::shared_ptr<const AnimatorController> controller_;
+    std::vector<Value> values_;
+    std::vector<std::vector<Binding>> bindings_;  // [state][track]
+    int current_ = -1;
+    float stateTime_ = 0;  // seconds since the state started, unwrapped
+    bool startEventsPending_ = false;
+    unsigned serial_ = 0;  // bumped on every state change, so handlers can interrupt safely
+    std::vector<std::string> warnedParams_;
+    AnimationSystem* watcher_ = nullptr;
+};
+
+}  // namespace ll
