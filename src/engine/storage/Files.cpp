@@ -1,0 +1,144 @@
+#include "engine/storage/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+
+namespace ll {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+// Folder entries (the rename) are durable only once the folder itself is synced.
+bool SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ResolveDataDir(const std::string& override) {
+    std::string dir;
+    if (!override.empty()) {
+        dir = override;
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+        // Relative values are invalid by the XDG rules and are ignored.
+        dir = std::string(xdg) + "/lastlane";
+    } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+        dir = std::string(home) + "/.local/share/lastlane";
+    } else {
+        dir = "lastlane-data";
+        Log::Warning("Neither XDG_DATA_HOME nor HOME is set; using the folder {}", dir);
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir, ec))
+        Log::Error("Cannot create the data folder {}: {}", dir, ec ? ec.message() : "not a folder");
+    return dir;
+}
+
+std::string AtomicTempPath(const std::string& path) {
+    fs::path p(path);
+    return (p.parent_path() / ("." + p.filename().string() + ".tmp")).string();
+}
+
+bool AtomicWriteFile(const std::string& path, std::string_view bytes) {
+    const std::string tmp = AtomicTempPath(path);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Error("Cannot write {}: cannot create {}: {}", path, tmp, std::strerror(errno));
+        return false;
+    }
+    bool written = WriteAll(fd, bytes);
+    int err = errno;
+    if (written && ::fsync(fd) != 0) {
+        written = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && written) {
+        written = false;
+        err = errno;
+    }
+    if (!written) {
+        Log::Error("Cannot write {}: {}", path, std::strerror(err));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (AtomicWriteFaults::crashBeforeRename) return false;
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        Log::Error("Cannot write {}: rename from {} failed: {}", path, tmp, std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // The new contents are in place; only their durability across a power cut is in doubt.
+    if (!SyncFolder(FolderOf(path))) Log::Warning("Wrote {} but could not sync its folder", path);
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, bool* missing) {
+    out.clear();
+    if (missing) *missing = false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (missing) *missing = errno == ENOENT;
+        return false;
+    }
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            out.clear();
+            return false;
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+std::string MoveAsideCorrupt(const std::string& path, std::string_view reason) {
+    std::string aside = path + ".corrupt";
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        Log::Error("Cannot read {} ({}); moving it aside as {} failed: {}", path, reason, aside,
+                   std::strerror(errno));
+        return aside;
+    }
+    SyncFolder(FolderOf(path));
+    Log::Error("Cannot read {} ({}); moved it aside as {}", path, reason, aside);
+    return aside;
+}
+
+}  // namespace ll
