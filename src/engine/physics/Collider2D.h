@@ -1,0 +1,136 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Node.h"
+#include "engine/physics/Physics2D.h"
+
+class b2Body;
+class b2Fixture;
+class b2Shape;
+
+namespace ll {
+
+class Rigidbody2D;
+class PhysicsWorld;
+
+// Base of the collider shapes. A collider belongs to the Rigidbody2D on its node
+// or, failing that, on the nearest ancestor (a compound: its fixtures are placed
+// by the node's pose relative to the body's node when built). A collider with no
+// body above it gets a static body of its own that follows its node.
+//
+// Shape values (size, radius, offset, points, density, friction, bounciness) are
+// read when the fixtures are built: on enable, and on Refresh(). The node's
+// lossy scale is taken at the same moment.
+class Collider2D : public Component {
+  public:
+    ~Collider2D() override;
+
+    Vec2 offset{};
+    float density = 1;
+    float friction = 0.4f;
+    float bounciness = 0;
+
+    bool isTrigger() const { return isTrigger_; }
+    void SetTrigger(bool trigger);
+
+    // Rebuilds the fixtures from the current values, pose and scale, and re-resolves the body.
+    void Refresh();
+    // Contacts of this collider are filtered again at the next step (after a layer change).
+    void Refilter();
+
+    Rigidbody2D* attachedRigidbody() const { return body_; }
+    // The Box2D body the fixtures live on (the attached body's or the collider's own static one).
+    b2Body* b2body() const { return b2body_; }
+    const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
+    bool HasFixtures() const { return !fixtures_.empty(); }
+    uint32_t id() const { return id_; }
+
+    bool OverlapPoint(Vec2 worldPoint) const;
+    ColliderDistance2D Distance(const Collider2D& other) const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // Receives shapes in body-local space.
+    struct ShapeSink {
+        virtual ~ShapeSink() = default;
+        virtual void Add(const b2Shape& shape) = 0;
+    };
+
+  protected:
+    // `toBody` maps the collider node's local space to the body's local space.
+    virtual void BuildShapes(const Affine2& toBody, ShapeSink& sink) const = 0;
+
+  private:
+    friend class PhysicsWorld;
+    friend class Rigidbody2D;
+    void Attach();
+    void Detach();
+    void Unregister();
+
+    PhysicsWorld* world_ = nullptr;
+    Rigidbody2D* body_ = nullptr;
+    b2Body* b2body_ = nullptr;
+    b2Body* ownBody_ = nullptr;  // the implicit static body, when there is no Rigidbody2D
+    int implicitEntry_ = -1;
+    std::vector<b2Fixture*> fixtures_;
+    bool isTrigger_ = false;
+    uint32_t id_ = 0;
+    int slot_ = -1;
+    int triggerIndex_ = -1;
+    int ignoreCount_ = 0;  // pairs this collider is in
+};
+
+class BoxCollider2D : public Collider2D {
+  public:
+    Vec2 size{1, 1};
+    float edgeRadius = 0;
+
+  protected:
+    void BuildShapes(const Affine2& toBody, ShapeSink& sink) const override;
+};
+
+class CircleCollider2D : public Collider2D {
+  public:
+    float radius = 0.5f;
+
+  protected:
+    void BuildShapes(const Affine2& toBody, ShapeSink& sink) const override;
+};
+
+enum class CapsuleDirection2D { Vertical, Horizontal };
+
+// A box with a circle at each end. `size` is the full extent.
+class CapsuleCollider2D : public Collider2D {
+  public:
+    Vec2 size{0.5f, 1};
+    CapsuleDirection2D direction = CapsuleDirection2D::Vertical;
+
+  protected:
+    void BuildShapes(const Affine2& toBody, ShapeSink& sink) const override;
+};
+
+// Convex, 3 to 8 points in the node's local space (plus offset).
+class PolygonCollider2D : public Collider2D {
+  public:
+    std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+
+  protected:
+    void BuildShapes(const Affine2& toBody, ShapeSink& sink) const override;
+};
+
+// An open line through the points, solid from both sides.
+class EdgeCollider2D : public Collider2D {
+  public:
+    std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
+
+  protected:
+    void BuildShapes(const Affine2& toBody, ShapeSink& sink) const override;
+};
+
+}  // namespace ll

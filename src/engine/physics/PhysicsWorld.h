@@ -1,0 +1,187 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics2D.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+
+namespace ll {
+
+class Collider2D;
+class Rigidbody2D;
+class Joint2D;
+
+// Lines and circles in world units, for a debug overlay.
+struct PhysicsDebugDraw {
+    std::function<void(Vec2 a, Vec2 b, Color color)> line;
+    std::function<void(Vec2 center, float radius, Color color)> circle;
+};
+
+// The Box2D world of a scene. Each fixed step:
+//   1. nodes moved by code push their bodies (see Rigidbody2D), queued moves apply;
+//   2. Box2D steps (8 velocity, 3 position iterations);
+//   3. joints over their break limits are removed;
+//   4. moving bodies write their poses to their nodes (parents first);
+//   5. trigger overlaps are computed for every enabled trigger collider (Box2D
+//      makes no contact between two non-dynamic bodies, so triggers never rely on
+//      it) and compared with the previous step's;
+//   6. notifications go out in this order: joint breaks, collision enters,
+//      trigger exits, trigger enters; pairs in ascending collider id order.
+//
+// Each notification goes to the active and enabled components of the collider's
+// node, then of its body's node when that is another node. Handlers may disable,
+// despawn, reparent or move anything: a collider destroyed or disabled by a
+// handler receives nothing more in that delivery. A trigger pair whose collider
+// is disabled or deactivated while they overlap gets its exit at the next step
+// (the disabled side's remaining live components hear it too); a collider freed
+// before that step is simply forgotten. Trigger pairs between two static bodies,
+// or within one body, are never reported.
+class PhysicsWorld : public SceneSystem {
+  public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The scene's world, created when missing.
+    static PhysicsWorld& Of(Scene& scene);
+
+    void FixedStep() override;
+    // One step of dt seconds; FixedStep calls it with the fixed delta.
+    void Step(float dt);
+
+    Vec2 gravity() const;
+    void SetGravity(Vec2 g);
+    int velocityIterations = 8;
+    int positionIterations = 3;
+
+    // Queries. Layer masks select the colliders' node layers.
+    RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = INFINITY,
+                         uint32_t layerMask = ALL_LAYERS, bool hitTriggers = false) const;
+    // Every collider hit once, nearest first; `out` is cleared.
+    void RaycastAll(Vec2 origin, Vec2 direction, float distance, std::vector<RaycastHit2D>& out,
+                    uint32_t layerMask = ALL_LAYERS, bool hitTriggers = false) const;
+    // The overlapping collider with the lowest id, or null.
+    Collider2D* OverlapCircle(Vec2 center, float radius, uint32_t layerMask = ALL_LAYERS,
+                              bool hitTriggers = true) const;
+    void OverlapCircleAll(Vec2 center, float radius, std::vector<Collider2D*>& out,
+                          uint32_t layerMask = ALL_LAYERS, bool hitTriggers = true) const;
+    Collider2D* OverlapBox(Vec2 center, Vec2 size, float angleDeg, uint32_t layerMask = ALL_LAYERS,
+                           bool hitTriggers = true) const;
+    void OverlapBoxAll(Vec2 center, Vec2 size, float angleDeg, std::vector<Collider2D*>& out,
+                       uint32_t layerMask = ALL_LAYERS, bool hitTriggers = true) const;
+    static ColliderDistance2D Distance(const Collider2D& a, const Collider2D& b);
+
+    // Per-pair ignores; they take effect at the next step.
+    void IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore = true);
+    bool GetIgnoreCollision(const Collider2D& a, const Collider2D& b) const;
+    // The one decision for solid contacts, trigger overlaps and nothing else.
+    bool ShouldCollide(const Collider2D& a, const Collider2D& b) const;
+    // Every fixture is filtered again at the next step.
+    void RefilterAll();
+
+    void DebugDraw(const PhysicsDebugDraw& draw);
+
+    b2World& b2world() { return *world_; }
+    size_t bodyCount() const { return bodies_.size(); }
+
+  private:
+    friend class Rigidbody2D;
+    friend class Collider2D;
+    friend class Joint2D;
+    class Listener;
+    struct BodyEntry {
+        Rigidbody2D* rb;
+        b2Body* body;
+        Node* node;
+        uint32_t seenVersion;
+        int depth;
+        bool driven;       // velocity set for this step, restored after it
+        bool followsNode;  // a kinematic body driven to its node's pose
+        Vec2 savedVelocity;
+        float savedAngular;
+    };
+    struct ImplicitEntry {
+        Collider2D* collider;
+        b2Body* body;
+        Node* node;
+        uint32_t seenVersion;
+    };
+    struct Handle {
+        int slot = -1;
+        uint32_t id = 0;
+    };
+    struct CollisionEvent {
+        Handle a, b;
+        Vec2 normal;       // from A to B
+        Vec2 relVelocity;  // B minus A
+        int count;
+        ContactPoint2D points[2];
+    };
+    struct TriggerPair {
+        uint64_t key;
+        Handle a, b;
+        bool operator<(const TriggerPair& o) const { return key < o.key; }
+    };
+
+    // Registration.
+    int AddBody(Rigidbody2D* rb);
+    void RemoveBody(Rigidbody2D* rb);
+    int AddImplicit(Collider2D* c, b2Body* body);
+    void RemoveImplicit(Collider2D* c);
+    void RegisterCollider(Collider2D* c);
+    void UnregisterCollider(Collider2D* c);
+    void SetTriggerListed(Collider2D* c, bool listed);
+    void RegisterJoint(Joint2D* j);
+    void UnregisterJoint(Joint2D* j);
+    void OnBodyDestroying(Rigidbody2D* rb);
+    void QueueJoint(Joint2D* j);
+    void RetryPendingJoints();
+    Collider2D* Resolve(Handle h) const;
+    Joint2D* ResolveJoint(Handle h) const;
+    static Handle HandleOf(const Collider2D* c);
+    b2Body* anchorBody() const { return anchorBody_; }
+
+    void PushNodePoses(float dt);
+    void RestoreDriven();
+    void CheckJointBreaks(float dt);
+    void WriteBackPoses();
+    void ComputeTriggers();
+    void Deliver();
+    void DeliverTrigger(const TriggerPair& p, bool enter);
+    void DeliverCollision(const CollisionEvent& e);
+    template <typename Fn>
+    void SendTo(Collider2D* receiver, Handle receiverHandle, Handle otherHandle, Fn&& fn);
+
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<Listener> listener_;
+    b2Body* anchorBody_ = nullptr;  // static, at the origin: the far end of unconnected joints
+
+    std::vector<BodyEntry> bodies_;
+    std::vector<ImplicitEntry> implicit_;
+    std::vector<Collider2D*> colliderSlots_;
+    std::vector<int> freeColliderSlots_;
+    std::vector<Collider2D*> triggers_;
+    std::vector<Joint2D*> jointSlots_;
+    std::vector<int> freeJointSlots_;
+    std::vector<Handle> pendingJoints_;
+    uint32_t nextId_ = 1;
+    std::unordered_set<uint64_t> ignored_;
+
+    // Per-step scratch, kept for its capacity.
+    std::vector<int> writeOrder_;
+    std::vector<CollisionEvent> collisions_;
+    std::vector<TriggerPair> prevTriggers_, curTriggers_, enters_, exits_;
+    std::vector<Handle> brokenJoints_;
+    bool delivering_ = false;
+};
+
+}  // namespace ll

@@ -1,0 +1,274 @@
+#include "engine/physics/Rigidbody2D.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace ll {
+namespace {
+b2BodyType ToB2(RigidbodyType2D t) {
+    switch (t) {
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        default:
+            return b2_dynamicBody;
+    }
+}
+}  // namespace
+
+Rigidbody2D::~Rigidbody2D() {
+    Release();
+}
+
+void Rigidbody2D::Awake() {
+    world_ = &PhysicsWorld::Of(scene());
+    b2BodyDef def;
+    def.type = ToB2(type_);
+    def.position.Set(node().position().x, node().position().y);
+    def.angle = node().rotation() * DEG2RAD;
+    def.enabled = false;
+    def.linearDamping = linearDrag_;
+    def.angularDamping = angularDrag_;
+    def.gravityScale = gravityScale_;
+    def.fixedRotation = freezeRotation_;
+    def.linearVelocity.Set(userVelocity_.x, userVelocity_.y);
+    def.angularVelocity = userAngularVelocity_;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    body_ = world_->b2world().CreateBody(&def);
+    entry_ = world_->AddBody(this);
+    AdoptColliders();
+    ApplyMass();
+    world_->RetryPendingJoints();
+}
+
+void Rigidbody2D::OnEnable() {
+    ApplyEnabled();
+}
+
+void Rigidbody2D::OnDisable() {
+    ApplyEnabled();
+}
+
+void Rigidbody2D::OnDestroy() {
+    Release();
+}
+
+void Rigidbody2D::Release() {
+    if (!body_ || !world_) return;
+    world_->OnBodyDestroying(this);
+    std::vector<Collider2D*> orphans;
+    orphans.swap(colliders_);
+    for (Collider2D* c : orphans) {
+        // Box2D frees the fixtures with the body.
+        c->fixtures_.clear();
+        c->body_ = nullptr;
+        c->b2body_ = nullptr;
+        world_->SetTriggerListed(c, false);
+    }
+    world_->b2world().DestroyBody(body_);
+    world_->RemoveBody(this);
+    body_ = nullptr;
+    // Colliders still live move to the next body up, or get their own.
+    for (Collider2D* c : orphans)
+        if (c->IsActiveAndEnabled()) c->Attach();
+}
+
+void Rigidbody2D::AdoptColliders() {
+    std::vector<Collider2D*> list;
+    node().GetComponentsInChildren<Collider2D>(list);
+    for (Collider2D* c : list)
+        if (c->HasFixtures() && c->body_ != this) {
+            Rigidbody2D* nearest = nullptr;
+            for (Node* n = c->GetNode(); n && !nearest; n = n->parent())
+                if (auto* rb = n->GetComponent<Rigidbody2D>(); rb && rb->body_) nearest = rb;
+            if (nearest == this) c->Refresh();
+        }
+}
+
+void Rigidbody2D::ApplyEnabled() {
+    if (!body_) return;
+    bool on = simulated_ && IsActiveAndEnabled();
+    if (on == body_->IsEnabled()) return;
+    if (on) SyncBodyToNode();
+    body_->SetEnabled(on);
+}
+
+void Rigidbody2D::SyncBodyToNode() {
+    body_->SetTransform(b2Vec2(node().position().x, node().position().y), node().rotation() * DEG2RAD);
+    if (entry_ >= 0) world_->bodies_[entry_].seenVersion = node().transformVersion();
+}
+
+void Rigidbody2D::ApplyMass() {
+    if (!body_ || type_ != RigidbodyType2D::Dynamic || useAutoMass_) return;
+    body_->ResetMassData();
+    b2MassData md;
+    body_->GetMassData(&md);
+    bool fromShapes = !colliders_.empty() && md.mass > 0;
+    for (Collider2D* c : colliders_) fromShapes = fromShapes && c->density > 0;
+    if (fromShapes) {
+        float k = explicitMass_ / md.mass;
+        md.I *= k;  // about the body origin, so the centre term scales too
+    } else {
+        md.center.SetZero();
+        md.I = 0.125f * explicitMass_;  // a disc of radius 0.5
+    }
+    md.mass = explicitMass_;
+    body_->SetMassData(&md);
+}
+
+void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
+    if (type == type_) return;
+    type_ = type;
+    if (!body_) return;
+    body_->SetType(ToB2(type));
+    ApplyMass();
+}
+
+Vec2 Rigidbody2D::velocity() const {
+    if (!body_) return userVelocity_;
+    b2Vec2 v = body_->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+void Rigidbody2D::SetVelocity(Vec2 v) {
+    userVelocity_ = v;
+    if (body_) body_->SetLinearVelocity(b2Vec2(v.x, v.y));
+}
+
+float Rigidbody2D::angularVelocity() const {
+    return (body_ ? body_->GetAngularVelocity() : userAngularVelocity_) * RAD2DEG;
+}
+
+void Rigidbody2D::SetAngularVelocity(float degPerSecond) {
+    userAngularVelocity_ = degPerSecond * DEG2RAD;
+    if (body_) body_->SetAngularVelocity(userAngularVelocity_);
+}
+
+float Rigidbody2D::mass() const {
+    if (body_ && type_ == RigidbodyType2D::Dynamic) return body_->GetMass();
+    return useAutoMass_ ? 0.0f : explicitMass_;
+}
+
+void Rigidbody2D::SetMass(float mass) {
+    explicitMass_ = std::max(mass, 1e-4f);
+    useAutoMass_ = false;
+    ApplyMass();
+}
+
+void Rigidbody2D::SetUseAutoMass(bool autoMass) {
+    if (autoMass == useAutoMass_) return;
+    useAutoMass_ = autoMass;
+    if (!body_ || type_ != RigidbodyType2D::Dynamic) return;
+    if (autoMass)
+        body_->ResetMassData();
+    else
+        ApplyMass();
+}
+
+float Rigidbody2D::inertia() const {
+    return body_ ? body_->GetInertia() : 0.0f;
+}
+
+Vec2 Rigidbody2D::worldCenterOfMass() const {
+    if (!body_) return node().position();
+    b2Vec2 c = body_->GetWorldCenter();
+    return {c.x, c.y};
+}
+
+void Rigidbody2D::SetLinearDrag(float d) {
+    linearDrag_ = d;
+    if (body_) body_->SetLinearDamping(d);
+}
+
+void Rigidbody2D::SetAngularDrag(float d) {
+    angularDrag_ = d;
+    if (body_) body_->SetAngularDamping(d);
+}
+
+void Rigidbody2D::SetGravityScale(float s) {
+    gravityScale_ = s;
+    if (body_) body_->SetGravityScale(s);
+}
+
+void Rigidbody2D::SetFreezeRotation(bool freeze) {
+    freezeRotation_ = freeze;
+    if (!body_) return;
+    body_->SetFixedRotation(freeze);
+    ApplyMass();
+}
+
+void Rigidbody2D::SetSimulated(bool on) {
+    simulated_ = on;
+    ApplyEnabled();
+}
+
+Vec2 Rigidbody2D::position() const {
+    if (!body_) return node().position();
+    b2Vec2 p = body_->GetPosition();
+    return {p.x, p.y};
+}
+
+float Rigidbody2D::rotation() const {
+    return body_ ? body_->GetAngle() * RAD2DEG : node().rotation();
+}
+
+void Rigidbody2D::MovePosition(Vec2 p) {
+    movePosition_ = p;
+    hasMovePosition_ = true;
+}
+
+void Rigidbody2D::MoveRotation(float deg) {
+    moveRotation_ = deg;
+    hasMoveRotation_ = true;
+}
+
+void Rigidbody2D::Teleport(Vec2 p, float deg) {
+    hasMovePosition_ = hasMoveRotation_ = false;
+    node().SetPositionAndRotation(p, deg);
+    if (body_) SyncBodyToNode();
+}
+
+void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
+    if (!body_ || type_ != RigidbodyType2D::Dynamic) return;
+    Vec2 j = mode == ForceMode2D::Force ? force * Time::fixedDeltaTime : force;
+    body_->ApplyLinearImpulseToCenter(b2Vec2(j.x, j.y), true);
+}
+
+void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
+    if (!body_ || type_ != RigidbodyType2D::Dynamic) return;
+    Vec2 j = mode == ForceMode2D::Force ? force * Time::fixedDeltaTime : force;
+    body_->ApplyLinearImpulse(b2Vec2(j.x, j.y), b2Vec2(worldPoint.x, worldPoint.y), true);
+}
+
+void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
+    if (!body_ || type_ != RigidbodyType2D::Dynamic) return;
+    body_->ApplyAngularImpulse(mode == ForceMode2D::Force ? torque * Time::fixedDeltaTime : torque, true);
+}
+
+Vec2 Rigidbody2D::GetPointVelocity(Vec2 worldPoint) const {
+    if (!body_) return {};
+    b2Vec2 v = body_->GetLinearVelocityFromWorldPoint(b2Vec2(worldPoint.x, worldPoint.y));
+    return {v.x, v.y};
+}
+
+void Rigidbody2D::Sleep() {
+    if (body_) body_->SetAwake(false);
+}
+
+void Rigidbody2D::WakeUp() {
+    if (body_) body_->SetAwake(true);
+}
+
+bool Rigidbody2D::IsSleeping() const {
+    return body_ && !body_->IsAwake();
+}
+
+}  // namespace ll
