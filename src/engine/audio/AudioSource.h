@@ -1,0 +1,62 @@
+#pragma once
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Component.h"
+
+namespace ll {
+
+class AudioSystem;
+
+// Plays clips on its node. One main clip (Play) plus any number of one-shots
+// layered over it. Volumes multiply: source volume × one-shot scale × master
+// volume; a muted source stays silent but keeps playing. Disabling the
+// component or its node stops everything.
+class AudioSource : public Component {
+  public:
+    ClipPtr clip;
+    bool loop = false;         // read by Play
+    float pitch = 1;           // read by Play and PlayOneShot
+    bool playOnAwake = false;  // Play when enabled
+
+    float volume() const { return volume_; }
+    void SetVolume(float volume);  // clamped to [0, 1]; applies to what is playing
+    bool mute() const { return mute_; }
+    void SetMute(bool mute);
+
+    // Restarts the main clip from its beginning and resumes paused one-shots.
+    void Play();
+    // Stops the main clip and every one-shot.
+    void Stop();
+    void Pause();
+    void UnPause();
+    void PlayOneShot(ClipPtr oneShot, float volumeScale = 1);
+
+    // Something audible-or-muted is running: a looping clip, a clip with time
+    // left, a one-shot. Paused voices do not count.
+    bool isPlaying() const;
+    // Seconds into the main clip; 0 when it is not playing.
+    float time() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    struct Voice {
+        VoiceId id;
+        float scale;
+        bool main;
+    };
+    AudioBackend* Backend();
+    AudioBackend* BackendIfAny() const;
+    float GainOf(const Voice& v) const { return mute_ ? 0.0f : volume_ * v.scale; }
+    void Prune();
+    void ApplyGains();
+
+    float volume_ = 1;
+    bool mute_ = false;
+    std::vector<Voice> voices_;
+    AudioSystem* system_ = nullptr;
+};
+
+}  // namespace ll
