@@ -1,0 +1,213 @@
+#include "game/framework/AudioManager.h"
+
+#include <exception>
+
+#include "engine/audio/ClipLibrary.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Prefs.h"
+
+namespace ll {
+namespace {
+struct NamedType {
+    AudioType type;
+    const char* name;
+};
+constexpr NamedType kNames[] = {
+    {AudioType::BG_MUSIC, "BG_MUSIC"},
+    {AudioType::LOSE, "LOSE"},
+    {AudioType::WIN, "WIN"},
+    {AudioType::CLICK, "CLICK"},
+    {AudioType::ADS, "ADS"},
+    {AudioType::Hit, "Hit"},
+    {AudioType::HumanBite, "HumanBite"},
+    {AudioType::DogBite, "DogBite"},
+    {AudioType::VomitAttack, "VomitAttack"},
+    {AudioType::DogComing, "DogComing"},
+    {AudioType::BulletShell, "BulletShell"},
+    {AudioType::Throw, "Throw"},
+    {AudioType::Explosion, "Explosion"},
+    {AudioType::PlayerDead, "PlayerDead"},
+    {AudioType::Warning, "Warning"},
+    {AudioType::Star, "Star"},
+    {AudioType::Crit, "Crit"},
+    {AudioType::BG_MUSIC_BackPack, "BG_MUSIC_BackPack"},
+    {AudioType::PlayerWin, "PlayerWin"},
+    {AudioType::Health, "Health"},
+};
+}  // namespace
+
+const char* AudioTypeName(AudioType t) {
+    for (auto& n : kNames)
+        if (n.type == t) return n.name;
+    return "Unknown";
+}
+
+bool AudioTypeFromName(std::string_view name, AudioType& out) {
+    for (auto& n : kNames)
+        if (name == n.name) {
+            out = n.type;
+            return true;
+        }
+    return false;
+}
+
+void AudioAsset::InitDic() {
+    for (const AudioData& d : audioDataSet) dicClips.try_emplace(d.audioType, d.audioClip);
+}
+
+ClipPtr AudioAsset::GetClip(AudioType audioType) const {
+    auto it = dicClips.find(audioType);
+    if (it == dicClips.end() || !it->second) {
+        Log::Error("Missing audio type :{0}", AudioTypeName(audioType));
+        return nullptr;
+    }
+    return it->second;
+}
+
+AudioSource* AudioSourcePool::Create(AudioSource* templ) {
+    Node* n = parent_->scene().CreateNode("AudioSource", parent_);
+    auto* s = n->AddComponent<AudioSource>();
+    if (templ) {
+        s->loop = templ->loop;
+        s->pitch = templ->pitch;
+        s->SetVolume(templ->volume());
+    }
+    return s;
+}
+
+float AudioManager::MasterVolume() {
+    return Prefs::Instance().GetFloat("volunm", 1.0f);
+}
+
+void AudioManager::Initiate() {
+    EnsureSources();
+}
+
+void AudioManager::EnsureSources() {
+    if (!musicSource) {
+        Node* n = scene().CreateNode("Music", GetNode());
+        musicSource = n->AddComponent<AudioSource>();
+        musicSource->loop = true;
+    }
+    if (!audioPrefab) {
+        Node* n = scene().CreateNode("AudioPrefab", GetNode());
+        n->SetActive(false);
+        audioPrefab = n->AddComponent<AudioSource>();
+    }
+    if (!audioAsset) {
+        // The clip table: a synthesised clip named after each type.
+        audioAsset = std::make_shared<AudioAsset>();
+        for (auto& n : kNames)
+            if (ClipPtr c = ClipLibrary::Shared().Get(n.name))
+                audioAsset->audioDataSet.push_back({n.type, c});
+    }
+}
+
+void AudioManager::OnInit() {
+    if (isInit) return;
+    isInit = true;
+    EnsureSources();
+    audioSourcePool = std::make_unique<AudioSourcePool>(audioPrefab, GetNode());
+    if (audioAsset) audioAsset->InitDic();
+    PlayMusic(AudioType::BG_MUSIC, true);
+}
+
+ClipPtr AudioManager::GetClip(AudioType type) const {
+    return audioAsset ? audioAsset->GetClip(type) : nullptr;
+}
+
+void AudioManager::PlayMusic(AudioType audioType, bool isLoop) {
+    if (!isInit) return;
+    ClipPtr clip = audioAsset ? audioAsset->GetClip(audioType) : nullptr;
+    if (!clip) {
+        musicSource->Stop();
+        Log::Error("Miss AudioType :{0}", AudioTypeName(audioType));
+        return;
+    }
+    musicSource->loop = isLoop;
+    musicSource->clip = clip;
+    musicSource->SetMute(!isMusicOn);
+    musicSource->Play();
+}
+
+void AudioManager::PauseMusic() {
+    if (musicSource) musicSource->SetMute(true);
+}
+void AudioManager::UnPauseMusic() {
+    if (musicSource) musicSource->SetMute(false);
+}
+
+void AudioManager::PlaySound(AudioType type) {
+    if (!isInit || !isSoundOn) return;
+    PlaySound(GetClip(type), 1);
+}
+
+void AudioManager::PlaySound(const ClipPtr& clip, float volunmRate) {
+    try {
+        if (!isInit || !isSoundOn || !clip) return;
+        AudioSource* s = audioSourcePool->GetSource();
+        if (!s) return;
+        soundSource = s;
+        if (s->node().parent() != GetNode()) s->node().SetParent(GetNode());
+        s->clip = clip;
+        s->loop = false;
+        s->SetVolume(MasterVolume() * volunmRate);
+        s->Play();
+    } catch (const std::exception& e) {
+        Log::Exception(e);
+    }
+}
+
+void AudioManager::PlayOnceShot(AudioType type, float volume) {
+    try {
+        if (!isInit || !isSoundOn) return;
+        if (!soundSource) soundSource = GetNode()->AddComponent<AudioSource>();
+        if (ClipPtr clip = GetClip(type)) soundSource->PlayOneShot(clip, volume);
+    } catch (const std::exception& e) {
+        Log::Exception(e);
+    }
+}
+
+void AudioManager::PauseSound() {
+    if (soundSource) soundSource->Pause();
+}
+void AudioManager::UnPauseSound() {
+    if (soundSource) soundSource->UnPause();
+}
+
+void AudioManager::SetVolunmRateMusic(float rate) {
+    if (musicSource) musicSource->SetVolume(MasterVolume() * rate);
+}
+
+void AudioManager::SetVolunm(float volunm) {
+    if (musicSource) musicSource->SetVolume(volunm);
+    if (soundSource) soundSource->SetVolume(volunm);
+    for (AudioSource* s : audioSoundList)
+        if (s) s->SetVolume(volunm);
+}
+
+void AudioManager::SetMusic(bool isOn) {
+    isMusicOn = isOn;
+    if (musicSource) musicSource->SetMute(!isOn);
+}
+
+void AudioManager::SetSound(bool isOn) {
+    isSoundOn = isOn;
+    if (!soundSource) return;
+    if (isOn)
+        soundSource->UnPause();
+    else
+        soundSource->Pause();
+}
+
+void AudioManager::AddAudioSound(AudioSource* audio) {
+    if (!audio) return;
+    audio->SetVolume(MasterVolume());
+    audioSoundList.push_back(audio);
+}
+
+AudioSource* AudioManager::GetSource() {
+    return audioSourcePool ? audioSourcePool->GetSource() : nullptr;
+}
+
+}  // namespace ll
