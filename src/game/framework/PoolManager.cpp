@@ -1,0 +1,215 @@
+#include "game/framework/PoolManager.h"
+
+#include <exception>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/Tween.h"
+
+namespace ll {
+namespace {
+struct NamedPool {
+    PoolType type;
+    const char* name;
+};
+constexpr NamedPool kPoolNames[] = {
+    {PoolType::Bullet_Sell, "Bullet_Sell"},
+    {PoolType::Blood_Hit, "Blood_Hit"},
+    {PoolType::Blood, "Blood"},
+    {PoolType::Blood_Explosion, "Blood_Explosion"},
+    {PoolType::Cafl_Fake, "Cafl_Fake"},
+    {PoolType::Hand_fake, "Hand_fake"},
+    {PoolType::Vomit, "Vomit"},
+    {PoolType::Vomit_Impact, "Vomit_Impact"},
+    {PoolType::Bomb, "Bomb"},
+    {PoolType::Normal_zombie, "Normal_zombie"},
+    {PoolType::Dog_zombie, "Dog_zombie"},
+    {PoolType::Tank_zombie, "Tank_zombie"},
+    {PoolType::Run_zombie, "Run_zombie"},
+    {PoolType::Vomit_zombie, "Vomit_zombie"},
+    {PoolType::DogRed_zombie, "DogRed_zombie"},
+    {PoolType::DogGreen_zombie, "DogGreen_zombie"},
+    {PoolType::Porky, "Porky"},
+    {PoolType::Medic, "Medic"},
+    {PoolType::BulletHit, "BulletHit"},
+};
+}  // namespace
+
+const char* PoolTypeName(PoolType t) {
+    for (auto& n : kPoolNames)
+        if (n.type == t) return n.name;
+    return "Unknown";
+}
+
+bool PoolTypeFromName(std::string_view name, PoolType& out) {
+    for (auto& n : kPoolNames)
+        if (name == n.name) {
+            out = n.type;
+            return true;
+        }
+    return false;
+}
+
+std::string PoolAsset::GetPoolElement(PoolType poolType) const {
+    for (const PoolData& d : poolDataList)
+        if (d.poolType == poolType) return d.prefab;
+    Log::Error("Missing Prefab of {0}!!!", PoolTypeName(poolType));
+    return {};
+}
+
+bool PoolAsset::Load(const std::string& path, std::vector<std::string>& errors) {
+    std::ifstream in(path);
+    if (!in) {
+        errors.push_back(path + ": cannot be read");
+        return false;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("poolDataList") || !j["poolDataList"].is_array()) {
+        errors.push_back(path + ": poolDataList: expected a list of {poolType, prefab}");
+        return false;
+    }
+    std::vector<PoolData> list;
+    size_t before = errors.size();
+    for (size_t i = 0; i < j["poolDataList"].size(); ++i) {
+        const auto& e = j["poolDataList"][i];
+        std::string where = path + ": poolDataList[" + std::to_string(i) + "]";
+        PoolData d;
+        if (!e.is_object() || !e.contains("poolType") || !e["poolType"].is_string() ||
+            !PoolTypeFromName(e["poolType"].get<std::string>(), d.poolType)) {
+            errors.push_back(where + ": poolType: unknown or missing pool kind");
+            continue;
+        }
+        if (!e.contains("prefab") || !e["prefab"].is_string() || e["prefab"].get<std::string>().empty()) {
+            errors.push_back(where + ": prefab: missing template name");
+            continue;
+        }
+        d.prefab = e["prefab"].get<std::string>();
+        list.push_back(std::move(d));
+    }
+    if (errors.size() != before) return false;
+    poolDataList = std::move(list);
+    return true;
+}
+
+void PoolElement::DespawnSelf() {
+    try {
+        if (pool) {
+            if (auto* pm = PoolManager::Instance()) pm->DespawnObject(GetNode());
+        } else {
+            scene().Destroy(GetNode());
+        }
+    } catch (const std::exception& e) {
+        Log::Exception(e);
+    }
+}
+
+void PoolElement::DespawnSelf(float delay) {
+    if (delay <= 0) {
+        DespawnSelf();
+        return;
+    }
+    // A timer in real time, so effects return on time while the game is paused.
+    uint64_t ticket = ++pendingDespawn_;
+    Tween::DelayedCall(delay,
+                       [this, ticket] {
+                           if (ticket == pendingDespawn_ && node().activeInHierarchy()) DespawnSelf();
+                       })
+        .SetUpdate(UpdateType::Real)
+        .SetTarget(GetNode());
+}
+
+void PoolElement::OnDisable() {
+    ++pendingDespawn_;
+}
+
+void ColoredParticleSystem::SetColor(Color color) {
+    for (ParticleSystem* ps : splash_PSList)
+        if (ps) ps->startColor = color;
+}
+
+void PoolManager::Initiate() {
+    EnsurePools();
+}
+
+void PoolManager::EnsurePools() {
+    if (!poolDestroy) poolDestroy = SpawnPool::Create(scene(), "PoolDestroy");
+    if (!poolDontDestroy) poolDontDestroy = SpawnPool::Create(scene(), "PoolDontDestroy");
+}
+
+Node* PoolManager::AssignPool(Node* clone, SpawnPool* pool) {
+    if (clone)
+        if (auto* e = clone->GetComponent<PoolElement>()) e->AssignSelf(pool);
+    return clone;
+}
+
+Node* PoolManager::SpawnObject(const std::string& prefab) {
+    EnsurePools();
+    if (prefab.empty()) {
+        Log::Error("[error]Cant spawn, Missing prefab");
+        return nullptr;
+    }
+    return AssignPool(poolDestroy->Spawn(prefab), poolDestroy);
+}
+
+Node* PoolManager::SpawnObject(const std::string& prefab, Vec2 position, float rotation) {
+    EnsurePools();
+    if (prefab.empty()) {
+        Log::Error("[error]Cant spawn, Missing prefab");
+        return nullptr;
+    }
+    return AssignPool(poolDestroy->Spawn(prefab, position, rotation), poolDestroy);
+}
+
+Node* PoolManager::SpawnObject(const std::string& prefab, Vec2 position, float rotation, Node* parent) {
+    EnsurePools();
+    if (prefab.empty()) {
+        Log::Error("[error]Cant spawn, Missing prefab");
+        return nullptr;
+    }
+    return AssignPool(poolDestroy->Spawn(prefab, position, rotation, parent), poolDestroy);
+}
+
+Node* PoolManager::SpawnObject(PoolType poolType) {
+    return SpawnObject(poolAsset.GetPoolElement(poolType));
+}
+
+Node* PoolManager::SpawnObject(PoolType poolType, Vec2 position, float rotation, Node* parent) {
+    return SpawnObject(poolAsset.GetPoolElement(poolType), position, rotation, parent);
+}
+
+PoolElement* PoolManager::SpawnPoolElement(PoolType poolType) {
+    Node* n = SpawnObject(poolType);
+    return n ? n->GetComponent<PoolElement>() : nullptr;
+}
+
+PoolElement* PoolManager::SpawnPoolElement(PoolType poolType, Vec2 position, float rotation, Node* parent) {
+    Node* n = SpawnObject(poolType, position, rotation, parent);
+    return n ? n->GetComponent<PoolElement>() : nullptr;
+}
+
+Node* PoolManager::SpawnDontDestroy(const std::string& prefab) {
+    EnsurePools();
+    if (prefab.empty()) {
+        Log::Error("[error]Cant spawn, Missing prefab");
+        return nullptr;
+    }
+    return AssignPool(poolDontDestroy->Spawn(prefab), poolDontDestroy);
+}
+
+void PoolManager::DespawnObject(Node* clone) {
+    if (!clone) return;
+    EnsurePools();
+    if (poolDestroy->IsSpawned(clone)) {
+        poolDestroy->Despawn(clone);  // also parents it under the pool's node
+        return;
+    }
+    clone->SetActive(false);
+}
+
+void PoolManager::DeSpawnAll() {
+    EnsurePools();
+    poolDestroy->DespawnAll();
+}
+
+}  // namespace ll
