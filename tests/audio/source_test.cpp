@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,10 @@ class AudioSourceTest : public ::testing::Test {
     }
     void TearDown() override { Audio::SetMasterVolume(1); }
 
-    const VoiceInfo* VoiceOf(const std::string& clip) {
-        voices = system->backend().Voices();
-        for (const VoiceInfo& v : voices)
-            if (v.clip == clip) return &v;
-        return nullptr;
+    std::optional<VoiceInfo> VoiceOf(const std::string& clip) {
+        for (const VoiceInfo& v : system->backend().Voices())
+            if (v.clip == clip) return v;
+        return std::nullopt;
     }
     // Frames of 0.1 s real time.
     void Run(int frames) {
@@ -46,7 +46,6 @@ class AudioSourceTest : public ::testing::Test {
     AudioSystem* system = nullptr;
     Node* node = nullptr;
     AudioSource* source = nullptr;
-    std::vector<VoiceInfo> voices;
 };
 
 }  // namespace
@@ -75,8 +74,8 @@ TEST_F(AudioSourceTest, OneShotVolumeIsSourceTimesScaleTimesMaster) {
         source->loop = true;
         source->Play();
         source->PlayOneShot(Tone("shot", 0.5f), c.scale);
-        const VoiceInfo* shot = VoiceOf("shot");
-        const VoiceInfo* music = VoiceOf("music");
+        const auto shot = VoiceOf("shot");
+        const auto music = VoiceOf("music");
         ASSERT_TRUE(shot && music);
         EXPECT_NEAR(shot->volume, c.shot, 1e-5);
         EXPECT_NEAR(music->volume, c.music, 1e-5);
@@ -158,7 +157,7 @@ TEST_F(AudioSourceTest, PausedIsNotPlayingAndResumesWhereItWas) {
     Run(10);  // far past the clip's end: paused time does not count
     EXPECT_FALSE(source->isPlaying());
     EXPECT_NEAR(source->time(), 0.2f, 1e-4);
-    ASSERT_NE(VoiceOf("shot"), nullptr);
+    ASSERT_TRUE(VoiceOf("shot"));
     EXPECT_TRUE(VoiceOf("shot")->paused);
 
     source->UnPause();
@@ -177,7 +176,7 @@ TEST_F(AudioSourceTest, OneShotOnAPausedSourceIsHeardWhileTheRestStaysPaused) {
     EXPECT_TRUE(source->isPlaying());
     Run(2);
     EXPECT_FALSE(source->isPlaying());  // the shot ended; the clip is still paused
-    ASSERT_NE(VoiceOf("clip"), nullptr);
+    ASSERT_TRUE(VoiceOf("clip"));
     source->Play();  // restarts and unpauses
     EXPECT_TRUE(source->isPlaying());
     EXPECT_EQ(source->time(), 0.0f);
