@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -306,15 +307,20 @@ TEST_F(TweenTest, SequenceLoops) {
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(restart.IsActive());
 
+    // On the way back the later move must give way to the earlier one on the same axis.
     Node* m = scene.CreateNode("m");
     Tween::Sequence()
         .Append(Tween::LocalMoveY(m, 1, 0.5f).SetEase(Ease::Linear))
-        .Append(Tween::Scale(m, 3, 0.5f).SetEase(Ease::Linear))
+        .Append(Tween::LocalMoveY(m, 2, 0.5f).SetEase(Ease::Linear))
+        .Join(Tween::Scale(m, 3, 0.5f).SetEase(Ease::Linear))
         .SetLoops(2, LoopType::Yoyo);
-    RunFor(1.25f);  // a quarter into the way back: scale unwinding, y still at its end
+    RunFor(1.25f);  // a quarter into the way back
+    EXPECT_NEAR(m->localPosition().y, 1.5f, 2 * FRAME_TOL);
     EXPECT_NEAR(m->localScale().x, 2, 4 * FRAME_TOL);
-    EXPECT_FLOAT_EQ(m->localPosition().y, 1);
-    RunFor(1);
+    scene.Frame(0.5f);  // one long frame back over the join
+    EXPECT_NEAR(m->localPosition().y, 0.5f, 2 * FRAME_TOL);
+    EXPECT_FLOAT_EQ(m->localScale().x, 1);
+    RunFor(0.5f);
     EXPECT_EQ(m->localPosition(), Vec2(0, 0));
     EXPECT_EQ(m->localScale(), Vec2(1, 1));
 }
@@ -509,7 +515,13 @@ TEST(TweenScene, HandlesOutliveTheirScene) {
     EXPECT_FALSE(h.IsActive());
     h.Kill();
     h.Complete();
-    EXPECT_EQ(Tween::Sequence().IsActive(), false);  // no scene at all: nothing to run in
+    // No scene at all: nothing to run in, said once in the log.
+    Log::SetEnabled(false);
+    Log::StartCapture();
+    EXPECT_FALSE(Tween::Sequence().IsActive());
+    EXPECT_TRUE(Log::CapturedContains("no scene"));
+    Log::StopCapture();
+    Log::SetEnabled(true);
 }
 
 }  // namespace

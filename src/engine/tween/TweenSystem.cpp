@@ -204,8 +204,16 @@ TweenRecord* TweenSystem::Get(const TweenHandle& h) const {
     return &r;
 }
 
-TweenHandle TweenSystem::HandleOf(uint32_t slot) const {
+TweenHandle TweenSystem::Created(uint32_t slot) {
+    Track(slot);
     return TweenHandle(serial_, slot, R(slot).generation);
+}
+
+void TweenSystem::Track(uint32_t slot) {
+    const TweenRecord& r = R(slot);
+    bool alive = r.state == State::Alive;
+    targets_[slot] = alive ? r.target : nullptr;
+    nodes_[slot] = alive ? r.node : nullptr;
 }
 
 bool TweenSystem::Alive(uint32_t slot, uint32_t generation) const {
@@ -224,7 +232,13 @@ uint32_t TweenSystem::Alloc(int kind) {
         slot = free_.back();
         free_.pop_back();
     } else {
-        if ((slotCount_ >> CHUNK_SHIFT) >= chunks_.size()) chunks_.push_back(std::make_unique<TweenChunk>());
+        if ((slotCount_ >> CHUNK_SHIFT) >= chunks_.size()) {
+            chunks_.push_back(std::make_unique<TweenChunk>());
+            // Room for a short sequence in every record, so reuse across kinds settles quickly.
+            for (TweenRecord& r : chunks_.back()->records) r.children.reserve(4);
+            targets_.resize(chunks_.size() * CHUNK_SIZE, nullptr);
+            nodes_.resize(chunks_.size() * CHUNK_SIZE, nullptr);
+        }
         slot = slotCount_++;
     }
     TweenRecord& r = R(slot);
@@ -251,6 +265,7 @@ void TweenSystem::KillSlot(uint32_t slot) {
     TweenRecord& r = R(slot);
     if (r.state != State::Alive) return;
     r.state = State::Dead;
+    Track(slot);
     for (uint32_t c : r.children) KillSlot(c);
 }
 
@@ -279,7 +294,7 @@ TweenHandle TweenSystem::Move(Node* node, Vec2 to, float duration, bool local, i
     r.to[0] = to.x;
     r.to[1] = to.y;
     r.duration = duration;
-    return HandleOf(s);
+    return Created(s);
 }
 
 TweenHandle TweenSystem::Rotate(Node* node, float degrees, float duration, bool local) {
@@ -291,7 +306,7 @@ TweenHandle TweenSystem::Rotate(Node* node, float degrees, float duration, bool 
     r.local = local;
     r.to[0] = degrees;
     r.duration = duration;
-    return HandleOf(s);
+    return Created(s);
 }
 
 TweenHandle TweenSystem::Scale(Node* node, Vec2 to, float duration) {
@@ -304,7 +319,7 @@ TweenHandle TweenSystem::Scale(Node* node, Vec2 to, float duration) {
     r.to[0] = to.x;
     r.to[1] = to.y;
     r.duration = duration;
-    return HandleOf(s);
+    return Created(s);
 }
 
 TweenHandle TweenSystem::Jump(Node* node, Vec2 to, float power, int jumps, float duration, bool local) {
@@ -320,7 +335,7 @@ TweenHandle TweenSystem::Jump(Node* node, Vec2 to, float power, int jumps, float
     r.power = power;
     r.jumps = std::max(1, jumps);
     r.duration = duration;
-    return HandleOf(s);
+    return Created(s);
 }
 
 TweenHandle TweenSystem::Path(Node* node, std::span<const Vec2> waypoints, float duration, PathType type,
@@ -335,7 +350,7 @@ TweenHandle TweenSystem::Path(Node* node, std::span<const Vec2> waypoints, float
     r.points.push_back({});  // the start, filled when the tween starts
     r.points.insert(r.points.end(), waypoints.begin(), waypoints.end());
     r.duration = duration;
-    return HandleOf(s);
+    return Created(s);
 }
 
 TweenHandle TweenSystem::Punch(Node* node, PunchProperty property, Vec2 punch, float duration, int vibrato,
@@ -352,7 +367,7 @@ TweenHandle TweenSystem::Punch(Node* node, PunchProperty property, Vec2 punch, f
     r.vibrato = std::max(1, vibrato);
     r.elasticity = Clamp01(elasticity);
     r.duration = duration;
-    return HandleOf(s);
+    return Created(s);
 }
 
 TweenHandle TweenSystem::Value(int components, TweenGetter getter, TweenSetter setter, const float* to,
@@ -366,7 +381,7 @@ TweenHandle TweenSystem::Value(int components, TweenGetter getter, TweenSetter s
     for (int i = 0; i < components; ++i) r.to[i] = to[i];
     r.target = target;
     r.duration = duration;
-    return HandleOf(s);
+    return Created(s);
 }
 
 TweenHandle TweenSystem::DelayedCall(float delay, TweenCallback fn) {
@@ -374,11 +389,11 @@ TweenHandle TweenSystem::DelayedCall(float delay, TweenCallback fn) {
     TweenRecord& r = R(s);
     r.duration = std::max(0.0f, delay);
     r.onComplete = std::move(fn);
-    return HandleOf(s);
+    return Created(s);
 }
 
 TweenHandle TweenSystem::Sequence() {
-    return HandleOf(Alloc(static_cast<int>(Kind::Sequence)));
+    return Created(Alloc(static_cast<int>(Kind::Sequence)));
 }
 
 void TweenSystem::AddToSequence(const TweenHandle& seq, float at, const TweenHandle& tween, bool join) {
@@ -766,10 +781,10 @@ void TweenSystem::CompleteSlot(uint32_t slot) {
 }
 
 void TweenSystem::OnNodeDestroyed(Node* node) {
+    const bool leaf = node->childCount() == 0;
     for (uint32_t s = 0; s < slotCount_; ++s) {
-        TweenRecord& r = R(s);
-        if (r.state == State::Alive && r.node && (r.node == node || r.node->IsChildOf(node)))
-            KillSlot(RootOf(s));
+        Node* n = nodes_[s];
+        if (n && (n == node || (!leaf && n->IsChildOf(node)))) KillSlot(RootOf(s));
     }
 }
 
@@ -779,8 +794,7 @@ int TweenSystem::Kill(const void* target, bool complete) {
     // Callbacks of completed tweens may add records; those are not this call's business.
     const uint32_t end = slotCount_;
     for (uint32_t s = 0; s < end; ++s) {
-        TweenRecord& r = R(s);
-        if (r.state != State::Alive || r.target != target) continue;
+        if (targets_[s] != target) continue;
         uint32_t root = RootOf(s);
         if (R(root).state != State::Alive) continue;
         ++count;
@@ -806,10 +820,8 @@ void TweenSystem::KillAll(bool complete) {
 
 bool TweenSystem::IsTweening(const void* target) const {
     if (!target) return false;
-    for (uint32_t s = 0; s < slotCount_; ++s) {
-        const TweenRecord& r = R(s);
-        if (r.state == State::Alive && r.target == target) return true;
-    }
+    for (uint32_t s = 0; s < slotCount_; ++s)
+        if (targets_[s] == target) return true;
     return false;
 }
 
@@ -881,13 +893,19 @@ TweenHandle TweenHandle::SetRelative(bool relative) const {
 
 TweenHandle TweenHandle::SetTarget(const void* target) const {
     LL_TWEEN_RESOLVE(s, r);
-    if (r) r->target = target;
+    if (r) {
+        r->target = target;
+        s->Track(slot_);
+    }
     return *this;
 }
 
 TweenHandle TweenHandle::SetLink(Node* node) const {
     LL_TWEEN_RESOLVE(s, r);
-    if (r && (r->kind == Kind::Value || r->kind == Kind::Call || r->kind == Kind::Sequence)) r->node = node;
+    if (r && (r->kind == Kind::Value || r->kind == Kind::Call || r->kind == Kind::Sequence)) {
+        r->node = node;
+        s->Track(slot_);
+    }
     return *this;
 }
 

@@ -149,7 +149,8 @@ class TweenSystem : public SceneSystem {
     static TweenSystem* Find(uint32_t serial);
     TweenRecord& R(uint32_t slot) const;
     TweenRecord* Get(const TweenHandle& h) const;
-    TweenHandle HandleOf(uint32_t slot) const;
+    TweenHandle Created(uint32_t slot);
+    void Track(uint32_t slot);
     uint32_t Alloc(int kind);
     void Free(uint32_t slot);
     uint32_t RootOf(uint32_t slot) const;
@@ -174,6 +175,9 @@ class TweenSystem : public SceneSystem {
     std::vector<uint32_t> free_;
     std::vector<uint32_t> pending_;  // created since the last phase began
     std::vector<uint32_t> lists_[3];
+    // Per slot, null unless alive: what Kill(target) and node destruction scan.
+    std::vector<const void*> targets_;
+    std::vector<Node*> nodes_;
 };
 
 }  // namespace ll
