@@ -326,4 +326,17 @@ TEST_F(PoolTest, InstancesOutliveTheirPool) {
     EXPECT_EQ(lane->childCount(), 0u);
 }
 
+TEST(PoolTeardownTest, SceneEndsCleanlyWhateverTheOrderOfPoolAndInstances) {
+    TemplateRegistry registry;
+    registry.Register("Zombie", ZombieBuilder(false));
+    Scene scene;
+    Node* before = scene.CreateNode("Before");  // freed before the pool
+    SpawnPool* pool = SpawnPool::Create(scene, "Pool", &registry);
+    Node* after = scene.CreateNode("After");  // freed after it
+    pool->Spawn("Zombie", {0, 0}, 0, before);
+    pool->Spawn("Zombie", {0, 0}, 0, after);
+    pool->Despawn(pool->Spawn("Zombie"));
+    EXPECT_EQ(pool->InstanceCount(), 3u);
+}
+
 }  // namespace

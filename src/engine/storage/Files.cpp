@@ -119,8 +119,10 @@ bool ReadWholeFile(const std::string& path, std::string& out, bool* missing) {
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
+            int err = errno;  // the caller reports the read error, not close's
             ::close(fd);
             out.clear();
+            errno = err;
             return false;
         }
         out.append(buf, static_cast<size_t>(n));

@@ -20,7 +20,8 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes);
 std::string AtomicTempPath(const std::string& path);
 
 // Reads a whole file. False (and `out` empty) when it cannot be opened or read;
-// `missing` tells a file that is simply absent from one that failed.
+// `missing` tells a file that is simply absent from one that failed; errno
+// holds the reason on failure.
 bool ReadWholeFile(const std::string& path, std::string& out, bool* missing = nullptr);
 
 // Moves an unreadable file aside as "<path>.corrupt" (replacing an older one)
