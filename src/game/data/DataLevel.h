@@ -1,0 +1,49 @@
+#pragma once
+#include <vector>
+
+#include "game/data/GameData.h"
+
+namespace ll {
+
+struct LevelSaveData {
+    int id = 0;
+    int enemyLeft = 0;
+    int Id() const { return id; }
+    int EnemyLeft() const { return enemyLeft; }
+};
+
+// The stored level progress.
+struct LevelSave {
+    int currentLevel = 1;  // the level "play" starts, 1-based
+    int highestLevel = 0;  // the highest level won so far
+    std::vector<LevelSaveData> dataList;
+};
+
+// Owner of the level progress record.
+class DataLevel : public GameData {
+  public:
+    static constexpr int CHEAT_HIGHEST_LEVEL = 100;
+
+    LevelSave& GetLevelSave() { return levelSave; }
+    void SetLevelSave(const LevelSave& save) { levelSave = save; }
+
+    // The setters do not store.
+    int CurrentLevelId() const { return levelSave.currentLevel; }
+    void SetCurrentLevelId(int level) { levelSave.currentLevel = level; }
+    int HighestLevelId() const { return levelSave.highestLevel; }
+    void SetHighestLevelId(int level) { levelSave.highestLevel = level; }
+
+    void SaveData() override;
+    void LoadData() override;
+    // Current 1 and highest 0 (every level open with the cheat switch on); stored at once.
+    void NewData() override;
+
+    // The current level was won: it may become the highest, and play moves on.
+    void PassLevel();
+    // The player chose a level; the highest won is unchanged.
+    void SetLevel(int level);
+
+    LevelSave levelSave;
+};
+
+}  // namespace ll

@@ -1,0 +1,51 @@
+#pragma once
+#include <chrono>
+#include <string>
+
+#include "game/data/GameData.h"
+
+namespace ll {
+
+using DateTime = std::chrono::sys_seconds;
+
+// The stored settings record.
+struct DataSaveUser {
+    bool isNoAd = false;
+    DateTime startTime{};
+    std::string startTimeString;
+    bool isVibrationOn = true;
+    bool isMusicOn = true;
+    bool isSoundOn = true;
+};
+
+// Local date-time text forms: "YYYY-MM-DDTHH:MM:SS" for the stored date and
+// "YYYY-MM-DD HH:MM:SS" for the display text.
+std::string FormatDateTimeIso(DateTime t);
+std::string FormatDateTimeText(DateTime t);
+bool ParseDateTimeIso(const std::string& text, DateTime& out);
+
+// Owner of the settings record: no-ads, music, sound and vibration switches.
+class DataUser : public GameData {
+  public:
+    DataSaveUser& DataSave() { return dataSave; }
+    void SetDataSave(const DataSaveUser& save) { dataSave = save; }
+
+    void SaveData() override;
+    void LoadData() override;
+    // A new record stamped with the current local time; not stored yet.
+    void NewData() override;
+
+    bool HasNoAd() const { return dataSave.isNoAd; }
+    bool HasMusic() const { return dataSave.isMusicOn; }
+    bool HasSound() const { return dataSave.isSoundOn; }
+    bool HasVibration() const { return dataSave.isVibrationOn; }
+    // Each setter stores at once, so a setting survives a killed app.
+    void SetNoAd(bool isNoAd);
+    void SetMusic(bool isOn);
+    void SetSound(bool isOn);
+    void SetVibration(bool isOn);
+
+    DataSaveUser dataSave;
+};
+
+}  // namespace ll

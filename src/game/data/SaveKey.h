@@ -1,0 +1,42 @@
+#pragma once
+
+namespace ll {
+
+// Tag, layer and preference-key names shared across the game.
+struct SaveKey {
+    static constexpr const char* ground = "Ground";
+    static constexpr const char* layerBody = "ZombieBody";
+    static constexpr const char* layerDeadBody = "ZombieDeadBody";
+    static constexpr const char* meleeWp = "MeleeWeapon";
+    static constexpr const char* bomb = "Bomb";
+    static constexpr const char* playerTag = "Player";
+    static constexpr const char* playerGroundTag = "playerGround";
+
+    static constexpr const char* volunmKey = "volunm";
+    static constexpr const char* dogWarningKey = "dogWarning";
+    static constexpr const char* rateKey = "rate";
+    static constexpr const char* passTutorialKey = "passTutorial";
+    static constexpr const char* passTutUse2rdWpKey = "passTutUse2rdWp";
+    static constexpr const char* unlockGunKey = "UnlockGun";
+    static constexpr const char* unlockMeleeKey = "unlockMelee";
+    static constexpr const char* abilityKey = "ability";
+    static constexpr const char* abilityFirstKey = "abilityFirst";
+};
+
+// Preference keys read or written outside SaveKey's users, with their defaults.
+struct PrefKey {
+    static constexpr const char* noAdsService = "NoAds";
+    static constexpr const char* noAdsFacade = "Noads";
+    static constexpr const char* doneAds = "done_ads";
+    static constexpr const char* showRate = "show_rate";
+    static constexpr const char* appOpenAds = "appOpenAds";
+    static constexpr const char* timeLoadStartApp = "time_load_startapp";
+    static constexpr const char* adsIntervalAndroid = "ads_interval_android";
+    static constexpr const char* androidMrecOn = "android_mrec_on";
+    static constexpr const char* monthNoti = "monthNoti";
+    static constexpr const char* yearNoti = "YeahNoti";
+
+    static constexpr float VOLUNM_DEFAULT = 1.0f;
+};
+
+}  // namespace ll

@@ -1,0 +1,98 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/storage/Prefs.h"
+#include "engine/storage/RecordStore.h"
+#include "game/data/DataManager.h"
+#include "game/data/WeaponAsset.h"
+#include "game/framework/Cheat.h"
+
+namespace ll::test {
+
+// A private data folder per test, removed afterwards.
+class TempDir {
+  public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("ll_gamedata_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Weapons of a small armory: four owned from the start, two locked.
+inline std::shared_ptr<WeaponAsset> SmallArmory() {
+    auto asset = std::make_shared<WeaponAsset>();
+    auto add = [&](WeaponType t, bool locked) {
+        WeaponConfig w;
+        w.weaponType = t;
+        w.isLock = locked;
+        asset->dataList.push_back(w);
+    };
+    add(WeaponType::AKM, false);
+    add(WeaponType::Rifle, true);
+    add(WeaponType::DESERT, false);
+    add(WeaponType::GLOCK_17, false);
+    add(WeaponType::BASE_BALL_BAT, true);
+    add(WeaponType::KNIFE, false);
+    return asset;
+}
+
+// A data folder with a record store and preferences, and a way to start (and
+// "kill") the game's data manager on it as many times as a test needs.
+class DataFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Cheat::isOn = false;
+        store_ = std::make_unique<RecordStore>(dir_.path().string());
+        prefs_ = std::make_unique<Prefs>();
+        prefs_->Open(dir_.path().string());
+        DataManager::SetStore(store_.get());
+        DataManager::SetPrefs(prefs_.get());
+    }
+    void TearDown() override {
+        scene_.reset();
+        DataManager::SetStore(nullptr);
+        DataManager::SetPrefs(nullptr);
+        Cheat::isOn = false;
+        Log::StopCapture();
+    }
+
+    // A new scene with a data manager, as at application start. The previous
+    // scene is dropped without a quit, as when the app is killed.
+    DataManager* Boot() {
+        scene_.reset();
+        scene_ = std::make_unique<Scene>();
+        return DataManager::Create(*scene_, {SmallArmory()});
+    }
+
+    std::optional<nlohmann::json> Stored(const std::string& id) {
+        if (!std::filesystem::exists(store_->PathOf(id))) return std::nullopt;
+        return store_->Load(id);
+    }
+
+    TempDir dir_;
+    std::unique_ptr<RecordStore> store_;
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<Scene> scene_;
+};
+
+}  // namespace ll::test
