@@ -200,7 +200,7 @@ bool ParseClip(const Json& j, Reader& r, AnimationClip& clip) {
 
 }  // namespace
 
-bool ClipLibrary::LoadString(std::string_view text, const std::string& defaultName,
+bool AnimationClipLibrary::LoadString(std::string_view text, const std::string& defaultName,
                              const std::string& source) {
     Reader r{source};
     Json j;
@@ -212,25 +212,25 @@ bool ClipLibrary::LoadString(std::string_view text, const std::string& defaultNa
     return true;
 }
 
-bool ClipLibrary::LoadFile(const std::string& path) {
+bool AnimationClipLibrary::LoadFile(const std::string& path) {
     std::string text;
     if (!animjson::ReadText(path, text)) return false;
     return LoadString(text, animjson::StemOf(path), path);
 }
 
-int ClipLibrary::LoadFolder(const std::string& dir) {
+int AnimationClipLibrary::LoadFolder(const std::string& dir) {
     int n = 0;
     for (const auto& f : animjson::JsonFilesUnder(dir)) n += LoadFile(f) ? 1 : 0;
     return n;
 }
 
-void ClipLibrary::Add(std::shared_ptr<const AnimationClip> clip) {
+void AnimationClipLibrary::Add(std::shared_ptr<const AnimationClip> clip) {
     if (!clip) return;
     std::string name = clip->name;
     clips_[name] = std::move(clip);
 }
 
-std::shared_ptr<const AnimationClip> ClipLibrary::Find(std::string_view name) const {
+std::shared_ptr<const AnimationClip> AnimationClipLibrary::Find(std::string_view name) const {
     auto it = clips_.find(name);
     return it == clips_.end() ? nullptr : it->second;
 }

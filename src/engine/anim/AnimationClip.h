@@ -60,7 +60,7 @@ struct AnimationClip {
 
 // The clips known to the game, by name. Bad content is logged with the file and
 // the field and skipped; the rest still loads.
-class ClipLibrary {
+class AnimationClipLibrary {
   public:
     // Every *.json under dir (recursively). Returns the number of clips added.
     int LoadFolder(const std::string& dir);

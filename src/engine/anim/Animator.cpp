@@ -12,7 +12,7 @@
 namespace ll {
 namespace {
 
-constexpr int MAX_TRANSITIONS_PER_FRAME = 8;  // a cycle of always-true transitions stops here
+constexpr int MAX_TRANSITIONS_PER_FRAME = 1;  // as authors expect: a state lives at least one frame
 constexpr int MAX_CYCLES_PER_FRAME = 1000;    // a huge frame on a tiny loop drops the oldest cycles
 constexpr float EPS = 1e-5f;
 
@@ -359,6 +359,7 @@ void Animator::Advance(float dt) {
         float target = stateTime_ + remaining * rate;
         // Stop at the first exit point a ready exit-time transition is waiting for.
         for (const auto& t : controller_->transitions) {
+            if (taken >= MAX_TRANSITIONS_PER_FRAME) break;
             if (!t.hasExitTime || (t.from >= 0 && t.from != current_)) continue;
             if (t.from < 0 && t.to == current_ && !t.canTransitionToSelf) continue;
             if (!ConditionsHold(t)) continue;

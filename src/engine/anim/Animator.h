@@ -15,9 +15,11 @@ enum class AnimatorUpdateMode {
     UnscaledTime,  // real time: menus and pause screens
 };
 
-// Plays a controller's state machine on its node: each Update advances the current
-// state, raises the clip events passed on the way, takes the first transition whose
-// conditions hold and writes the clip's tracks to the bound nodes.
+// Plays a controller's state machine on its node. Each Update advances the current
+// state, raises the clip events passed on the way, takes at most one transition (any-
+// state ones first, then the state's own, in content order; an exit-time transition
+// switches at its exact exit point and the rest of the frame runs in the new state)
+// and writes the clip's tracks to the bound nodes.
 class Animator : public Component, private AnimationSystem::Watcher {
   public:
     Animator() = default;

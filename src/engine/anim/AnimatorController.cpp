@@ -105,7 +105,7 @@ void ParseParameters(const Json& j, Reader& r, AnimatorController& c) {
     }
 }
 
-void ParseStates(const Json& j, Reader& r, const ClipLibrary& clips, AnimatorController& c) {
+void ParseStates(const Json& j, Reader& r, const AnimationClipLibrary& clips, AnimatorController& c) {
     const Json* list = r.Array(j, "states", "", true);
     if (!list) return;
     for (size_t i = 0; i < list->size(); ++i) {

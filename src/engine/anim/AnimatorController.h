@@ -63,7 +63,7 @@ struct AnimatorController {
 // Controllers by name. Clip names are resolved against the clip library at load.
 class ControllerLibrary {
   public:
-    explicit ControllerLibrary(const ClipLibrary& clips) : clips_(clips) {}
+    explicit ControllerLibrary(const AnimationClipLibrary& clips) : clips_(clips) {}
     int LoadFolder(const std::string& dir);
     bool LoadFile(const std::string& path);
     bool LoadString(std::string_view json, const std::string& defaultName, const std::string& source);
@@ -71,7 +71,7 @@ class ControllerLibrary {
     size_t size() const { return controllers_.size(); }
 
   private:
-    const ClipLibrary& clips_;
+    const AnimationClipLibrary& clips_;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
 };
 
