@@ -104,7 +104,6 @@ bool MixerAudioBackend::StartVoice(Voice& voice) {
                 break;
             }
     }
-    appliedMaster_ = Audio::MasterVersion();
     Mix_Volume(ch, static_cast<int>(std::lround(VolumeOf(voice) * MIX_MAX_VOLUME)));
     if (Mix_PlayChannel(ch, chunk->chunk, voice.params.loop ? -1 : 0) < 0) {
         Log::Error("Audio: cannot play '{}': {}", voice.clip->name(), Mix_GetError());
