@@ -325,6 +325,30 @@ TEST_F(TweenTest, SequenceLoops) {
     EXPECT_EQ(m->localScale(), Vec2(1, 1));
 }
 
+TEST_F(TweenTest, NestedSequencesAndRefusedJoins) {
+    Node* n = scene.CreateNode("n");
+    Log::SetEnabled(false);
+    auto inner = Tween::Sequence().Append(Tween::LocalMoveX(n, 1, 0.5f).SetEase(Ease::Linear));
+    auto outer = Tween::Sequence().AppendInterval(0.5f).Append(inner).Append(
+        Tween::Scale(n, 2, 0.5f).SetEase(Ease::Linear));
+    outer.Append(outer);  // refused: a sequence cannot hold itself
+    float v = 0;
+    auto running = Value(v, 1, 1);
+    scene.Frame(DT);
+    outer.Append(running);  // refused: already playing
+    Log::SetEnabled(true);
+    EXPECT_FLOAT_EQ(outer.Duration(), 1.5f);
+    RunFor(0.75f - DT);
+    EXPECT_NEAR(n->localPosition().x, 0.5f, 2 * FRAME_TOL);
+    RunFor(0.5f);
+    EXPECT_FLOAT_EQ(n->localPosition().x, 1);
+    EXPECT_NEAR(n->localScale().x, 1.5f, 2 * FRAME_TOL);
+    RunFor(0.5f);
+    EXPECT_EQ(n->localScale(), Vec2(2, 2));
+    EXPECT_FALSE(inner.IsActive());
+    EXPECT_FLOAT_EQ(v, 1);  // the refused tween ran on its own
+}
+
 TEST_F(TweenTest, SequenceRunsInRealTimeWithEase) {
     float v = 0;
     auto seq = Tween::Sequence().Append(Value(v, 1, 1)).SetEase(Ease::InQuad).SetUpdate(UpdateType::Real);

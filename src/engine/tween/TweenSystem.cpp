@@ -399,12 +399,13 @@ TweenHandle TweenSystem::Sequence() {
 void TweenSystem::AddToSequence(const TweenHandle& seq, float at, const TweenHandle& tween, bool join) {
     TweenRecord* sr = Get(seq);
     if (!sr || sr->kind != Kind::Sequence) return;
-    if (sr->started) {
-        Log::Warning("Tween: a sequence cannot change once it has started");
+    if (sr->started || !Listed(*sr)) {
+        Log::Warning("Tween: a sequence cannot change once it has started or joined another");
         return;
     }
     TweenRecord* cr = tween.system_ == serial_ ? Get(tween) : nullptr;
     if (!cr) return;
+    // Both are top level here, so refusing itself is enough to keep the tree acyclic.
     if (cr->started || !Listed(*cr) || tween.slot_ == seq.slot_) {
         Log::Warning("Tween: only a new, unstarted tween can join a sequence");
         return;
