@@ -1,0 +1,88 @@
+#include "game/ads/AdsManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/services/Analytics.h"
+#include "engine/storage/Prefs.h"
+
+namespace ll {
+
+AdsManager& AdsManager::instance() {
+    static AdsManager m;
+    return m;
+}
+
+void AdsManager::ShowAdUnit(Action actionDone, const std::string& position, Action /*hasAd*/,
+                            bool ignore_ads_interval) {
+    forceAdsPosition = position;
+    auto done = [&] {
+        if (actionDone) actionDone();
+    };
+    if (isDebug) {
+        lastDecision = "debug";
+        done();
+        return;
+    }
+    if (!IsDone()) {
+        lastDecision = "not_done";
+        done();
+        return;
+    }
+    if (!doneAdsInterval && !ignore_ads_interval) {
+        Log::Info("miss time");
+        lastDecision = "miss time";
+        done();
+        return;
+    }
+    AnalyticsService::Instance().LogAttribution("af_inters_logicgame");
+    // No ad network is linked in this build: the fallback network has nothing
+    // ready either, so the flow goes on at once.
+    Log::Info("Interstitial ad is not ready yet.");
+    lastDecision = "not_ready";
+    done();
+}
+
+void AdsManager::ShowRewardVideo(Action actionDone, const std::string& position) {
+    if (isDebug || Prefs::Instance().GetInt("passTutorial", 0) == 0) {
+        lastDecision = isDebug ? "debug" : "tutorial";
+        if (actionDone) actionDone();
+        return;
+    }
+    rewardAdsPosition = position;
+    AnalyticsService::Instance().LogAttribution("af_rewarded_logicgame");
+    lastDecision = "not_ready";
+    Log::Info("Ads not ready yet!");
+}
+
+void AdsManager::SetDone() {
+    if (Prefs::Instance().HasKey("done_ads")) return;
+    Prefs::Instance().SetInt("done_ads", 1);
+    Prefs::Instance().Save();
+}
+
+bool AdsManager::IsDone() const {
+    return Prefs::Instance().HasKey("done_ads");
+}
+bool AdsManager::IsNoAds() const {
+    return Prefs::Instance().GetInt("Noads", 0) != 0;
+}
+
+void AdsManager::ShowBanner() {
+    isBannerShowing = true;
+}
+void AdsManager::HideBanner() {
+    isBannerShowing = false;
+}
+
+void AdsManager::ShowMRECs() {
+    if (Prefs::Instance().GetInt("android_mrec_on", 1) == 0 || isMRecShowing) return;
+    isMRecShowing = true;
+    HideBanner();
+}
+
+void AdsManager::HideMRECs() {
+    if (!isMRecShowing) return;
+    isMRecShowing = false;
+    ShowBanner();
+}
+
+}  // namespace ll
