@@ -1,0 +1,265 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+
+namespace ll {
+
+namespace {
+
+// SDL reports mouse positions in window points; with high DPI the drawable
+// area (the viewport) is larger. Scale to drawable pixels when the window is known.
+Vec2 MouseToPixels(Uint32 windowId, int x, int y, const Viewport& v) {
+    Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (!window) return p;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w <= 0 || h <= 0) return p;
+    return {p.x * v.windowW / w, p.y * v.windowH / h};
+}
+
+// Finger positions are 0..1 of the window; map them onto the same drawable
+// pixels as the mouse so the letterbox applies to both alike.
+Vec2 FingerToPixels(float x, float y, const Viewport& v) {
+    return {x * v.windowW, y * v.windowH};
+}
+
+}  // namespace
+
+void Input::HandleSdlEvent(const SDL_Event& e, const Viewport& viewport) {
+    viewport_ = viewport;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+            Vec2 p = MouseToPixels(e.button.windowID, e.button.x, e.button.y, viewport);
+            mousePosition_ = p;
+            QueuePointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up,
+                         MOUSE_POINTER_ID, p);
+            return;
+        }
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            Vec2 p = MouseToPixels(e.motion.windowID, e.motion.x, e.motion.y, viewport);
+            mousePosition_ = p;
+            if (e.motion.state & SDL_BUTTON_LMASK) QueuePointer(PointerPhase::Move, MOUSE_POINTER_ID, p);
+            return;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
+                                 : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                          : PointerPhase::Move;
+            QueuePointer(phase, static_cast<int64_t>(e.tfinger.fingerId),
+                         FingerToPixels(e.tfinger.x, e.tfinger.y, viewport));
+            return;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) return;
+            InjectKey(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+            return;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+            return;
+        default:
+            return;
+    }
+}
+
+void Input::QueuePointer(PointerPhase phase, int64_t id, Vec2 windowPos) {
+    PointerEvent ev;
+    ev.phase = phase;
+    ev.id = id;
+    ev.window = windowPos;
+    queuedPointers_.push_back(ev);
+}
+
+void Input::InjectPointerDown(int64_t id, Vec2 windowPos) {
+    QueuePointer(PointerPhase::Down, id, windowPos);
+}
+void Input::InjectPointerMove(int64_t id, Vec2 windowPos) {
+    QueuePointer(PointerPhase::Move, id, windowPos);
+}
+void Input::InjectPointerUp(int64_t id, Vec2 windowPos) {
+    QueuePointer(PointerPhase::Up, id, windowPos);
+}
+
+void Input::InjectKey(SDL_Scancode key, bool down) {
+    if (key <= SDL_SCANCODE_UNKNOWN || key >= SDL_NUM_SCANCODES) return;
+    queuedKeys_.push_back({key, down});
+}
+
+void Input::ReleaseAll() {
+    for (int k = 0; k < SDL_NUM_SCANCODES; ++k)
+        if (held_[k]) queuedKeys_.push_back({static_cast<SDL_Scancode>(k), false});
+    // Pointers that are down now or will be once the queue is applied.
+    std::vector<std::pair<int64_t, Vec2>> down;
+    for (auto& p : pointers_)
+        if (!p.releasedThisFrame) down.push_back({p.id, p.window});
+    for (auto& q : queuedPointers_) {
+        auto it = std::find_if(down.begin(), down.end(), [&](auto& d) { return d.first == q.id; });
+        if (q.phase == PointerPhase::Up) {
+            if (it != down.end()) down.erase(it);
+        } else if (it == down.end()) {
+            if (q.phase == PointerPhase::Down) down.push_back({q.id, q.window});
+        } else {
+            it->second = q.window;
+        }
+    }
+    for (auto& d : down) QueuePointer(PointerPhase::Up, d.first, d.second);
+}
+
+void Input::BeginFrame() {
+    pressed_.fill(0);
+    released_.fill(0);
+    for (const KeyEvent& k : queuedKeys_) {
+        if (k.down) {
+            if (!held_[k.key]) pressed_[k.key] = 1;
+            held_[k.key] = 1;
+        } else {
+            if (held_[k.key]) released_[k.key] = 1;
+            held_[k.key] = 0;
+        }
+    }
+    queuedKeys_.clear();
+
+    std::erase_if(pointers_, [](const PointerState& p) { return p.releasedThisFrame; });
+    for (auto& p : pointers_) p.pressedThisFrame = false;
+
+    frameEvents_.clear();
+    for (PointerEvent ev : queuedPointers_) {
+        ev.canvas = viewport_.WindowToCanvas(ev.window);
+        auto it = std::find_if(pointers_.begin(), pointers_.end(),
+                               [&](const PointerState& p) { return p.id == ev.id && !p.releasedThisFrame; });
+        if (ev.phase == PointerPhase::Down) {
+            // A second down without an up (a lost event): finish the first one.
+            if (it != pointers_.end()) {
+                PointerEvent up = ev;
+                up.phase = PointerPhase::Up;
+                up.window = it->window;
+                up.canvas = it->canvas;
+                frameEvents_.push_back(up);
+                it->releasedThisFrame = true;
+            }
+            PointerState s;
+            s.id = ev.id;
+            s.window = s.pressWindow = ev.window;
+            s.canvas = ev.canvas;
+            s.pressedThisFrame = true;
+            pointers_.push_back(s);
+        } else {
+            // Moves and ups of a pointer that is not down are noise (a press
+            // that began outside the window, or one already released).
+            if (it == pointers_.end()) continue;
+            it->window = ev.window;
+            it->canvas = ev.canvas;
+            if (ev.phase == PointerPhase::Up) it->releasedThisFrame = true;
+        }
+        if (ev.id == MOUSE_POINTER_ID) mousePosition_ = ev.window;
+        frameEvents_.push_back(ev);
+    }
+    queuedPointers_.clear();
+}
+
+void Input::Reset() {
+    queuedPointers_.clear();
+    queuedKeys_.clear();
+    frameEvents_.clear();
+    pointers_.clear();
+    held_.fill(0);
+    pressed_.fill(0);
+    released_.fill(0);
+    mousePosition_ = {};
+    viewport_ = Viewport{};
+}
+
+bool Input::GetKey(SDL_Scancode key) {
+    return key > SDL_SCANCODE_UNKNOWN && key < SDL_NUM_SCANCODES && held_[key];
+}
+bool Input::GetKeyDown(SDL_Scancode key) {
+    return key > SDL_SCANCODE_UNKNOWN && key < SDL_NUM_SCANCODES && pressed_[key];
+}
+bool Input::GetKeyUp(SDL_Scancode key) {
+    return key > SDL_SCANCODE_UNKNOWN && key < SDL_NUM_SCANCODES && released_[key];
+}
+bool Input::BackPressed() {
+    return pressed_[SDL_SCANCODE_ESCAPE] || pressed_[SDL_SCANCODE_AC_BACK];
+}
+
+const PointerState* Input::GetPointer(int64_t id) {
+    // The latest entry wins: a pointer may be listed released and pressed again in one frame.
+    for (auto it = pointers_.rbegin(); it != pointers_.rend(); ++it)
+        if (it->id == id) return &*it;
+    return nullptr;
+}
+
+int Input::PointerDownCount() {
+    int n = 0;
+    for (auto& p : pointers_)
+        if (!p.releasedThisFrame) ++n;
+    return n;
+}
+
+InputSystem& InputSystem::Of(Scene& scene) {
+    if (auto* s = scene.GetSystem<InputSystem>()) return *s;
+    return *scene.AddSystem<InputSystem>();
+}
+
+void InputSystem::PreUpdate() {
+    Input::BeginFrame();
+    for (const PointerEvent& e : Input::frameEvents()) Dispatch(e);
+}
+
+void InputSystem::AddWorldListener(IWorldPointerListener* l) {
+    if (std::find(world_.begin(), world_.end(), l) == world_.end()) world_.push_back(l);
+}
+
+void InputSystem::RemoveWorldListener(IWorldPointerListener* l) {
+    std::erase(world_, l);
+}
+
+InputSystem::Capture* InputSystem::FindCapture(int64_t id) {
+    for (auto& c : captures_)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+void InputSystem::Dispatch(const PointerEvent& e) {
+    // Listeners may add or remove listeners while called.
+    auto toWorld = [&](auto call) {
+        std::vector<IWorldPointerListener*> list = world_;
+        for (auto* l : list)
+            if (std::find(world_.begin(), world_.end(), l) != world_.end()) call(l);
+    };
+    Capture* cap = FindCapture(e.id);
+    if (e.phase == PointerPhase::Down) {
+        if (cap) {
+            // Down again without an up: the previous owner hears the end first.
+            PointerEvent up = e;
+            up.phase = PointerPhase::Up;
+            Dispatch(up);
+        }
+        Owner owner = interceptor_ && interceptor_->PointerDown(e) ? Owner::Ui : Owner::World;
+        captures_.push_back({e.id, owner});
+        if (owner == Owner::World) toWorld([&](IWorldPointerListener* l) { l->OnWorldPointerDown(e); });
+        return;
+    }
+    if (!cap) return;
+    Owner owner = cap->owner;
+    if (e.phase == PointerPhase::Up) std::erase_if(captures_, [&](const Capture& c) { return c.id == e.id; });
+    if (owner == Owner::Ui) {
+        if (!interceptor_) return;
+        if (e.phase == PointerPhase::Move)
+            interceptor_->PointerMove(e);
+        else
+            interceptor_->PointerUp(e);
+    } else if (e.phase == PointerPhase::Move) {
+        toWorld([&](IWorldPointerListener* l) { l->OnWorldPointerDrag(e); });
+    } else {
+        toWorld([&](IWorldPointerListener* l) { l->OnWorldPointerUp(e); });
+    }
+}
+
+}  // namespace ll

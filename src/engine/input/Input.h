@@ -1,0 +1,145 @@
+#pragma once
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Renderer.h"
+
+namespace ll {
+
+// The mouse is one pointer among the fingers; fingers keep SDL's ids.
+constexpr int64_t MOUSE_POINTER_ID = -1;
+
+enum class PointerPhase { Down, Move, Up };
+
+// One step of a pointer: window pixels (origin top-left) and the same point
+// on the 1920 x 1080 UI canvas (origin bottom-left, y up).
+struct PointerEvent {
+    PointerPhase phase = PointerPhase::Down;
+    int64_t id = MOUSE_POINTER_ID;
+    Vec2 window{};
+    Vec2 canvas{};
+};
+
+// A pointer that is down this frame or went up during it.
+struct PointerState {
+    int64_t id = MOUSE_POINTER_ID;
+    Vec2 window{};
+    Vec2 canvas{};
+    Vec2 pressWindow{};
+    bool pressedThisFrame = false;
+    bool releasedThisFrame = false;  // listed for this one frame after it went up
+};
+
+// Mouse, touch and keyboard as the game sees them. SDL events and injected
+// ones (bots, tests) are queued and applied at the start of the next frame,
+// so every script in a frame sees the same state.
+class Input {
+  public:
+    // Called for every SDL event. Mouse events that SDL synthesises from touch
+    // are dropped (the finger events already reported them).
+    static void HandleSdlEvent(const SDL_Event& e, const Viewport& viewport);
+    // Where the 16:9 picture sits; canvas positions are computed through it.
+    static void SetViewport(const Viewport& viewport) { viewport_ = viewport; }
+    static const Viewport& viewport() { return viewport_; }
+
+    static void InjectPointerDown(int64_t id, Vec2 windowPos);
+    static void InjectPointerMove(int64_t id, Vec2 windowPos);
+    static void InjectPointerUp(int64_t id, Vec2 windowPos);
+    static void InjectKey(SDL_Scancode key, bool down);
+    // Lifts every held key and pointer (focus loss), as up events.
+    static void ReleaseAll();
+
+    // Applies the queued events; the input system calls this once per frame.
+    static void BeginFrame();
+    // Forgets all state and queued events (tests, scene reloads).
+    static void Reset();
+
+    static bool GetKey(SDL_Scancode key);
+    static bool GetKeyDown(SDL_Scancode key);
+    static bool GetKeyUp(SDL_Scancode key);
+    // Escape or the Android back key went down this frame.
+    static bool BackPressed();
+
+    static const std::vector<PointerState>& pointers() { return pointers_; }
+    static const PointerState* GetPointer(int64_t id);
+    // Pointers held down now (those released this frame excluded).
+    static int PointerDownCount();
+    static bool AnyPointerDown() { return PointerDownCount() > 0; }
+    // Last known mouse position in window pixels, pressed or not.
+    static Vec2 mousePosition() { return mousePosition_; }
+
+    // The pointer events of this frame, in order (for the input system's dispatch).
+    static const std::vector<PointerEvent>& frameEvents() { return frameEvents_; }
+
+  private:
+    struct KeyEvent {
+        SDL_Scancode key;
+        bool down;
+    };
+    static void QueuePointer(PointerPhase phase, int64_t id, Vec2 windowPos);
+
+    static inline Viewport viewport_{};
+    static inline std::vector<PointerEvent> queuedPointers_;
+    static inline std::vector<KeyEvent> queuedKeys_;
+    static inline std::vector<PointerEvent> frameEvents_;
+    static inline std::vector<PointerState> pointers_;
+    static inline std::array<uint8_t, SDL_NUM_SCANCODES> held_{};
+    static inline std::array<uint8_t, SDL_NUM_SCANCODES> pressed_{};
+    static inline std::array<uint8_t, SDL_NUM_SCANCODES> released_{};
+    static inline Vec2 mousePosition_{};
+};
+
+// Takes pointer events before the world does (the UI). Returning true from
+// PointerDown claims the pointer: its moves and its up go here too.
+class PointerInterceptor {
+  public:
+    virtual ~PointerInterceptor() = default;
+    virtual bool PointerDown(const PointerEvent& e) = 0;
+    virtual void PointerMove(const PointerEvent& e) = 0;
+    virtual void PointerUp(const PointerEvent& e) = 0;
+};
+
+// Receives the pointers the UI did not take.
+class IWorldPointerListener {
+  public:
+    virtual ~IWorldPointerListener() = default;
+    virtual void OnWorldPointerDown(const PointerEvent& /*e*/) {}
+    virtual void OnWorldPointerDrag(const PointerEvent& /*e*/) {}
+    virtual void OnWorldPointerUp(const PointerEvent& /*e*/) {}
+};
+
+// Runs first in the frame: applies the queued input and routes each pointer
+// event to the UI first, then to world listeners.
+class InputSystem : public SceneSystem {
+  public:
+    static InputSystem& Of(Scene& scene);
+    int order() const override { return -1000; }
+    void PreUpdate() override;
+
+    void SetInterceptor(PointerInterceptor* ui) { interceptor_ = ui; }
+    PointerInterceptor* interceptor() const { return interceptor_; }
+    void AddWorldListener(IWorldPointerListener* l);
+    void RemoveWorldListener(IWorldPointerListener* l);
+
+    // Routes one event; PreUpdate calls this for each event of the frame.
+    void Dispatch(const PointerEvent& e);
+
+  private:
+    enum class Owner : uint8_t { Ui, World };
+    struct Capture {
+        int64_t id;
+        Owner owner;
+    };
+    Capture* FindCapture(int64_t id);
+
+    PointerInterceptor* interceptor_ = nullptr;
+    std::vector<IWorldPointerListener*> world_;
+    std::vector<Capture> captures_;
+};
+
+}  // namespace ll

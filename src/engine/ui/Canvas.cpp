@@ -1,0 +1,183 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Overlay.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UISystem.h"
+
+namespace ll {
+
+void CanvasGroup::OnDestroy() {
+    if (auto* ui = scene().GetSystem<UISystem>()) ui->StopFades(*this);
+}
+
+float CanvasGroup::ChainAlpha(const Node* node) {
+    float a = 1;
+    for (const Node* n = node; n; n = n->parent())
+        if (auto* g = n->GetComponent<CanvasGroup>(); g && g->enabled()) a *= g->alpha;
+    return a;
+}
+
+bool CanvasGroup::ChainInteractable(const Node* node) {
+    for (const Node* n = node; n; n = n->parent())
+        if (auto* g = n->GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
+    return true;
+}
+
+bool CanvasGroup::ChainBlocksRaycasts(const Node* node) {
+    for (const Node* n = node; n; n = n->parent())
+        if (auto* g = n->GetComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) return false;
+    return true;
+}
+
+Affine2 UIDrawContext::CanvasToWindow() const {
+    const Viewport& v = viewport;
+    return {static_cast<float>(v.w) / CANVAS_WIDTH,
+            0,
+            0,
+            -static_cast<float>(v.h) / CANVAS_HEIGHT,
+            static_cast<float>(v.x),
+            static_cast<float>(v.y + v.h)};
+}
+
+void UIDrawContext::FillPolygon(const std::vector<Vec2>& local, Color color) const {
+    if (local.size() < 3) return;
+    SDL_Color col = ToSdlColor(color);
+    if (col.a == 0) return;
+    Affine2 m = LocalToWindow();
+    int n = static_cast<int>(local.size());
+    Renderer::GeometrySpan s = renderer.Allocate(n, (n - 2) * 3);
+    for (int i = 0; i < n; ++i) {
+        Vec2 p = m.Apply(local[i]);
+        s.vertices[i] = {{p.x, p.y}, col, {0, 0}};
+    }
+    for (int i = 0; i < n - 2; ++i) {
+        s.indices[i * 3] = s.baseVertex;
+        s.indices[i * 3 + 1] = s.baseVertex + i + 1;
+        s.indices[i * 3 + 2] = s.baseVertex + i + 2;
+    }
+}
+
+void UIDrawContext::FillRect(Vec2 localMin, Vec2 localMax, Color color) const {
+    Affine2 m = LocalToWindow();
+    renderer.FillQuad(m.Apply({localMin.x, localMax.y}), m.Apply(localMax), m.Apply({localMax.x, localMin.y}),
+                      m.Apply(localMin), color);
+}
+
+void UIDrawContext::WithClip(SDL_Rect rect, const std::function<void()>& draw) const {
+    if (clipped) {
+        SDL_Rect both{};
+        if (!SDL_IntersectRect(&rect, &clip, &both)) return;
+        rect = both;
+    }
+    renderer.SetClip(rect);
+    draw();
+    if (clipped)
+        renderer.SetClip(clip);
+    else
+        renderer.ClearClip();
+}
+
+void Canvas::OnEnable() {
+    OverlaySystem::Of(scene()).Add(this);
+    UISystem::Of(scene()).AddCanvas(this);
+    registered_ = true;
+}
+
+void Canvas::OnDisable() {
+    if (!registered_) return;
+    if (auto* o = scene().GetSystem<OverlaySystem>()) o->Remove(this);
+    if (auto* ui = scene().GetSystem<UISystem>()) ui->RemoveCanvas(this);
+    registered_ = false;
+}
+
+void Canvas::OnDestroy() {
+    OnDisable();
+}
+
+void Canvas::WalkNode(Node* n, const UIFrame& parent, float alpha, bool blocks, bool masked, Vec2 maskMin,
+                      Vec2 maskMax, const std::function<void(const UIVisit&)>& visit) {
+    if (!n->activeInHierarchy()) return;
+    if (n != GetNode() && n->GetComponent<Canvas>()) return;
+    UIFrame own = n == GetNode() ? UIFrame::Canvas() : parent;
+    UIRect* rect = n == GetNode() ? nullptr : n->GetComponent<UIRect>();
+    if (rect) own = rect->ComputeFrom(parent);
+    if (auto* g = n->GetComponent<CanvasGroup>(); g && g->enabled()) {
+        alpha *= g->alpha;
+        blocks = blocks && g->blocksRaycasts;
+    }
+    if (auto* m = n->GetComponent<RectMask>(); m && m->enabled() && rect) {
+        Vec2 lo = rect->CanvasMin(), hi = rect->CanvasMax();
+        if (masked) {
+            lo = {std::max(lo.x, maskMin.x), std::max(lo.y, maskMin.y)};
+            hi = {std::min(hi.x, maskMax.x), std::min(hi.y, maskMax.y)};
+        }
+        masked = true;
+        maskMin = lo;
+        maskMax = hi;
+    }
+    for (size_t i = 0; i < n->componentCount(); ++i) {
+        auto* g = dynamic_cast<Graphic*>(n->componentAt(i));
+        if (!g || !g->enabled()) continue;
+        visit(UIVisit{g, own, alpha, blocks, masked, maskMin, maskMax});
+    }
+    for (size_t i = 0; i < n->childCount(); ++i)
+        WalkNode(n->child(i), own, alpha, blocks, masked, maskMin, maskMax, visit);
+}
+
+void Canvas::Walk(const std::function<void(const UIVisit&)>& visit) {
+    if (!GetNode()) return;
+    WalkNode(GetNode(), UIFrame::Canvas(), 1.0f, true, false, {}, {}, visit);
+}
+
+void Canvas::UpdateLayout() {
+    Walk([](const UIVisit&) {});
+}
+
+Graphic* Canvas::Raycast(Vec2 p) {
+    Graphic* top = nullptr;
+    Walk([&](const UIVisit& v) {
+        if (!v.graphic->raycastTarget || !v.blocksRaycasts) return;
+        if (v.masked && (p.x < v.maskMin.x || p.y < v.maskMin.y || p.x > v.maskMax.x || p.y > v.maskMax.y))
+            return;
+        if (std::fabs(v.frame.toCanvas.Det()) < 1e-9f) return;
+        Vec2 l = v.frame.toCanvas.Inverse().Apply(p), hi = v.frame.max();
+        // Later in draw order is on top.
+        if (l.x >= v.frame.min.x && l.y >= v.frame.min.y && l.x <= hi.x && l.y <= hi.y) top = v.graphic;
+    });
+    return top;
+}
+
+void Canvas::DrawOverlay(Renderer& renderer) {
+    const Viewport& vp = renderer.viewport();
+    bool clipOn = false;
+    SDL_Rect current{};
+    Walk([&](const UIVisit& v) {
+        if (v.alpha <= 0.001f) return;
+        UIDrawContext ctx{renderer, vp, v.frame, v.alpha};
+        if (v.masked) {
+            UIDrawContext toWin{renderer, vp, v.frame, 1};
+            Affine2 m = toWin.CanvasToWindow();
+            Vec2 a = m.Apply(v.maskMin), b = m.Apply(v.maskMax);
+            ctx.clipped = true;
+            ctx.clip = {static_cast<int>(std::floor(std::min(a.x, b.x))),
+                        static_cast<int>(std::floor(std::min(a.y, b.y))),
+                        static_cast<int>(std::ceil(std::fabs(b.x - a.x))),
+                        static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
+            if (!clipOn || !SDL_RectEquals(&ctx.clip, &current)) {
+                renderer.SetClip(ctx.clip);
+                current = ctx.clip;
+                clipOn = true;
+            }
+        } else if (clipOn) {
+            renderer.ClearClip();
+            clipOn = false;
+        }
+        v.graphic->Draw(ctx);
+    });
+    if (clipOn) renderer.ClearClip();
+}
+
+}  // namespace ll

@@ -1,0 +1,165 @@
+#include "engine/ui/Graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/Sprite.h"
+
+namespace ll {
+
+Color Graphic::DrawColor(float groupAlpha) const {
+    Color c = color * stateTint;
+    c.a *= groupAlpha;
+    return c;
+}
+
+void Image::SetSprite(std::string name) {
+    spriteName_ = std::move(name);
+    spriteCache_ = nullptr;
+    spriteLooked_ = false;
+}
+
+std::vector<Vec2> RoundedRectOutline(Vec2 min, Vec2 max, float radius) {
+    float r = std::min({radius, (max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f});
+    if (r <= 0) return {min, {max.x, min.y}, max, {min.x, max.y}};
+    constexpr int SEGMENTS = 6;
+    std::vector<Vec2> out;
+    out.reserve(4 * (SEGMENTS + 1));
+    const Vec2 centres[4] = {
+        {max.x - r, min.y + r}, {max.x - r, max.y - r}, {min.x + r, max.y - r}, {min.x + r, min.y + r}};
+    for (int c = 0; c < 4; ++c) {
+        float start = -90.0f + 90.0f * c;
+        for (int i = 0; i <= SEGMENTS; ++i) {
+            float a = (start + 90.0f * i / SEGMENTS) * DEG2RAD;
+            out.push_back({centres[c].x + r * std::cos(a), centres[c].y + r * std::sin(a)});
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Where a ray from the rectangle's centre at `deg` leaves the rectangle.
+Vec2 RayToEdge(Vec2 min, Vec2 max, float deg) {
+    Vec2 c = (min + max) * 0.5f, h = (max - min) * 0.5f;
+    float dx = std::cos(deg * DEG2RAD), dy = std::sin(deg * DEG2RAD);
+    float tx = std::fabs(dx) > 1e-6f ? h.x / std::fabs(dx) : 1e30f;
+    float ty = std::fabs(dy) > 1e-6f ? h.y / std::fabs(dy) : 1e30f;
+    float t = std::min(tx, ty);
+    return {c.x + dx * t, c.y + dy * t};
+}
+
+// A fan from the centre over [from, to] degrees (to > from, at most 180 apart):
+// the centre, the edge points at both ends and at every corner between.
+std::vector<Vec2> Wedge(Vec2 min, Vec2 max, float from, float to) {
+    Vec2 c = (min + max) * 0.5f;
+    std::vector<Vec2> pts{c, RayToEdge(min, max, from)};
+    const Vec2 corners[4] = {max, {min.x, max.y}, min, {max.x, min.y}};
+    std::vector<std::pair<float, Vec2>> inside;
+    for (const Vec2& k : corners) {
+        float a = std::atan2(k.y - c.y, k.x - c.x) * RAD2DEG;
+        while (a < from) a += 360.0f;
+        while (a >= from + 360.0f) a -= 360.0f;
+        if (a > from && a < to) inside.push_back({a, k});
+    }
+    std::sort(inside.begin(), inside.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    for (auto& k : inside) pts.push_back(k.second);
+    pts.push_back(RayToEdge(min, max, to));
+    return pts;
+}
+
+}  // namespace
+
+std::vector<std::vector<Vec2>> Image::FillShape(Vec2 min, Vec2 max) const {
+    float f = Clamp01(fillAmount);
+    std::vector<std::vector<Vec2>> out;
+    if (type != ImageType::Filled || f >= 1) {
+        out.push_back({min, {max.x, min.y}, max, {min.x, max.y}});
+        return out;
+    }
+    if (f <= 0) return out;
+    switch (fillMethod) {
+        case FillMethod::Horizontal: {
+            float w = (max.x - min.x) * f;
+            if (fillOrigin == 1)
+                min.x = max.x - w;
+            else
+                max.x = min.x + w;
+            out.push_back({min, {max.x, min.y}, max, {min.x, max.y}});
+            break;
+        }
+        case FillMethod::Vertical: {
+            float h = (max.y - min.y) * f;
+            if (fillOrigin == 1)
+                min.y = max.y - h;
+            else
+                max.y = min.y + h;
+            out.push_back({min, {max.x, min.y}, max, {min.x, max.y}});
+            break;
+        }
+        case FillMethod::Radial360: {
+            static constexpr float START[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
+            float start = START[std::clamp(fillOrigin, 0, 3)];
+            float sweep = 360.0f * f;
+            // Clockwise runs to smaller angles; build the wedge from its low end.
+            float lo = fillClockwise ? start - sweep : start;
+            float mid = lo + std::min(sweep, 180.0f);
+            out.push_back(Wedge(min, max, lo, mid));
+            if (sweep > 180.0f) out.push_back(Wedge(min, max, mid, lo + sweep));
+            break;
+        }
+    }
+    return out;
+}
+
+void Image::Draw(const UIDrawContext& ctx) {
+    Color c = DrawColor(ctx.alpha);
+    if (c.a <= 0.001f) return;
+    Vec2 min = ctx.frame.min, max = ctx.frame.max();
+    if (!spriteName_.empty() && !spriteLooked_) {
+        spriteCache_ = SpriteLibrary::Default().Get(spriteName_);
+        spriteLooked_ = true;
+    }
+    const Sprite* sprite = spriteCache_;
+    bool radialPart = type == ImageType::Filled && fillMethod == FillMethod::Radial360 && fillAmount < 1;
+    if (sprite && !radialPart) {
+        if (type == ImageType::Filled && fillAmount <= 0) return;
+        Vec2 smin = sprite->Min(), ssize = sprite->size;
+        if (ssize.x <= 0 || ssize.y <= 0) return;
+        Vec2 scale{(max.x - min.x) / ssize.x, (max.y - min.y) / ssize.y};
+        Vec2 offset = min;
+        if (preserveAspect) {
+            float s = std::min(scale.x, scale.y);
+            offset = offset + (Vec2{max.x - min.x, max.y - min.y} - ssize * s) * 0.5f;
+            scale = {s, s};
+        }
+        Affine2 fit{scale.x, 0, 0, scale.y, offset.x - smin.x * scale.x, offset.y - smin.y * scale.y};
+        Affine2 m = ctx.LocalToWindow() * fit;
+        auto draw = [&] { DrawMesh(ctx.renderer, sprite->mesh, m, c); };
+        if (type == ImageType::Filled && fillAmount < 1) {
+            // A linear fill of a sprite clips it to the filled part's window bounds.
+            auto shape = FillShape(min, max);
+            Vec2 a = ctx.ToWindow(shape[0][0]), b = ctx.ToWindow(shape[0][2]);
+            SDL_Rect r{static_cast<int>(std::floor(std::min(a.x, b.x))),
+                       static_cast<int>(std::floor(std::min(a.y, b.y))),
+                       static_cast<int>(std::ceil(std::fabs(b.x - a.x))),
+                       static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
+            ctx.WithClip(r, draw);
+        } else {
+            draw();
+        }
+        return;
+    }
+    // Plain rectangles, and radial fills (a sprite's radial fill shows as its colour).
+    if (type == ImageType::Simple || fillAmount >= 1) {
+        if (cornerRadius > 0)
+            ctx.FillPolygon(RoundedRectOutline(min, max, cornerRadius), c);
+        else
+            ctx.FillRect(min, max, c);
+        return;
+    }
+    for (auto& poly : FillShape(min, max)) ctx.FillPolygon(poly, c);
+}
+
+}  // namespace ll

@@ -1,0 +1,67 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/ui/Graphic.h"
+
+namespace ll {
+
+// A stretch of text in one colour and weight.
+struct TextRun {
+    std::string text;
+    Color color;
+    bool bold = false;
+    bool operator==(const TextRun&) const = default;
+};
+
+// Splits rich text into runs. Understood: <color=NAME>, <color=#RRGGBB[AA]>
+// (the value may be quoted), </color>, <b>, </b>. Anything else in angle
+// brackets, a bad colour or a closing tag with nothing open is kept as text;
+// a tag left open applies to the end.
+std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool baseBold = false);
+// Named colours of the colour tag (white, black, red, green, blue, yellow,
+// cyan, magenta, grey/gray, orange, purple, brown, lime, clear) or #hex.
+bool ParseTagColor(std::string_view value, Color& out);
+
+struct TextPiece {
+    std::string text;
+    Color color;
+    bool bold = false;
+    float x = 0;  // from the line's left edge
+    float width = 0;
+};
+struct TextLine {
+    std::vector<TextPiece> pieces;
+    float width = 0;
+};
+using TextMeasure = std::function<float(std::string_view text, bool bold)>;
+// Breaks runs into lines at '\n' and, when maxWidth > 0, between words so
+// that lines fit (a word longer than a line gets a line of its own).
+std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, float maxWidth,
+                                 const TextMeasure& measure);
+
+enum class TextOverflow { Overflow, Truncate };
+
+// A label in its rectangle: font size in canvas units, alignment, wrapping,
+// and the colour tags. Truncate drops lines that do not fit the height.
+class Text : public Graphic {
+  public:
+    Text() { raycastTarget = false; }
+    std::string text;
+    float fontSize = 36;
+    bool bold = false;
+    bool richText = true;
+    TextAlign align = TextAlign::Left;
+    TextVAlign valign = TextVAlign::Middle;
+    bool wrap = true;
+    TextOverflow overflow = TextOverflow::Overflow;
+    float lineSpacing = 1;
+
+    void SetText(std::string t) { text = std::move(t); }
+    void Draw(const UIDrawContext& ctx) override;
+};
+
+}  // namespace ll

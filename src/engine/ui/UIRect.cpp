@@ -1,0 +1,93 @@
+#include "engine/ui/UIRect.h"
+
+#include <algorithm>
+
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+
+namespace ll {
+
+UIFrame UIFrame::Canvas() {
+    UIFrame f;
+    f.min = {0, 0};
+    f.size = {CANVAS_WIDTH, CANVAS_HEIGHT};
+    return f;
+}
+
+Vec2 UIRect::anchoredPosition() const {
+    return node().localPosition();
+}
+
+void UIRect::SetAnchoredPosition(Vec2 p) {
+    node().SetLocalPosition(p);
+}
+
+void UIRect::SetStretch() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    sizeDelta = {0, 0};
+    node().SetLocalPosition({0, 0});
+}
+
+void UIRect::Place(Vec2 anchor, Vec2 size, Vec2 position, Vec2 pivotAt) {
+    anchorMin = anchorMax = anchor;
+    sizeDelta = size;
+    pivot = pivotAt;
+    node().SetLocalPosition(position);
+}
+
+const UIFrame& UIRect::ComputeFrom(const UIFrame& parent) {
+    Vec2 refMin = parent.min + Vec2::Scale(parent.size, anchorMin);
+    Vec2 refMax = parent.min + Vec2::Scale(parent.size, anchorMax);
+    Vec2 span = refMax - refMin;
+    frame_.size = span + sizeDelta;
+    Vec2 pivotPos = refMin + Vec2::Scale(span, pivot) + anchoredPosition();
+    frame_.toCanvas = parent.toCanvas * Affine2::TRS(pivotPos, node().localRotation(), node().localScale());
+    frame_.min = -Vec2::Scale(frame_.size, pivot);
+    return frame_;
+}
+
+void UIRect::Refresh() {
+    ComputeFrom(FrameOf(GetNode() ? node().parent() : nullptr));
+}
+
+UIFrame FrameOf(const Node* node) {
+    // Up to the canvas node, which is always the whole reference canvas.
+    for (const Node* n = node; n; n = n->parent()) {
+        if (n->GetComponent<Canvas>()) return UIFrame::Canvas();
+        if (auto* r = n->GetComponent<UIRect>()) {
+            r->Refresh();
+            return r->frame();
+        }
+    }
+    return UIFrame::Canvas();
+}
+
+Vec2 UIRect::CanvasMin() const {
+    Vec2 c[4] = {frame_.min, {frame_.max().x, frame_.min.y}, frame_.max(), {frame_.min.x, frame_.max().y}};
+    Vec2 lo = frame_.toCanvas.Apply(c[0]);
+    for (auto& p : c) {
+        Vec2 q = frame_.toCanvas.Apply(p);
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+    }
+    return lo;
+}
+
+Vec2 UIRect::CanvasMax() const {
+    Vec2 c[4] = {frame_.min, {frame_.max().x, frame_.min.y}, frame_.max(), {frame_.min.x, frame_.max().y}};
+    Vec2 hi = frame_.toCanvas.Apply(c[0]);
+    for (auto& p : c) {
+        Vec2 q = frame_.toCanvas.Apply(p);
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+    }
+    return hi;
+}
+
+bool UIRect::ContainsCanvasPoint(Vec2 p) const {
+    if (std::abs(frame_.toCanvas.Det()) < 1e-9f) return false;
+    Vec2 l = CanvasToLocal(p);
+    Vec2 hi = frame_.max();
+    return l.x >= frame_.min.x && l.y >= frame_.min.y && l.x <= hi.x && l.y <= hi.y;
+}
+
+}  // namespace ll

@@ -1,0 +1,100 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIEvents.h"
+
+namespace ll {
+
+class Graphic;
+
+// Pointer travel (canvas units) before a press turns into a drag.
+constexpr float UI_DRAG_THRESHOLD = 10.0f;
+
+// The UI's share of the frame: canvas-group fades in real time, and the pointer
+// events the input system offers first to the UI (hit testing the canvases
+// from the top, handing down, up, click and drag events to handler components).
+class UISystem : public SceneSystem, public PointerInterceptor {
+  public:
+    static UISystem& Of(Scene& scene);
+
+    void AddCanvas(Canvas* c);
+    void RemoveCanvas(Canvas* c);
+    // Canvases from the one that takes pointers first (highest sort order,
+    // then the last added) to the last.
+    std::vector<Canvas*> CanvasesTopFirst() const;
+    // The topmost raycast-blocking graphic under a canvas point on any canvas.
+    Graphic* Raycast(Vec2 canvasPoint) const;
+
+    // Fades.
+    void StartFade(CanvasGroup& g, float to, float duration, std::function<void()> onComplete);
+    void StopFades(const CanvasGroup& g);
+    bool IsFading(const CanvasGroup& g) const;
+
+    // PointerInterceptor.
+    bool PointerDown(const PointerEvent& e) override;
+    void PointerMove(const PointerEvent& e) override;
+    void PointerUp(const PointerEvent& e) override;
+
+    void PostLateUpdate() override;
+    void OnNodeDestroyed(Node* node) override;
+
+  private:
+    struct Fade {
+        CanvasGroup* group;
+        float from, to, duration, elapsed;
+        std::function<void()> onComplete;
+    };
+    struct PointerTrack {
+        PointerEventData data;
+        Node* dragCandidate = nullptr;
+        Node* canvasNode = nullptr;
+    };
+    PointerTrack* Track(int64_t id);
+
+    std::vector<Canvas*> canvases_;
+    std::vector<Fade> fades_;
+    std::vector<PointerTrack> pointers_;
+    bool hooked_ = false;
+};
+
+// Finds the nearest node from `from` up to `stop` (inclusive) with an active,
+// enabled component implementing I.
+template <typename I>
+Node* FindUIHandler(Node* from, const Node* stop) {
+    for (Node* n = from; n; n = n->parent()) {
+        for (size_t i = 0; i < n->componentCount(); ++i) {
+            Component* c = n->componentAt(i);
+            if (dynamic_cast<I*>(c) && c->IsActiveAndEnabled()) return n;
+        }
+        if (n == stop) break;
+    }
+    return nullptr;
+}
+
+// Calls `fn` on each active, enabled component of `node` implementing I.
+template <typename I, typename Fn>
+void ExecuteUIHandlers(Node* node, Fn&& fn) {
+    if (!node) return;
+    std::vector<I*> handlers;
+    for (size_t i = 0; i < node->componentCount(); ++i) {
+        Component* c = node->componentAt(i);
+        if (auto* h = dynamic_cast<I*>(c); h && c->IsActiveAndEnabled()) handlers.push_back(h);
+    }
+    for (I* h : handlers) fn(*h);
+}
+
+namespace UI {
+
+// Shows or hides a canvas group the way every screen and popup does: any fade
+// still running on the group stops, alpha fades to 1 (or 0) over `duration`
+// seconds of real time (so it runs while the game is paused), at once for 0;
+// raycast blocking follows `active` immediately. Interactable is left alone.
+void SetActive(CanvasGroup& group, bool active, float duration, std::function<void()> onComplete = {});
+
+}  // namespace UI
+
+}  // namespace ll
