@@ -1,0 +1,60 @@
+#include "game/framework/UIManager.h"
+
+#include "engine/input/Input.h"
+#include "engine/ui/UISystem.h"
+
+namespace ll {
+
+void FrameWorkUtility::SetActive(CanvasGroup* group, bool active, float duration) {
+    if (group) UI::SetActive(*group, active, duration);
+}
+
+void FrameWorkUtility::Log(const std::exception& e) {
+    ll::Log::Exception(e);
+}
+
+void ScreenBase::OnShow() {
+    FrameWorkUtility::SetActive(cvGroup, true, 0.3f);
+    isShowing = true;
+}
+
+void ScreenBase::OnHide() {
+    FrameWorkUtility::SetActive(cvGroup, false, 0.05f);
+    isShowing = false;
+}
+
+void PopupBase::OnShow() {
+    FrameWorkUtility::SetActive(canvasGroup, true, 0.3f);
+}
+void PopupBase::OnHide() {
+    FrameWorkUtility::SetActive(canvasGroup, false, 0.05f);
+}
+
+void UIManager::OnInit() {
+    for (ScreenBase* s : arrScreens) {
+        std::string name = s->GetName();
+        if (dicScreens.count(name)) {
+            Log::Error("Invalid screen name {} of gameObject {}", name, s->node().name());
+            continue;
+        }
+        dicScreens[name] = s;
+    }
+    for (ScreenBase* s : arrScreens) s->OnInit();
+    for (PopupBase* p : arrPopups) dicPopups.try_emplace(p->GetName(), p);
+    for (PopupBase* p : arrPopups) p->OnInit();
+    if (!arrScreens.empty()) arrScreens[0]->OnShow();
+}
+
+void UIManager::OnRelease() {
+    for (ScreenBase* s : arrScreens) s->OnRelease();
+}
+
+void UIManager::Update() {
+    if (!Input::BackPressed()) return;
+    for (auto it = arrPopups.rbegin(); it != arrPopups.rend(); ++it)
+        if ((*it)->OnBack()) return;
+    for (auto it = arrScreens.rbegin(); it != arrScreens.rend(); ++it)
+        if ((*it)->OnBack()) return;
+}
+
+}  // namespace ll
