@@ -11,7 +11,7 @@ namespace ll {
 // comes first: its creation or the first Instance() call.
 template <typename T>
 class MonoSingleton : public Component {
-public:
+  public:
     static T* Instance() {
         if (!m_Instance) {
             Scene* scene = Scene::Current();
@@ -51,10 +51,10 @@ public:
         if (m_Instance == this) m_Instance = nullptr;
     }
 
-protected:
+  protected:
     static inline T* m_Instance = nullptr;
 
-private:
+  private:
     void RunInitiate() {
         if (initiated_) return;
         initiated_ = true;

@@ -116,7 +116,7 @@ void PoolElement::DespawnSelf(float delay) {
                            if (ticket == pendingDespawn_ && node().activeInHierarchy()) DespawnSelf();
                        })
         .SetUpdate(UpdateType::Real)
-        .SetTarget(GetNode());
+        .SetLink(GetNode());
 }
 
 void PoolElement::OnDisable() {

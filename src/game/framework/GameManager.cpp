@@ -1,0 +1,259 @@
+#include "game/framework/GameManager.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/storage/Prefs.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Graphic.h"
+#include "game/ads/AdsManager.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/data/DataManager.h"
+#include "game/data/DataPlayer.h"
+#include "game/data/SaveKey.h"
+#include "game/enemy/Enemy.h"
+#include "game/framework/AudioManager.h"
+#include "game/framework/PoolManager.h"
+#include "game/framework/UIManager.h"
+#include "game/helper/CameraFollow.h"
+#include "game/item/ItemManager.h"
+#include "game/level/LevelManager.h"
+#include "game/level/Spawner.h"
+#include "game/map/MapManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerParts.h"
+#include "game/tutorial/TutorialManager.h"
+#include "game/ui/UiNotification.h"
+#include "game/ui/Views.h"
+
+namespace ll {
+namespace {
+CameraFollow* MainFollower() {
+    Camera* cam = Camera::Main();
+    return cam ? cam->node().GetComponent<CameraFollow>() : nullptr;
+}
+}  // namespace
+
+void GameManager::OnInit() {
+    if (spawner) spawner->OnInits();
+    if (mapManager) mapManager->OnInits();
+    if (itemManager) itemManager->OnInits();
+    if (levelManager) levelManager->OnInis();
+    if (uiNotification) uiNotification->OnInits();
+    if (tutorialManager) {
+        if (tutorialManager->IsPassTutUse2rdWp())
+            tutorialManager->Clear();
+        else if (!tutorialManager->IsPassTutorial())
+            tutorialManager->OnInits();
+    }
+    OnPlayerUpdate();
+    if (auto* am = AudioManager::Instance()) am->AddAudioSound(deadAudio);
+}
+
+void GameManager::ChangePlayer(const std::string& pf) {
+    auto* pm = PoolManager::Instance();
+    if (player) pm->DespawnObject(player->GetNode());
+    player = nullptr;
+    Node* n = pm->SpawnObject(pf);
+    if (!n) return;
+    n->SetParent(nullptr, true);
+    player = n->GetComponent<Player>();
+    if (!player) {
+        Log::Error("Template {} has no Player", pf);
+        return;
+    }
+    player->OnInit();
+    OnPlayerUpdate();
+}
+
+void GameManager::OnPlayerUpdate() {
+    if (!player) return;
+    if (CameraFollow* f = MainFollower()) {
+        f->target = player->camPoint ? player->camPoint : player->GetNode();
+        f->SetEnabled(true);
+    }
+    if (auto* ui = UIManager::Instance())
+        if (auto* s = ui->GetScreen<ScreenInGame>()) s->SetBombIcon(player->GetConfig().bombIcon);
+}
+
+void GameManager::StartLevel() {
+    if (!isEndGame)
+        OnStartLevel();
+    else
+        FadeScreen([this] { OnStartLevel(); });
+}
+
+void GameManager::FadeScreen(std::function<void()> callback) {
+    if (!imgFade) {
+        if (callback) callback();
+        return;
+    }
+    Image* img = imgFade;
+    img->node().SetActive(true);
+    img->color.a = 0;
+    Tween::Kill(img);
+    Tween::To([img] { return img->color.a; }, [img](float a) { img->color.a = a; }, 1.0f, transactionDuration,
+              img)
+        .SetUpdate(UpdateType::Real)
+        .SetEase(Ease::Linear)
+        .OnComplete([callback] {
+            if (callback) callback();
+        });
+    Tween::To([img] { return img->color.a; }, [img](float a) { img->color.a = a; }, 0.0f, transactionDuration,
+              img)
+        .SetUpdate(UpdateType::Real)
+        .SetEase(Ease::Linear)
+        .SetDelay(2 * transactionDuration)
+        .OnComplete([img] { img->node().SetActive(false); });
+}
+
+void GameManager::OnStartLevel() {
+    int level = levelManager ? levelManager->GetLevel() : 1;
+    isEndGame = false;
+    SetAudioDead(false);
+    if (player) player->StartLevel();
+    if (itemManager) itemManager->ClearItem();
+    if (spawner) spawner->SpawnLevel(level);
+    if (CameraFollow* f = MainFollower()) f->ForceUpdate();
+    if (auto* ui = UIManager::Instance())
+        if (auto* s = ui->GetScreen<ScreenInGame>()) s->UpdateLevel();
+}
+
+void GameManager::SetAudioDead(bool isPlay) {
+    auto* am = AudioManager::Instance();
+    if (isPlay) {
+        if (deadAudio) deadAudio->Play();
+        if (am) am->SetVolunmRateMusic(0.5f);
+    } else {
+        if (deadAudio) deadAudio->Stop();
+        if (am) am->SetVolunmRateMusic(1);
+    }
+}
+
+void GameManager::OnEnemyDead(Enemy* e) {
+    if (player)
+        if (auto* k = player->GetCom<PlayerKill>()) k->OnKillEnemy();
+    if (e) e->SetSortingOrder(deadLayer);
+}
+
+void GameManager::OnZombieDead(Enemy* zombie) {
+    if (spawner) spawner->OnZombieDead(zombie);
+    OnEnemyDead(zombie);
+}
+
+void GameManager::OnBossDead(Enemy* boss) {
+    if (spawner) spawner->OnBossDead(boss);
+    OnEnemyDead(boss);
+}
+
+void GameManager::OnWin() {
+    if (isEndGame) return;
+    isEndGame = true;
+    AdsManager::instance().SetDone();
+    RemoveWpTest();
+    currentLevel = levelManager ? levelManager->GetLevel() : 1;
+    if (levelManager && levelManager->GetHightLevel() < currentLevel) {
+        auto& an = AnalyticsManager::instance();
+        an.LogLevelCompleteEvent(std::to_string(currentLevel));
+        an.LogEventCheckPoint(currentLevel);
+        an.SetUserproperties(std::to_string(currentLevel + 1));
+    }
+    if (levelManager) levelManager->PassLevel();
+    weaponType = spawner ? spawner->GetWpUnlock() : WeaponType::None;
+    if (weaponType != WeaponType::None) {
+        WeaponType w = weaponType;
+        Tween::DelayedCall(1.25f, [w] {
+            AdsManager::instance().ShowAdUnit(
+                [w] {
+                    if (auto* ui = UIManager::Instance())
+                        if (auto* p = ui->ShowPopup<PopupUnlockWp>()) p->SetWeapon(w);
+                },
+                "open_unlock_weapon", nullptr, false);
+        }).SetUpdate(UpdateType::Real);
+    }
+    int lv = currentLevel;
+    Tween::DelayedCall(2.5f, [this, lv] {
+        AdsManager::instance().ShowAdUnit(
+            [this, lv] {
+                auto* ui = UIManager::Instance();
+                if (lv == 1 && Prefs::Instance().GetInt(SaveKey::rateKey, 0) == 0) {
+                    Prefs::Instance().SetInt(SaveKey::rateKey,
+                                             Prefs::Instance().GetInt(SaveKey::rateKey, 0) + 1);
+                    if (ui) ui->ShowPopup<RateUs>();
+                }
+                if (onEndPopup) onEndPopup("PopupWin");
+                if (ui)
+                    if (auto* p = ui->ShowPopup<PopupWin>()) p->SetLevel(lv);
+            },
+            "win_level", nullptr, false);
+    }).SetUpdate(UpdateType::Real);
+    if (player) player->OnWin();
+}
+
+void GameManager::OnLoss() {
+    if (isEndGame) return;
+    isEndGame = true;
+    int level = levelManager ? levelManager->GetLevel() : 1;
+    if (levelManager && levelManager->GetHightLevel() < level)
+        AnalyticsManager::instance().LogLevelFailEvent(std::to_string(level));
+    AdsManager::instance().ShowAdUnit(
+        [this] {
+            RemoveWpTest();
+            Tween::DelayedCall(1.0f, [this] {
+                if (onEndPopup) onEndPopup("PopupLose");
+                if (auto* ui = UIManager::Instance()) ui->ShowPopup<PopupLose>();
+            }).SetUpdate(UpdateType::Real);
+        },
+        "lose", nullptr, false);
+}
+
+void GameManager::OnPlayerDead() {
+    OnLoss();
+    SetAudioDead(true);
+    if (spawner) spawner->OnPlayerDead();
+    if (auto* am = AudioManager::Instance()) am->PlayOnceShot(AudioType::PlayerDead, 1);
+    if (deadAudio) deadAudio->Play();
+}
+
+void GameManager::RemoveWpTest() {
+    if (player)
+        if (auto* w = player->GetCom<PlayerWeapon>()) w->AddDameWp(WeaponType::None, 0);
+    if (auto* dm = DataManager::Instance())
+        if (auto* dp = dm->GetData<DataPlayer>()) dp->RemoveWpTest();
+}
+
+void GameManager::BackGame() {
+    FadeScreen([this] { OnBackGame(); });
+}
+
+void GameManager::OnBackGame() {
+    isEndGame = false;
+    Time::timeScale = 1;
+    RemoveWpTest();
+    SetAudioDead(false);
+    if (player) {
+        player->StartLevel();
+        player->isActive = false;
+    }
+    if (spawner) spawner->ClearlAll();
+    if (itemManager) itemManager->ClearItem();
+    if (auto* ui = UIManager::Instance()) ui->ShowScreen<ScreenHome>();
+}
+
+void GameManager::SetTimeScale(float time) {
+    Time::timeScale = time;
+    if (time == 0 && player)
+        if (auto* f = player->GetCom<PlayerFireLine>()) f->HideAll();
+}
+
+void GameManager::StartTutorial() {
+    if (player) player->StartLevel();
+    if (tutorialManager) tutorialManager->StartTutorial();
+}
+
+void GameManager::StartTest() {
+    if (player) player->StartLevel();
+    if (spawner) spawner->StartTest();
+}
+
+}  // namespace ll

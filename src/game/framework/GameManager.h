@@ -1,0 +1,81 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "game/data/GameTypes.h"
+#include "game/framework/MonoSingleton.h"
+
+namespace ll {
+
+class Spawner;
+class UiNotification;
+class TutorialManager;
+class LevelManager;
+class ItemManager;
+class MapManager;
+class AudioSource;
+class Player;
+class Enemy;
+class Image;
+
+// Owns the level run: starts a level, hears every death, runs the win and
+// loss sequences with their real-time delays, leaves for home, pauses.
+class GameManager : public MonoSingleton<GameManager> {
+  public:
+    float transactionDuration = 1;
+    float maxDamage = 100;
+    float maxSpeed = 3;
+    float maxReload = 1;
+    float maxBullet = 100;
+    float maxKnockBackPower = 100;
+    int liveLayer = 9;
+    int deadLayer = 8;
+    float deadMassRate = 15;
+    float rocketCd = 5;
+    float healthCd = 5;
+    Color burnColor{1, 0, 0, 1};
+    Spawner* spawner = nullptr;
+    UiNotification* uiNotification = nullptr;
+    TutorialManager* tutorialManager = nullptr;
+    LevelManager* levelManager = nullptr;
+    ItemManager* itemManager = nullptr;
+    MapManager* mapManager = nullptr;
+    AudioSource* deadAudio = nullptr;
+    Image* imgFade = nullptr;
+    bool isEndGame = false;
+
+    // Called when an end-of-level popup is about to open (the app's --quit-after-level).
+    std::function<void(const char* popup)> onEndPopup;
+
+    void OnInit();
+    Player* GetPlayer() const { return player; }
+    void ChangePlayer(const std::string& pf);
+    void StartLevel();
+    void StartTutorial();
+    void StartTest();
+    void OnZombieDead(Enemy* zombie);
+    void OnBossDead(Enemy* boss);
+    void OnPlayerDead();
+    void OnWin();
+    void OnLoss();
+    void BackGame();
+    void OnBackGame();
+    void SetTimeScale(float time);
+
+  protected:
+    Player* player = nullptr;
+
+  private:
+    void OnPlayerUpdate();
+    void FadeScreen(std::function<void()> callback);
+    void OnStartLevel();
+    void SetAudioDead(bool isPlay);
+    void RemoveWpTest();
+    void OnEnemyDead(Enemy* e);
+
+    WeaponType weaponType = WeaponType::None;
+    int currentLevel = 0;
+};
+
+}  // namespace ll
