@@ -25,7 +25,9 @@ struct Receiver : ll::Component {
         ll::AnimationEventArgs args;
     };
     std::vector<Heard> heard;
-    void OnAnim(const ll::AnimationEventArgs& a) { heard.push_back({a.name, ll::Time::time, ll::Time::frameCount, a}); }
+    void OnAnim(const ll::AnimationEventArgs& a) {
+        heard.push_back({a.name, ll::Time::time, ll::Time::frameCount, a});
+    }
     int Count(const std::string& name) const {
         int n = 0;
         for (auto& h : heard) n += h.name == name;

@@ -35,9 +35,9 @@ TEST_F(AnimatorTest, BoolAndFloatConditionsMoveBetweenStates) {
         const char* state;
     };
     const Step steps[] = {
-        {false, 0, "idle"}, {true, 0, "walk"}, {true, 3, "run"},  {true, 2, "run"}, {true, 1.9f, "walk"},
-        {true, 2, "walk"},  {false, 0, "idle"},
-        {true, 5, "walk"},  // one transition per frame: run comes next frame
+        {false, 0, "idle"}, {true, 0, "walk"},  {true, 3, "run"},  {true, 2, "run"}, {true, 1.9f, "walk"},
+        {true, 2, "walk"},  {false, 0, "idle"}, {true, 5, "walk"},  // one transition per frame: run comes
+                                                                    // next frame
         {true, 5, "run"},
     };
     for (const Step& s : steps) {
@@ -107,7 +107,8 @@ TEST_F(AnimatorTest, ExitTimeSwitchesAtTheExitPoint) {
         for (int i = 0; i < 100 && switched < 0; ++i) {
             if (c.conditionAt >= 0 && Time::time >= c.conditionAt - 1e-4f) animator->SetBool("go", true);
             scene.Frame(0.05f);
-            if (animator->IsInState("dst")) switched = Time::time - animator->StateTime();
+            if (animator->IsInState("dst"))
+                switched = Time::time - animator->StateTime();
             else
                 EXPECT_LT(Time::time, c.switchAt + 1e-3f);
         }
@@ -181,9 +182,9 @@ TEST_F(AnimatorTest, AnyStateTransitions) {
         Frames(3, 0.1f);
         EXPECT_EQ(animator->CurrentStateName(), "idle");
         animator->SetTrigger("hurt");
-        Frames(2, 0.1f);
+        Frames(1, 0.1f);
         EXPECT_EQ(animator->CurrentStateName(), "hurt");
-        EXPECT_NEAR(animator->StateTime(), 0.1f, 1e-4f);  // entered in the first of the two frames
+        EXPECT_NEAR(animator->StateTime(), 0.1f, 1e-4f);  // entered at the frame's start
         animator->SetTrigger("hurt");
         Frames(1, 0.1f);
         EXPECT_EQ(animator->CurrentStateName(), "hurt");
@@ -227,7 +228,8 @@ TEST_F(AnimatorTest, EventsFireOncePerPass) {
         Time::Reset();
         receiver->heard.clear();
         AnimationClipLibrary lib;
-        ASSERT_TRUE(lib.LoadString(ClipJson(c.length, c.loop, {{c.eventAt, "Tick"}}).dump(), "clip", "clip.json"));
+        ASSERT_TRUE(
+            lib.LoadString(ClipJson(c.length, c.loop, {{c.eventAt, "Tick"}}).dump(), "clip", "clip.json"));
         ControllerLibrary controllers(lib);
         ASSERT_TRUE(controllers.LoadString(R"({"states": [{"name": "s", "clip": "clip"}]})", "c", "c.json"));
         animator->SetController(controllers.Find("c"));
@@ -269,7 +271,8 @@ TEST_F(AnimatorTest, EventArgumentsReachEveryMatchingComponent) {
         {"time": 0.7, "name": "Hit", "string": "both"}]})"));
     Use({{"states", {{{"name", "s"}, {"clip", "args"}}}}});
     Frames(60);
-    std::vector<std::string> expected = {"void", "int 7", "float 2.500000", "bool true", "string left", "lambda x3"};
+    std::vector<std::string> expected = {"void",      "int 7",       "float 2.500000",
+                                         "bool true", "string left", "lambda x3"};
     EXPECT_EQ(target->got, expected);
     // Both receivers of the same type hear it.
     ASSERT_EQ(receiver->Count("Hit"), 1);
@@ -345,7 +348,8 @@ TEST_F(AnimatorTest, SpeedScalesPlayback) {
 TEST_F(AnimatorTest, PlayJumpsAndStartEventsFireOnlyFromTheStart) {
     AddClip("idle", ClipJson(1, true));
     AddClip("wave", ClipJson(2, false, {{0, "Start"}}));
-    Use(Json::parse(R"({"entry": "idle", "states": [{"name": "wave", "clip": "wave"}, {"name": "idle", "clip": "idle"}]})"));
+    Use(Json::parse(
+        R"({"entry": "idle", "states": [{"name": "wave", "clip": "wave"}, {"name": "idle", "clip": "idle"}]})"));
     EXPECT_EQ(animator->CurrentStateName(), "idle");
     animator->Play("wave", 0.5f);
     EXPECT_EQ(animator->CurrentStateName(), "wave");
@@ -424,7 +428,8 @@ TEST_F(AnimatorTest, DestroyedBoundNodeIsLeftAlone) {
 
 TEST_F(AnimatorTest, ParameterMisuseIsWarnedOncePerName) {
     LoopClips({"a"});
-    Use(Json::parse(R"({"parameters": [{"name": "flag", "type": "bool"}], "states": [{"name": "a", "clip": "a"}]})"));
+    Use(Json::parse(
+        R"({"parameters": [{"name": "flag", "type": "bool"}], "states": [{"name": "a", "clip": "a"}]})"));
     for (int i = 0; i < 3; ++i) {
         animator->SetFloat("nope", 1);
         animator->SetFloat("flag", 1);

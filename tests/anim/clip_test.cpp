@@ -37,9 +37,9 @@ TEST_F(ClipTest, StepAndLinearKeysSampleAsAuthored) {
         bool forearmActive;
     };
     const Case cases[] = {
-        {0.0f, 0, {2, 4}, {1, 1}, true},     {0.5f, 50, {2, 4}, {1.5f, 1.25f}, true},
+        {0.0f, 0, {2, 4}, {1, 1}, true},      {0.5f, 50, {2, 4}, {1.5f, 1.25f}, true},
         {1.0f, 100, {2, 4}, {2, 1.5f}, true}, {1.75f, 100, {2.75f, 2.5f}, {2.75f, 1.875f}, false},
-        {2.0f, 50, {3, 2}, {3, 2}, false},   {3.0f, 50, {4, 0}, {3, 2}, false},
+        {2.0f, 50, {3, 2}, {3, 2}, false},    {3.0f, 50, {4, 0}, {3, 2}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
@@ -82,8 +82,8 @@ TEST_F(ClipTest, BadContentIsLoggedWithFileAndField) {
         {R"({"loop": true})", false, "length: missing"},
         {R"({"length": -1})", false, "length: must not be negative"},
         {R"({"length": 1, "loop": "yes"})", false, "loop: expected true or false"},
-        {R"({"length": 1, "tracks": [{"path": "", "property": "colour", "keys": [{"time": 0, "value": 1}]}]})", true,
-         "tracks[0].property"},
+        {R"({"length": 1, "tracks": [{"path": "", "property": "colour", "keys": [{"time": 0, "value": 1}]}]})",
+         true, "tracks[0].property"},
         {R"({"length": 1, "tracks": [{"property": "localRotation", "keys": [{"time": 0, "value": 1},
             {"time": 1, "value": [1, 2]}]}]})",
          true, "tracks[0].keys[1].value"},
@@ -93,7 +93,8 @@ TEST_F(ClipTest, BadContentIsLoggedWithFileAndField) {
             "interpolation": "cubic"}]}]})",
          true, "tracks[0].keys[0].interpolation"},
         {R"({"length": 1, "tracks": [{"property": "active"}]})", true, "tracks[0].keys: missing"},
-        {R"({"length": 1, "events": [{"time": 2, "name": "Late"}]})", true, "events[0].time: outside the clip"},
+        {R"({"length": 1, "events": [{"time": 2, "name": "Late"}]})", true,
+         "events[0].time: outside the clip"},
         {R"({"length": 1, "events": [{"time": 0.5}]})", true, "events[0].name: missing"},
         {R"({"length": 1, "events": [{"time": 0.5, "name": "E", "int": "two"}]})", true, "events[0].int"},
         {R"({"length": 1, )", false, "not valid JSON"},

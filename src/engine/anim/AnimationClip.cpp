@@ -201,7 +201,7 @@ bool ParseClip(const Json& j, Reader& r, AnimationClip& clip) {
 }  // namespace
 
 bool AnimationClipLibrary::LoadString(std::string_view text, const std::string& defaultName,
-                             const std::string& source) {
+                                      const std::string& source) {
     Reader r{source};
     Json j;
     if (!animjson::Parse(text, r, j)) return false;
