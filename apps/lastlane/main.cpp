@@ -7,12 +7,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
 #include "engine/core/Random.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Time.h"
+#include "engine/render/App.h"
+#include "engine/render/RenderLab.h"
 
 namespace {
-volatile std::sig_atomic_t g_quit = 0;
-void OnSignal(int) { g_quit = 1; }
+void OnSignal(int) {
+    ll::App::RequestQuitFromSignal();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,15 +33,16 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    if (!options.headless) {
-        std::fprintf(stderr, "lastlane: the window is not built yet; run with --headless\n");
-        return 1;
+    ll::App::SetupFn setup;
+    if (!options.lab.empty()) {
+        if (options.lab != "render") {
+            std::fprintf(stderr, "lastlane: unknown lab '%s' (known: render)\n", options.lab.c_str());
+            return 2;
+        }
+        setup = ll::SetupRenderLab;
     }
 
-    ll::Time::Reset();
-    ll::Scene scene;
-    const float dt = 1.0f / 60.0f;
-    for (int frame = 0; !g_quit && (options.frames < 0 || frame < options.frames); ++frame) scene.Frame(dt);
-    scene.ApplicationQuit();
-    return 0;
+    ll::App app;
+    if (!app.Init(options)) return 1;
+    return app.Run(setup);
 }

@@ -11,7 +11,7 @@ namespace ll {
 // system draws them after the world, in ascending overlayOrder, then in the
 // order they were added.
 class OverlaySystem : public SceneSystem {
-public:
+  public:
     static OverlaySystem& Of(Scene& scene) {
         if (auto* s = scene.GetSystem<OverlaySystem>()) return *s;
         return *scene.AddSystem<OverlaySystem>();
@@ -23,11 +23,12 @@ public:
     // Sorted copy for drawing, so an overlay may add or remove others while drawn.
     void Collect(std::vector<OverlayDrawer*>& out) const {
         out.assign(list_.begin(), list_.end());
-        std::stable_sort(out.begin(), out.end(),
-                         [](OverlayDrawer* a, OverlayDrawer* b) { return a->overlayOrder() < b->overlayOrder(); });
+        std::stable_sort(out.begin(), out.end(), [](OverlayDrawer* a, OverlayDrawer* b) {
+            return a->overlayOrder() < b->overlayOrder();
+        });
     }
 
-private:
+  private:
     std::vector<OverlayDrawer*> list_;
 };
 

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,14 +36,20 @@ struct FrameStats {
     size_t memoryBytes = 0;  // resident memory of the process, when known
 };
 
+// Resident memory of this process from /proc/self/statm; 0 where unknown.
+size_t ResidentMemoryBytes();
+
 enum class TextAlign { Left, Center, Right };
 enum class TextVAlign { Top, Middle, Bottom };
 
+// Converts a colour to SDL's 8-bit form (clamped).
+SDL_Color ToSdlColor(Color c);
+
 // Draws batched triangles into an SDL renderer (a window or a software
 // surface). All coordinates here are window pixels. Consecutive submissions
-// with the same texture and clip are merged into one SDL_RenderGeometry call.
+// with the same texture, blend mode and clip are merged into one SDL_RenderGeometry call.
 class Renderer {
-public:
+  public:
     explicit Renderer(SDL_Renderer* sdl);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -52,38 +59,79 @@ public:
     const Viewport& viewport() const { return viewport_; }
     void SetViewport(const Viewport& v) { viewport_ = v; }
 
+    // Clears the whole target black (the letterbox bars) and the 16:9 area with `clear`.
     void BeginFrame(Color clear);
     void EndFrame();  // flushes; presenting is the window's job
 
     void DrawGeometry(const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                       SDL_Texture* texture = nullptr);
+    // Room for this many vertices and indices in the current batch. Indices
+    // written there must be offset by baseVertex.
+    struct GeometrySpan {
+        SDL_Vertex* vertices;
+        int* indices;
+        int baseVertex;
+    };
+    GeometrySpan Allocate(int vertexCount, int indexCount, SDL_Texture* texture = nullptr);
+
     void FillRect(const SDL_FRect& rect, Color color);
     void FillQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color);
+    // Textured quad (corners clockwise from top-left) with the whole texture.
+    void DrawTexture(SDL_Texture* texture, const SDL_FRect& rect, Color tint);
     // Clip rectangle for everything after it until ClearClip (scroll lists).
     void SetClip(const SDL_Rect& rect);
     void ClearClip();
+    // Blend mode for what follows (SDL_BLENDMODE_BLEND by default; ADD for glows and fire).
+    void SetBlendMode(SDL_BlendMode mode);
+    SDL_BlendMode blendMode() const;
     void Flush();
 
     // Text with DejaVu Sans (bold when asked), cached by (text, size, bold).
     // Size is in window pixels. Colour tags are the UI's business: this draws one run.
     void DrawText(std::string_view text, float pixelSize, bool bold, Color color, Vec2 topLeft);
     Vec2 MeasureText(std::string_view text, float pixelSize, bool bold);
+    // Lines split at '\n', aligned inside rect.
+    void DrawTextInRect(std::string_view text, const SDL_FRect& rect, TextAlign align, TextVAlign valign,
+                        float pixelSize, bool bold, Color color);
 
+    // A procedural texture by name (see ProceduralTextures), made on first use
+    // and kept; nullptr (logged once) for an unknown name.
+    SDL_Texture* Texture(std::string_view name);
+
+    // Benchmarks: with submit off, Flush counts and records batches but does
+    // not call SDL; with recording on, every flushed batch is kept for replay.
+    struct RecordedBatch {
+        SDL_Texture* texture;
+        SDL_BlendMode blend;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    void SetSubmit(bool submit);
+    void SetRecording(bool record);
+    const std::vector<RecordedBatch>& recorded() const;
+    void ClearRecorded();
+
+    // Statistics of the frame being drawn, and of the last finished one.
     const FrameStats& stats() const { return stats_; }
     FrameStats& mutableStats() { return stats_; }
+    const FrameStats& lastFrameStats() const { return lastFrame_; }
 
-private:
+    // Reads the current target (before presenting) and writes it as a PNG.
+    bool SavePng(const std::string& path);
+
+  private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
     SDL_Renderer* sdl_;
     Viewport viewport_;
     FrameStats stats_;
+    FrameStats lastFrame_;
 };
 
 // Something drawn over the world in window pixels after the scene's sprites:
 // UI canvases, debug labels, toasts. Lower overlayOrder draws first.
 class OverlayDrawer {
-public:
+  public:
     virtual ~OverlayDrawer() = default;
     virtual int overlayOrder() const { return 0; }
     virtual void DrawOverlay(Renderer& renderer) = 0;

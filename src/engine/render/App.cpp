@@ -1,0 +1,251 @@
+#include "engine/render/App.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Overlay.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Sprite.h"
+
+namespace ll {
+namespace {
+volatile std::sig_atomic_t g_signalQuit = 0;
+constexpr float HEADLESS_DT = 1.0f / 60.0f;
+constexpr float MAX_FRAME_DT = 0.25f;  // a stall (debugger, drag) is not replayed as game time
+
+void DrawPhysics(Scene& scene, Renderer& r, const Affine2& toScreen) {
+    auto* world = scene.GetSystem<PhysicsWorld>();
+    if (!world) return;
+    PhysicsDebugDraw draw;
+    draw.line = [&](Vec2 a, Vec2 b, Color c) {
+        Vec2 pa = toScreen.Apply(a), pb = toScreen.Apply(b);
+        Vec2 n = (pb - pa).Normalized();
+        Vec2 side{-n.y * 0.75f, n.x * 0.75f};
+        r.FillQuad(pa + side, pb + side, pb - side, pa - side, c);
+    };
+    draw.circle = [&](Vec2 center, float radius, Color c) {
+        constexpr int SEGMENTS = 20;
+        for (int i = 0; i < SEGMENTS; ++i) {
+            Vec2 a = center + Vec2::Right().Rotated(360.0f * i / SEGMENTS) * radius;
+            Vec2 b = center + Vec2::Right().Rotated(360.0f * (i + 1) / SEGMENTS) * radius;
+            draw.line(a, b, c);
+        }
+    };
+    world->DebugDraw(draw);
+}
+}  // namespace
+
+App::App() = default;
+
+App::~App() {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (img_) IMG_Quit();
+    if (ttf_) TTF_Quit();
+    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void App::RequestQuitFromSignal() {
+    g_signalQuit = 1;
+}
+
+std::string App::ContentDir() const {
+    return options_.contentDir.empty() ? std::string(LL_SOURCE_CONTENT_DIR) : options_.contentDir;
+}
+
+bool App::Init(const Options& options) {
+    options_ = options;
+    int w = std::max(options.width, 16), h = std::max(options.height, 16);
+    if (options.headless) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!sdl_) {
+            std::fprintf(stderr, "lastlane: cannot make the offscreen surface: %s\n", SDL_GetError());
+            return false;
+        }
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr,
+                         "lastlane: cannot open a window (%s); without a display run with --headless\n",
+                         SDL_GetError());
+            return false;
+        }
+        sdlVideo_ = true;
+        // With no display SDL falls back to drivers that show nothing; only
+        // take those when asked for by name (SDL_VIDEODRIVER).
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+            !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+            std::fprintf(stderr, "lastlane: no display to open a window on; run with --headless\n");
+            return false;
+        }
+        window_ = SDL_CreateWindow("Last Lane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            std::fprintf(stderr,
+                         "lastlane: cannot open a window (%s); without a display run with --headless\n",
+                         SDL_GetError());
+            return false;
+        }
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!sdl_) {
+            Log::Warning("App: no accelerated renderer ({}); drawing in software", SDL_GetError());
+            sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!sdl_) {
+            std::fprintf(stderr, "lastlane: cannot draw into the window: %s\n", SDL_GetError());
+            return false;
+        }
+    }
+    if (TTF_Init() == 0)
+        ttf_ = true;
+    else
+        Log::Error("App: SDL_ttf failed to start: {}", TTF_GetError());
+    img_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    renderer_ = std::make_unique<Renderer>(sdl_);
+    UpdateViewport();
+    SpriteLibrary::Default().LoadFolder(ContentDir() + "/sprites");
+    return true;
+}
+
+const Viewport& App::viewport() const {
+    return renderer_->viewport();
+}
+
+void App::UpdateViewport() {
+    int dw = 0, dh = 0;
+    SDL_GetRendererOutputSize(sdl_, &dw, &dh);
+    if (window_) {
+        // High-DPI: the drawable has more pixels than the window has points;
+        // mouse events come in points and are scaled to drawable pixels.
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        dpiScaleX_ = ww > 0 ? static_cast<float>(dw) / ww : 1.0f;
+        dpiScaleY_ = wh > 0 ? static_cast<float>(dh) / wh : 1.0f;
+    }
+    Viewport v = Viewport::Fit(dw, dh);
+    renderer_->SetViewport(v);
+    Camera::SetScreen(v);
+}
+
+void App::ToggleFullscreen() {
+    if (!window_) return;
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning("App: cannot switch fullscreen: {}", SDL_GetError());
+    UpdateViewport();
+}
+
+void App::PumpEvents(Scene& scene) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateViewport();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        scene.ApplicationPause(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        scene.ApplicationPause(false);
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        quit_ = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) {
+                    SDL_Keycode k = e.key.keysym.sym;
+                    if (k == SDLK_F11 ||
+                        ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
+                        ToggleFullscreen();
+                    if (k == SDLK_F3) physicsDebugDraw = !physicsDebugDraw;
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                e.motion.x = static_cast<Sint32>(e.motion.x * dpiScaleX_);
+                e.motion.y = static_cast<Sint32>(e.motion.y * dpiScaleY_);
+                e.motion.xrel = static_cast<Sint32>(e.motion.xrel * dpiScaleX_);
+                e.motion.yrel = static_cast<Sint32>(e.motion.yrel * dpiScaleY_);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                e.button.x = static_cast<Sint32>(e.button.x * dpiScaleX_);
+                e.button.y = static_cast<Sint32>(e.button.y * dpiScaleY_);
+                break;
+            case SDL_MOUSEWHEEL:
+                e.wheel.mouseX = static_cast<Sint32>(e.wheel.mouseX * dpiScaleX_);
+                e.wheel.mouseY = static_cast<Sint32>(e.wheel.mouseY * dpiScaleY_);
+                break;
+            default:
+                break;
+        }
+        if (onEvent) onEvent(e);
+    }
+}
+
+int App::Run(const SetupFn& setup) {
+    if (!renderer_) return 1;
+    Time::Reset();
+    int exitCode = 0;
+    {
+        Scene scene;
+        RenderSystem& rs = RenderSystem::Of(scene);
+        rs.SetRenderer(renderer_.get());
+        OverlaySystem::Of(scene);
+        rs.worldDebugDraw = [this, &scene](Renderer& r, const Affine2& toScreen) {
+            if (physicsDebugDraw) DrawPhysics(scene, r, toScreen);
+        };
+        if (setup) setup(scene, *this);
+
+        bool captured = false;
+        Uint64 freq = SDL_GetPerformanceFrequency();
+        Uint64 last = SDL_GetPerformanceCounter();
+        int frame = 0;
+        while (!quit_ && !g_signalQuit && (options_.frames < 0 || frame < options_.frames)) {
+            PumpEvents(scene);
+            if (quit_) break;
+            float dt = HEADLESS_DT;
+            if (!options_.headless) {
+                Uint64 now = SDL_GetPerformanceCounter();
+                dt = std::min(static_cast<float>(static_cast<double>(now - last) / freq), MAX_FRAME_DT);
+                last = now;
+            }
+            scene.Frame(dt);
+            ++frame;
+            if (!options_.capture.empty() && options_.frames >= 0 && frame == options_.frames) {
+                captured = true;
+                if (!renderer_->SavePng(options_.capture)) exitCode = 1;
+            }
+            if (window_) SDL_RenderPresent(sdl_);
+        }
+        if (!options_.capture.empty() && !captured) {
+            // Ended by a close or a signal: draw the last state once more to capture it.
+            rs.Draw();
+            if (!renderer_->SavePng(options_.capture)) exitCode = 1;
+        }
+        scene.ApplicationQuit();
+    }
+    return exitCode;
+}
+
+}  // namespace ll

@@ -1,0 +1,66 @@
+#pragma once
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Options.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Renderer.h"
+
+namespace ll {
+
+// The program's loop: a resizable, letterboxed window with real clocks, or
+// with --headless an offscreen software surface of --size stepped by a fixed
+// 1/60 s. Pumps SDL events once a frame, runs the scene, presents, and with
+// --capture writes the last frame shown as a PNG.
+class App {
+  public:
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Opens the window or the offscreen surface; false (with a message on
+    // stderr) when that is impossible, such as a window without a display.
+    bool Init(const Options& options);
+
+    // Builds a scene with a render system, hands it to setup, and runs frames
+    // until --frames, a window close, Quit() or a signal. Returns the exit code.
+    using SetupFn = std::function<void(Scene& scene, App& app)>;
+    int Run(const SetupFn& setup);
+
+    void Quit() { quit_ = true; }
+    // Set from a signal handler: ends the loop at the next frame.
+    static void RequestQuitFromSignal();
+
+    bool headless() const { return options_.headless; }
+    const Options& options() const { return options_; }
+    Renderer& renderer() { return *renderer_; }
+    SDL_Window* window() const { return window_; }
+    const Viewport& viewport() const;
+    // The content folder: --content, else the source tree's.
+    std::string ContentDir() const;
+    void ToggleFullscreen();
+    bool physicsDebugDraw = false;
+
+    // Sees every event after the app and before nothing else; for labs and tools.
+    std::function<void(const SDL_Event&)> onEvent;
+
+  private:
+    void PumpEvents(Scene& scene);
+    void UpdateViewport();
+    Options options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    bool quit_ = false;
+    bool sdlVideo_ = false;
+    bool ttf_ = false;
+    bool img_ = false;
+    float dpiScaleX_ = 1, dpiScaleY_ = 1;
+};
+
+}  // namespace ll

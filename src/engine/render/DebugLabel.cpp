@@ -1,0 +1,42 @@
+#include "engine/render/DebugLabel.h"
+
+namespace ll {
+namespace {
+std::vector<DebugLabel>& Queue() {
+    static std::vector<DebugLabel> q;
+    return q;
+}
+}  // namespace
+
+void DebugLabel::Show(DebugLabel label) {
+    Queue().push_back(std::move(label));
+}
+
+void DebugLabel::Show(const SDL_FRect& rect, std::string text, Color color, float fontSize, TextAlign align,
+                      TextVAlign valign) {
+    DebugLabel l;
+    l.rect = rect;
+    l.text = std::move(text);
+    l.color = color;
+    l.fontSize = fontSize;
+    l.align = align;
+    l.valign = valign;
+    Show(std::move(l));
+}
+
+const std::vector<DebugLabel>& DebugLabel::Queued() {
+    return Queue();
+}
+
+void DebugLabel::DrawQueued(Renderer& r) {
+    for (const DebugLabel& l : Queue()) {
+        if (l.background.a > 0) r.FillRect(l.rect, l.background);
+        r.DrawTextInRect(l.text, l.rect, l.align, l.valign, l.fontSize, l.bold, l.color);
+    }
+}
+
+void DebugLabel::ClearQueue() {
+    Queue().clear();
+}
+
+}  // namespace ll

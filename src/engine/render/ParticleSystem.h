@@ -1,0 +1,111 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/Renderable.h"
+
+namespace ll {
+
+struct Sprite;
+
+// A value picked uniformly between min and max for each particle.
+struct RangeF {
+    float min = 0, max = 0;
+    RangeF() = default;
+    RangeF(float v) : min(v), max(v) {}  // NOLINT: a constant reads naturally
+    RangeF(float lo, float hi) : min(lo), max(hi) {}
+    float Pick() const;
+};
+
+// Particles for blood, sparks, smoke, fire, vomit and heal icons. Simulated in
+// Update with the frame's game time (or real time), drawn as one renderer.
+// Random values come from ll::Random, so a seeded run repeats.
+class ParticleSystem : public Renderable {
+  public:
+    enum class Space { Local, World };
+    enum class EmitShape { Point, Cone, Circle };
+    enum class Look { Circle, Square, Sprite };
+    struct Burst {
+        float time = 0;
+        int count = 10;
+        int cycles = 1;
+        float interval = 0.1f;
+    };
+
+    // Main.
+    float duration = 1;
+    bool looping = true;
+    bool playOnEnable = true;
+    bool useUnscaledTime = false;
+    int maxParticles = 1000;
+    Space simulationSpace = Space::World;
+    RangeF startLifetime{1};
+    RangeF startSpeed{2};
+    RangeF startSize{0.1f};
+    RangeF startRotation{0};    // degrees
+    RangeF angularVelocity{0};  // degrees per second
+    Color startColor{1, 1, 1, 1};
+    Color startColorMax{1, 1, 1, 1};  // colours are picked between the two
+    bool randomStartColor = false;
+    float gravityModifier = 0;  // times 9.81 units/s^2 downwards
+    float drag = 0;             // share of speed lost per second
+
+    // Emission.
+    float rateOverTime = 10;
+    std::vector<Burst> bursts;
+
+    // Shape: the emitter points along its node's +x turned by `shapeRotation`.
+    EmitShape shape = EmitShape::Cone;
+    float shapeAngle = 25;  // cone: full spread in degrees
+    float shapeRadius = 0.1f;
+    float shapeRotation = 90;  // degrees; 90 emits upwards
+
+    // Over lifetime: keys (t in 0..1, value); empty means constant.
+    std::vector<std::pair<float, Color>> colorOverLifetime;
+    std::vector<std::pair<float, float>> sizeOverLifetime;
+
+    // Look.
+    Look look = Look::Circle;
+    std::string spriteName;
+    bool additive = false;
+
+    void Play();
+    // Stops emitting; with clear the live particles go too.
+    void Stop(bool clear = false);
+    void Clear();
+    void Emit(int count);
+    bool isPlaying() const { return playing_; }
+    // Emitting or still showing particles.
+    bool IsAlive() const { return playing_ || !particles_.empty(); }
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+    // Advances by dt seconds (Update does this each frame).
+    void Simulate(float dt);
+
+    struct Particle {
+        Vec2 pos, vel;
+        float age = 0, lifetime = 1;
+        float size = 0.1f, rotation = 0, angularVelocity = 0;
+        Color color;
+    };
+    const std::vector<Particle>& particles() const { return particles_; }
+
+    void Update() override;
+    bool HasContent() const override { return !particles_.empty(); }
+    void Draw(DrawContext& ctx) override;
+
+  protected:
+    void OnRendererEnable() override;
+
+  private:
+    void EmitOne();
+    std::vector<Particle> particles_;
+    bool playing_ = false;
+    float time_ = 0;
+    float emitCarry_ = 0;
+    std::vector<int> burstCycles_;
+    const Sprite* sprite_ = nullptr;
+    std::string spriteLoaded_;
+};
+
+}  // namespace ll

@@ -1,0 +1,172 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/render/Camera.h"
+#include "engine/render/DebugLabel.h"
+#include "engine/render/Light2D.h"
+#include "engine/render/Overlay.h"
+
+namespace ll {
+
+RenderSystem& RenderSystem::Of(Scene& scene) {
+    if (auto* s = scene.GetSystem<RenderSystem>()) return *s;
+    return *scene.AddSystem<RenderSystem>();
+}
+
+void RenderSystem::Register(Renderable* r) {
+    if (r->registryIndex_ >= 0) return;
+    r->registryIndex_ = static_cast<int>(registry_.size());
+    registry_.push_back(r);
+}
+
+void RenderSystem::Unregister(Renderable* r) {
+    int i = r->registryIndex_;
+    if (i < 0 || i >= static_cast<int>(registry_.size()) || registry_[i] != r) return;
+    registry_[i] = registry_.back();
+    registry_[i]->registryIndex_ = i;
+    registry_.pop_back();
+    r->registryIndex_ = -1;
+    std::erase(drawOrder_, r);
+}
+
+void RenderSystem::AddLight(Light2D* l) {
+    if (std::find(lights_.begin(), lights_.end(), l) == lights_.end()) lights_.push_back(l);
+}
+
+void RenderSystem::RemoveLight(Light2D* l) {
+    std::erase(lights_, l);
+}
+
+Color RenderSystem::LightAt(Vec2 world) const {
+    Color global{1, 1, 1, 1};
+    float r = 0, g = 0, b = 0;
+    bool any = false;
+    for (const Light2D* l : lights_) {
+        if (l->type == Light2D::Type::Global) {
+            global = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
+            continue;
+        }
+        float d = Vec2::Distance(world, l->node().position());
+        if (d >= l->radius) continue;
+        float f = 1 - d / l->radius;
+        f = f * f * l->intensity;
+        r += l->color.r * f;
+        g += l->color.g * f;
+        b += l->color.b * f;
+        any = true;
+    }
+    if (!any) return global;
+    return {std::min(global.r + r, 1.0f), std::min(global.g + g, 1.0f), std::min(global.b + b, 1.0f), 1};
+}
+
+void RenderSystem::Sort() {
+    entries_.clear();
+    pathPool_.clear();
+    levels_.clear();
+    std::vector<uint32_t> rev;
+    struct GroupAt {
+        const SortingGroup* g;
+        uint32_t depth;  // path length of the group's node
+    };
+    std::vector<GroupAt> groups;
+    for (Renderable* r : registry_) {
+        if (!r->IsActiveAndEnabled() || !r->HasContent()) continue;
+        rev.clear();
+        groups.clear();
+        const Node* n = r->GetNode();
+        // Component index orders several renderers on one node.
+        uint32_t comp = 0;
+        for (size_t i = 0; i < n->componentCount(); ++i)
+            if (n->componentAt(i) == r) comp = static_cast<uint32_t>(i);
+        size_t heights = 0;
+        for (const Node* p = n; p; p = p->parent()) {
+            for (size_t i = 0; i < p->componentCount(); ++i)
+                if (auto* g = dynamic_cast<const SortingGroup*>(p->componentAt(i));
+                    g && g->IsActiveAndEnabled()) {
+                    groups.push_back({g, static_cast<uint32_t>(heights)});
+                    break;
+                }
+            rev.push_back(static_cast<uint32_t>(p->GetSiblingIndex()));
+            ++heights;
+        }
+        Entry e;
+        e.r = r;
+        e.pathOff = static_cast<uint32_t>(pathPool_.size());
+        for (auto it = rev.rbegin(); it != rev.rend(); ++it) pathPool_.push_back(*it);
+        pathPool_.push_back(comp);
+        e.pathLen = static_cast<uint32_t>(rev.size() + 1);
+        e.levelOff = static_cast<uint32_t>(levels_.size());
+        // Outermost group first; a group's node path is the renderer's path cut at its depth.
+        for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+            levels_.push_back({it->g->sortingLayerIndex(), it->g->sortingOrder,
+                               static_cast<uint32_t>(rev.size()) - it->depth});
+        levels_.push_back({r->sortingLayerIndex(), r->sortingOrder, e.pathLen});
+        e.levelCount = static_cast<uint32_t>(levels_.size()) - e.levelOff;
+        entries_.push_back(e);
+    }
+    const uint32_t* pool = pathPool_.data();
+    const SortLevel* lv = levels_.data();
+    std::sort(entries_.begin(), entries_.end(), [pool, lv](const Entry& a, const Entry& b) {
+        uint32_t n = std::min(a.levelCount, b.levelCount);
+        for (uint32_t i = 0; i < n; ++i) {
+            const SortLevel& la = lv[a.levelOff + i];
+            const SortLevel& lb = lv[b.levelOff + i];
+            if (la.layer != lb.layer) return la.layer < lb.layer;
+            if (la.order != lb.order) return la.order < lb.order;
+            const uint32_t* pa = pool + a.pathOff;
+            const uint32_t* pb = pool + b.pathOff;
+            uint32_t m = std::min(la.pathLen, lb.pathLen);
+            for (uint32_t k = 0; k < m; ++k)
+                if (pa[k] != pb[k]) return pa[k] < pb[k];
+            if (la.pathLen != lb.pathLen) return la.pathLen < lb.pathLen;
+        }
+        return a.levelCount < b.levelCount;
+    });
+    drawOrder_.clear();
+    for (const Entry& e : entries_) drawOrder_.push_back(e.r);
+}
+
+void RenderSystem::Render() {
+    Draw();
+}
+
+void RenderSystem::EndOfFrame() {
+    // Labels were queued for this frame; the next frame queues its own.
+    DebugLabel::ClearQueue();
+}
+
+void RenderSystem::Draw() {
+    Sort();
+    if (!renderer_) return;
+    Renderer& r = *renderer_;
+    const Viewport& vp = r.viewport();
+    Camera* cam = Camera::Main();
+    if (cam && &cam->scene() != scene) cam = nullptr;
+    r.BeginFrame(cam ? cam->backgroundColor : Color{0.16f, 0.17f, 0.2f, 1});
+    if (cam) {
+        r.SetClip(SDL_Rect{vp.x, vp.y, vp.w, vp.h});
+        DrawContext ctx{r, cam->WorldToScreenMatrix(vp), cam->PixelsPerUnit(vp), *this};
+        for (Renderable* item : drawOrder_) {
+            r.SetBlendMode(SDL_BLENDMODE_BLEND);
+            item->Draw(ctx);
+        }
+        r.SetBlendMode(SDL_BLENDMODE_BLEND);
+        if (worldDebugDraw) worldDebugDraw(r, ctx.worldToScreen);
+        r.ClearClip();
+    }
+    if (auto* overlays = scene->GetSystem<OverlaySystem>()) {
+        std::vector<OverlayDrawer*> list;
+        overlays->Collect(list);
+        for (OverlayDrawer* o : list) {
+            r.SetBlendMode(SDL_BLENDMODE_BLEND);
+            o->DrawOverlay(r);
+        }
+        r.ClearClip();
+    }
+    r.SetBlendMode(SDL_BLENDMODE_BLEND);
+    DebugLabel::DrawQueued(r);
+    r.EndFrame();
+}
+
+}  // namespace ll

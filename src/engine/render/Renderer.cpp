@@ -1,0 +1,395 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+
+namespace ll {
+
+Viewport Viewport::Fit(int windowW, int windowH) {
+    Viewport v;
+    v.windowW = std::max(windowW, 1);
+    v.windowH = std::max(windowH, 1);
+    // Widest 16:9 area that fits, centred; bars share the rest evenly.
+    if (static_cast<long long>(v.windowW) * 9 >= static_cast<long long>(v.windowH) * 16) {
+        v.h = v.windowH;
+        v.w = static_cast<int>(std::lround(v.windowH * 16.0 / 9.0));
+        if (v.w > v.windowW) v.w = v.windowW;
+    } else {
+        v.w = v.windowW;
+        v.h = static_cast<int>(std::lround(v.windowW * 9.0 / 16.0));
+        if (v.h > v.windowH) v.h = v.windowH;
+    }
+    v.w = std::max(v.w, 1);
+    v.h = std::max(v.h, 1);
+    v.x = (v.windowW - v.w) / 2;
+    v.y = (v.windowH - v.h) / 2;
+    return v;
+}
+
+Vec2 Viewport::WindowToCanvas(Vec2 px) const {
+    return {(px.x - x) * CANVAS_WIDTH / w, (y + h - px.y) * CANVAS_HEIGHT / h};
+}
+
+Vec2 Viewport::CanvasToWindow(Vec2 canvas) const {
+    return {x + canvas.x * w / CANVAS_WIDTH, y + h - canvas.y * h / CANVAS_HEIGHT};
+}
+
+size_t ResidentMemoryBytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long long size = 0, resident = 0;
+    int n = std::fscanf(f, "%llu %llu", &size, &resident);
+    std::fclose(f);
+    if (n != 2) return 0;
+    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+SDL_Color ToSdlColor(Color c) {
+    auto u8 = [](float v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); };
+    return {u8(c.r), u8(c.g), u8(c.b), u8(c.a)};
+}
+
+struct Renderer::Impl {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    SDL_Texture* texture = nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    bool clipOn = false;
+    SDL_Rect clip{};
+    bool submit = true;
+    bool record = false;
+    std::vector<RecordedBatch> recorded;
+
+    struct FontKey {
+        int size;
+        bool bold;
+        bool operator==(const FontKey&) const = default;
+    };
+    struct FontHash {
+        size_t operator()(const FontKey& k) const { return std::hash<int>()(k.size * 2 + (k.bold ? 1 : 0)); }
+    };
+    std::unordered_map<FontKey, TTF_Font*, FontHash> fonts;
+    bool fontFailed = false;
+    bool ttfOwned = false;
+
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::string, TextEntry> texts;
+    std::unordered_map<std::string, SDL_Texture*> textures;
+    std::vector<std::string> missingTextures;
+    uint64_t frame = 0;
+
+    TTF_Font* Font(int size, bool bold) {
+        size = std::clamp(size, 4, 400);
+        auto it = fonts.find({size, bold});
+        if (it != fonts.end()) return it->second;
+        if (!TTF_WasInit()) {
+            if (TTF_Init() != 0) {
+                if (!fontFailed) Log::Error("Renderer: SDL_ttf failed to start: {}", TTF_GetError());
+                fontFailed = true;
+                return nullptr;
+            }
+            ttfOwned = true;
+        }
+        std::string path = std::string(LL_FONT_DIR) + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+        TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+        if (!font) {
+            if (!fontFailed) Log::Error("Renderer: cannot open font {}: {}", path, TTF_GetError());
+            fontFailed = true;
+        }
+        fonts[{size, bold}] = font;
+        return font;
+    }
+};
+
+Renderer::Renderer(SDL_Renderer* sdl) : impl_(std::make_unique<Impl>()), sdl_(sdl) {
+    int w = 0, h = 0;
+    if (sdl_ && SDL_GetRendererOutputSize(sdl_, &w, &h) == 0) viewport_ = Viewport::Fit(w, h);
+    impl_->vertices.reserve(1 << 16);
+    impl_->indices.reserve(1 << 17);
+}
+
+Renderer::~Renderer() {
+    for (auto& [k, e] : impl_->texts)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    for (auto& [k, t] : impl_->textures)
+        if (t) SDL_DestroyTexture(t);
+    for (auto& [k, f] : impl_->fonts)
+        if (f) TTF_CloseFont(f);
+    if (impl_->ttfOwned && TTF_WasInit()) TTF_Quit();
+}
+
+void Renderer::BeginFrame(Color clear) {
+    ++impl_->frame;
+    stats_ = {};
+    impl_->clipOn = false;
+    impl_->blend = SDL_BLENDMODE_BLEND;
+    if (!sdl_ || !impl_->submit) return;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    SDL_Color c = ToSdlColor(clear);
+    SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, 255);
+    SDL_Rect area{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+    SDL_RenderFillRect(sdl_, &area);
+}
+
+void Renderer::EndFrame() {
+    Flush();
+    // Text textures not drawn for a while go, so changing labels do not pile up.
+    constexpr uint64_t TEXT_KEEP_FRAMES = 120;
+    if (impl_->frame % 60 == 0) {
+        for (auto it = impl_->texts.begin(); it != impl_->texts.end();) {
+            if (impl_->frame - it->second.lastUsed > TEXT_KEEP_FRAMES) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = impl_->texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    stats_.memoryBytes = ResidentMemoryBytes();
+    lastFrame_ = stats_;
+}
+
+void Renderer::Flush() {
+    Impl& m = *impl_;
+    if (m.indices.empty()) {
+        m.vertices.clear();
+        return;
+    }
+    ++stats_.drawCalls;
+    stats_.vertices += static_cast<int>(m.vertices.size());
+    stats_.triangles += static_cast<int>(m.indices.size() / 3);
+    if (m.record) m.recorded.push_back({m.texture, m.blend, m.vertices, m.indices});
+    if (m.submit && sdl_) {
+        if (m.texture)
+            SDL_SetTextureBlendMode(m.texture, m.blend);
+        else
+            SDL_SetRenderDrawBlendMode(sdl_, m.blend);
+        SDL_RenderGeometry(sdl_, m.texture, m.vertices.data(), static_cast<int>(m.vertices.size()),
+                           m.indices.data(), static_cast<int>(m.indices.size()));
+    }
+    m.vertices.clear();
+    m.indices.clear();
+}
+
+Renderer::GeometrySpan Renderer::Allocate(int vertexCount, int indexCount, SDL_Texture* texture) {
+    Impl& m = *impl_;
+    if (texture != m.texture) {
+        Flush();
+        m.texture = texture;
+    }
+    // SDL takes int indices; keep one batch well inside what every backend handles.
+    if (m.vertices.size() + vertexCount > (1u << 20)) Flush();
+    int base = static_cast<int>(m.vertices.size());
+    m.vertices.resize(m.vertices.size() + vertexCount);
+    size_t i0 = m.indices.size();
+    m.indices.resize(i0 + indexCount);
+    return {m.vertices.data() + base, m.indices.data() + i0, base};
+}
+
+void Renderer::DrawGeometry(const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                            SDL_Texture* texture) {
+    if (vertexCount <= 0) return;
+    GeometrySpan s = Allocate(vertexCount, indices ? indexCount : vertexCount, texture);
+    std::copy(vertices, vertices + vertexCount, s.vertices);
+    if (indices)
+        for (int i = 0; i < indexCount; ++i) s.indices[i] = indices[i] + s.baseVertex;
+    else
+        for (int i = 0; i < vertexCount; ++i) s.indices[i] = i + s.baseVertex;
+}
+
+void Renderer::FillRect(const SDL_FRect& r, Color color) {
+    FillQuad({r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}, color);
+}
+
+void Renderer::FillQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) {
+    SDL_Color col = ToSdlColor(color);
+    if (col.a == 0) return;
+    GeometrySpan s = Allocate(4, 6, nullptr);
+    Vec2 p[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i) s.vertices[i] = {{p[i].x, p[i].y}, col, {0, 0}};
+    const int q[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i) s.indices[i] = q[i] + s.baseVertex;
+}
+
+void Renderer::DrawTexture(SDL_Texture* texture, const SDL_FRect& r, Color tint) {
+    if (!texture) return;
+    SDL_Color col = ToSdlColor(tint);
+    GeometrySpan s = Allocate(4, 6, texture);
+    s.vertices[0] = {{r.x, r.y}, col, {0, 0}};
+    s.vertices[1] = {{r.x + r.w, r.y}, col, {1, 0}};
+    s.vertices[2] = {{r.x + r.w, r.y + r.h}, col, {1, 1}};
+    s.vertices[3] = {{r.x, r.y + r.h}, col, {0, 1}};
+    const int q[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i) s.indices[i] = q[i] + s.baseVertex;
+}
+
+void Renderer::SetClip(const SDL_Rect& rect) {
+    Flush();
+    impl_->clipOn = true;
+    impl_->clip = rect;
+    if (sdl_ && impl_->submit) SDL_RenderSetClipRect(sdl_, &rect);
+}
+
+void Renderer::ClearClip() {
+    if (!impl_->clipOn) return;
+    Flush();
+    impl_->clipOn = false;
+    if (sdl_ && impl_->submit) SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+void Renderer::SetBlendMode(SDL_BlendMode mode) {
+    if (mode == impl_->blend) return;
+    Flush();
+    impl_->blend = mode;
+}
+
+SDL_BlendMode Renderer::blendMode() const {
+    return impl_->blend;
+}
+
+void Renderer::DrawText(std::string_view text, float pixelSize, bool bold, Color color, Vec2 topLeft) {
+    if (text.empty() || color.a <= 0 || !sdl_) return;
+    int size = static_cast<int>(std::lround(pixelSize));
+    std::string key = std::to_string(size) + (bold ? "b|" : "r|");
+    key.append(text);
+    Impl& m = *impl_;
+    auto it = m.texts.find(key);
+    if (it == m.texts.end()) {
+        Impl::TextEntry e;
+        if (TTF_Font* font = m.Font(size, bold)) {
+            std::string s(text);
+            SDL_Surface* surf = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
+            if (surf) {
+                e.texture = SDL_CreateTextureFromSurface(sdl_, surf);
+                e.w = surf->w;
+                e.h = surf->h;
+                SDL_FreeSurface(surf);
+            }
+        }
+        it = m.texts.emplace(std::move(key), e).first;
+    }
+    it->second.lastUsed = m.frame;
+    if (!it->second.texture) return;
+    DrawTexture(it->second.texture,
+                SDL_FRect{std::round(topLeft.x), std::round(topLeft.y), static_cast<float>(it->second.w),
+                          static_cast<float>(it->second.h)},
+                color);
+}
+
+Vec2 Renderer::MeasureText(std::string_view text, float pixelSize, bool bold) {
+    int size = static_cast<int>(std::lround(pixelSize));
+    TTF_Font* font = impl_->Font(size, bold);
+    if (!font) return {0.6f * size * static_cast<float>(text.size()), 1.2f * size};
+    if (text.empty()) return {0, static_cast<float>(TTF_FontHeight(font))};
+    std::string s(text);
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, s.c_str(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Renderer::DrawTextInRect(std::string_view text, const SDL_FRect& rect, TextAlign align,
+                              TextVAlign valign, float pixelSize, bool bold, Color color) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        lines.push_back(
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    float lineH = MeasureText("", pixelSize, bold).y;
+    float total = lineH * static_cast<float>(lines.size());
+    float y = rect.y;
+    if (valign == TextVAlign::Middle) y = rect.y + (rect.h - total) * 0.5f;
+    if (valign == TextVAlign::Bottom) y = rect.y + rect.h - total;
+    for (std::string_view line : lines) {
+        float w = MeasureText(line, pixelSize, bold).x;
+        float x = rect.x;
+        if (align == TextAlign::Center) x = rect.x + (rect.w - w) * 0.5f;
+        if (align == TextAlign::Right) x = rect.x + rect.w - w;
+        DrawText(line, pixelSize, bold, color, {x, y});
+        y += lineH;
+    }
+}
+
+SDL_Texture* Renderer::Texture(std::string_view name) {
+    if (name.empty() || !sdl_) return nullptr;
+    Impl& m = *impl_;
+    std::string key(name);
+    auto it = m.textures.find(key);
+    if (it != m.textures.end()) return it->second;
+    SDL_Texture* tex = nullptr;
+    if (const TextureDesc* desc = ProceduralTextures::Find(name)) {
+        std::vector<uint32_t> pixels = ProceduralTextures::Generate(*desc);
+        tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, desc->width,
+                                desc->height);
+        if (tex) {
+            SDL_UpdateTexture(tex, nullptr, pixels.data(), desc->width * 4);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        } else {
+            Log::Error("Renderer: cannot make texture '{}': {}", key, SDL_GetError());
+        }
+    } else {
+        Log::Error("Renderer: unknown texture '{}'", key);
+    }
+    m.textures.emplace(std::move(key), tex);
+    return tex;
+}
+
+void Renderer::SetSubmit(bool submit) {
+    Flush();
+    impl_->submit = submit;
+}
+void Renderer::SetRecording(bool record) {
+    Flush();
+    impl_->record = record;
+}
+const std::vector<Renderer::RecordedBatch>& Renderer::recorded() const {
+    return impl_->recorded;
+}
+void Renderer::ClearRecorded() {
+    impl_->recorded.clear();
+}
+
+bool Renderer::SavePng(const std::string& path) {
+    Flush();
+    if (!sdl_) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0) {
+        Log::Error("Renderer: cannot read the frame size: {}", SDL_GetError());
+        return false;
+    }
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surf) return false;
+    bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, surf->pixels, surf->pitch) == 0;
+    if (!ok) Log::Error("Renderer: cannot read the frame back: {}", SDL_GetError());
+    // The picture is opaque; a cleared alpha would make viewers show it see-through.
+    if (ok) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = static_cast<Uint8*>(surf->pixels) + y * surf->pitch;
+            for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
+        }
+        ok = IMG_SavePNG(surf, path.c_str()) == 0;
+        if (!ok) Log::Error("Renderer: cannot write {}: {}", path, IMG_GetError());
+    }
+    SDL_FreeSurface(surf);
+    return ok;
+}
+
+}  // namespace ll
