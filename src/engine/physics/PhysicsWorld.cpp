@@ -204,7 +204,10 @@ void PhysicsWorld::SetGravity(Vec2 g) {
 
 // ---- registration -------------------------------------------------------
 
+// A node's version only moves when its cached transform goes from clean to dirty,
+// so a version is recorded only after reading the transform.
 int PhysicsWorld::AddBody(Rigidbody2D* rb) {
+    rb->node().localToWorld();
     bodies_.push_back({rb, rb->body_, rb->GetNode(), rb->node().transformVersion(), 0, false, false, {}, 0});
     return static_cast<int>(bodies_.size()) - 1;
 }
@@ -219,6 +222,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* rb) {
 }
 
 int PhysicsWorld::AddImplicit(Collider2D* c, b2Body* body) {
+    c->node().localToWorld();
     implicit_.push_back({c, body, c->GetNode(), c->node().transformVersion()});
     return static_cast<int>(implicit_.size()) - 1;
 }
@@ -417,8 +421,11 @@ void PhysicsWorld::PushNodePoses(float dt) {
             float a = b->GetAngle();
             if (rb->hasMoveRotation_) a += DeltaAngle(a * RAD2DEG, rb->moveRotation_) * DEG2RAD;
             rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
-            if (isStatic) {
+            bool sweepable = b2DistanceSquared(p, b->GetPosition()) < 0.81f * b2_maxTranslationSquared &&
+                             std::fabs(a - b->GetAngle()) < 0.9f * b2_maxRotation;
+            if (isStatic || !sweepable) {
                 b->SetTransform(p, a);
+                if (!isStatic) b->SetAwake(true);
                 continue;
             }
             e.driven = true;
@@ -434,11 +441,14 @@ void PhysicsWorld::PushNodePoses(float dt) {
         e.seenVersion = version;
         Vec2 p = e.node->position();
         float deg = e.node->rotation();
-        if (b->GetType() == b2_kinematicBody) {
+        float delta = DeltaAngle(b->GetAngle() * RAD2DEG, deg) * DEG2RAD;
+        // Box2D caps the motion of one step; a longer jump is a teleport.
+        bool sweepable = b2DistanceSquared(B2(p), b->GetPosition()) < 0.81f * b2_maxTranslationSquared &&
+                         std::fabs(delta) < 0.9f * b2_maxRotation;
+        if (b->GetType() == b2_kinematicBody && sweepable) {
             e.driven = e.followsNode = true;
             e.savedVelocity = V(b->GetLinearVelocity());
             e.savedAngular = b->GetAngularVelocity();
-            float delta = DeltaAngle(b->GetAngle() * RAD2DEG, deg) * DEG2RAD;
             b->SetLinearVelocity(invDt * (B2(p) - b->GetPosition()));
             b->SetAngularVelocity(delta * invDt);
             b->SetAwake(true);
@@ -495,6 +505,7 @@ void PhysicsWorld::WriteBackPoses() {
     for (int i : writeOrder_) {
         auto& e = bodies_[i];
         e.node->SetPositionAndRotation(V(e.body->GetPosition()), e.body->GetAngle() * RAD2DEG);
+        e.node->localToWorld();
         e.seenVersion = e.node->transformVersion();
     }
 }

@@ -20,8 +20,8 @@ class Joint2D;
 // to the node (converted to local under a parent). A node moved by code moves its
 // body at the next step: a static or dynamic body is teleported (velocity kept), a
 // kinematic body is driven there by velocity over that step so it pushes what it
-// meets, then gets its own velocity back. Teleport() moves at once, without
-// sweeping.
+// meets, then gets its own velocity back (a jump beyond what Box2D moves in one
+// step, 2 units or 90 degrees, teleports instead). Teleport() moves at once.
 class Rigidbody2D : public Component {
   public:
     Rigidbody2D() = default;
@@ -62,7 +62,8 @@ class Rigidbody2D : public Component {
     // The body's pose (world).
     Vec2 position() const;
     float rotation() const;  // degrees
-    // Reaches this pose during the next step (by velocity; a static body jumps).
+    // Reaches this pose during the next step (by velocity, restored afterwards;
+    // a static body or a jump too long for one step teleports).
     void MovePosition(Vec2 p);
     void MoveRotation(float deg);
     // Node and body jump now.
