@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Overlay.h"
@@ -136,6 +137,7 @@ void App::UpdateViewport() {
     Viewport v = Viewport::Fit(dw, dh);
     renderer_->SetViewport(v);
     Camera::SetScreen(v);
+    Input::SetViewport(v);
 }
 
 void App::ToggleFullscreen() {
@@ -160,6 +162,7 @@ void App::PumpEvents(Scene& scene) {
                         UpdateViewport();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        Input::ReleaseAll();  // keys and fingers held while leaving would stick
                         scene.ApplicationPause(true);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -199,6 +202,7 @@ void App::PumpEvents(Scene& scene) {
             default:
                 break;
         }
+        Input::HandleSdlEvent(e, renderer_->viewport());
         if (onEvent) onEvent(e);
     }
 }
@@ -212,6 +216,7 @@ int App::Run(const SetupFn& setup) {
         RenderSystem& rs = RenderSystem::Of(scene);
         rs.SetRenderer(renderer_.get());
         OverlaySystem::Of(scene);
+        InputSystem::Of(scene);
         rs.worldDebugDraw = [this, &scene](Renderer& r, const Affine2& toScreen) {
             if (physicsDebugDraw) DrawPhysics(scene, r, toScreen);
         };
