@@ -1,4 +1,5 @@
 #include "anim_test_util.h"
+#include "engine/anim/AnimationContent.h"
 
 using namespace ll;
 using namespace animtest;
@@ -35,9 +36,15 @@ TEST_F(AnimatorTest, BoolAndFloatConditionsMoveBetweenStates) {
         const char* state;
     };
     const Step steps[] = {
-        {false, 0, "idle"}, {true, 0, "walk"},  {true, 3, "run"},  {true, 2, "run"}, {true, 1.9f, "walk"},
-        {true, 2, "walk"},  {false, 0, "idle"}, {true, 5, "walk"},  // one transition per frame: run comes
-                                                                    // next frame
+        {false, 0, "idle"},
+        {true, 0, "walk"},
+        {true, 3, "run"},
+        {true, 2, "run"},
+        {true, 1.9f, "walk"},
+        {true, 2, "walk"},
+        {false, 0, "idle"},
+        {true, 5, "walk"},  // one transition per frame: run comes
+                            // next frame
         {true, 5, "run"},
     };
     for (const Step& s : steps) {
@@ -441,11 +448,8 @@ TEST_F(AnimatorTest, ParameterMisuseIsWarnedOncePerName) {
 }
 
 TEST_F(AnimatorTest, SampleFigureContentWavesEachCycle) {
-    const std::string dir = std::string(LL_SOURCE_CONTENT_DIR) + "/anim";
-    AnimationClipLibrary lib;
-    EXPECT_GE(lib.LoadFolder(dir + "/clips"), 2);
-    ControllerLibrary controllers(lib);
-    EXPECT_GE(controllers.LoadFolder(dir + "/controllers"), 1);
+    AnimationContent content;
+    EXPECT_GE(content.Load(std::string(LL_SOURCE_CONTENT_DIR) + "/anim"), 4);
     EXPECT_EQ(CapturedWith("Animation content"), 0);
     // The figure's hierarchy as the lab builds it.
     Node* root = scene.CreateNode("Waver");
@@ -455,7 +459,7 @@ TEST_F(AnimatorTest, SampleFigureContentWavesEachCycle) {
     scene.CreateNode("ForearmR", armR);
     auto* heard = root->AddComponent<Receiver>();
     auto* a = root->AddComponent<Animator>();
-    a->SetController(controllers.Find("figure"));
+    a->SetController(content.controllers.Find("figure"));
     EXPECT_EQ(CapturedWith("no node at path"), 0);
     float highest = -1000;
     for (int i = 0; i < 210; ++i) {

@@ -53,7 +53,7 @@ class Animator : public Component, private AnimationSystem::Watcher {
     float NormalizedTime() const;
     float StateTime() const { return stateTime_; }
 
-    float speed = 1;
+    float speed = 1;  // multiplies every state's speed; zero or below holds the pose
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     // Deactivating the node restarts the machine at its entry state with default
     // parameters (what pooled objects want); set this to resume where it was.
