@@ -120,7 +120,7 @@ Ragdoll BuildRagdoll(Scene& scene, Vec2 at, int layer) {
         Node* n = scene.CreateNode(d.name, parent);
         n->SetLayer(layer);
         n->SetPosition(at + d.pos);
-        auto* rb = n->AddComponent<Rigidbody2D>();
+        n->AddComponent<Rigidbody2D>();
         Collider2D* col = nullptr;
         switch (d.shape) {
             case Shape::Box:
@@ -148,7 +148,6 @@ Ragdoll BuildRagdoll(Scene& scene, Vec2 at, int layer) {
         j->SetConnectedBody(parent->GetComponent<Rigidbody2D>());
         j->Rebuild();
         r.joint[d.name] = j;
-        (void)rb;
     }
     Node* head = r.part["head"];
     r.joint["head"]->breakForce = 300;

@@ -365,7 +365,11 @@ bool PhysicsWorld::ShouldCollide(const Collider2D& a, const Collider2D& b) const
 }
 
 void PhysicsWorld::IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
-    if (&a == &b || a.slot_ < 0 || b.slot_ < 0) return;
+    if (&a == &b) return;
+    if (a.slot_ < 0 || b.slot_ < 0) {
+        Log::Warning("IgnoreCollision needs colliders on active nodes");
+        return;
+    }
     uint64_t key = PairKey(a.id_, b.id_);
     if (ignore) {
         if (!ignored_.insert(key).second) return;
