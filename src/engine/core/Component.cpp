@@ -46,7 +46,8 @@ bool Component::IsActiveAndEnabled() const {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    if (!live_) {
+    // Awake may start routines: the node is active even though OnEnable has not run yet.
+    if (!enabled_ || destroying_ || !node_ || !node_->activeInHierarchy()) {
         Log::Warning("Routine of {} not started: the component is inactive", TypeName());
         return {};
     }

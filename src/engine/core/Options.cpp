@@ -24,7 +24,9 @@ std::string UsageText() {
            "  --size WxH            window size (default 1280x720)\n"
            "  --lab NAME            show an engine lab scene (render)\n"
            "  --autoplay            let the bot play through the real input path\n"
-           "  --level N             start this level (with --autoplay)\n"
+           "  --level N             start level N right after boot, as the armory's start button would\n"
+           "  --quit-after-level    quit when the level's end popup would open\n"
+           "  --cheat               every weapon unlocked; a new save opens every level\n"
            "  --levels A-B          play this range of levels (with --autoplay)\n"
            "  --no-ads              show no ads and grant every reward\n"
            "  --help                show this text\n";
@@ -45,6 +47,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& o) {
             o.headless = true;
         else if (a == "--autoplay")
             o.autoplay = true;
+        else if (a == "--cheat")
+            o.cheat = true;
+        else if (a == "--quit-after-level")
+            o.quitAfterLevel = true;
         else if (a == "--no-ads")
             o.noAds = true;
         else if (a == "--help" || a == "-h")

@@ -1,6 +1,8 @@
 #include "game/framework/AudioManager.h"
 
 #include <exception>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
@@ -62,6 +64,43 @@ ClipPtr AudioAsset::GetClip(AudioType audioType) const {
         return nullptr;
     }
     return it->second;
+}
+
+bool AudioAsset::Load(const std::string& path, std::vector<std::string>& errors) {
+    std::ifstream in(path);
+    nlohmann::json j = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    if (!in || j.is_discarded() || !j.is_object() || !j.contains("audioDataSet") ||
+        !j["audioDataSet"].is_array()) {
+        errors.push_back(path + ": audioDataSet: expected a list of {audioType, audioClip}");
+        return false;
+    }
+    size_t before = errors.size();
+    std::vector<AudioData> set;
+    const auto& list = j["audioDataSet"];
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string where = path + ": audioDataSet[" + std::to_string(i) + "]";
+        const auto& e = list[i];
+        AudioData d;
+        if (!e.is_object() || !e.contains("audioType") || !e["audioType"].is_string() ||
+            !AudioTypeFromName(e["audioType"].get<std::string>(), d.audioType)) {
+            errors.push_back(where + ": audioType: unknown or missing sound type");
+            continue;
+        }
+        std::string clip = e.value("audioClip", std::string());
+        d.audioClip = ClipLibrary::Shared().Find(clip);
+        if (!d.audioClip) {
+            errors.push_back(where + ": audioClip: no sound named \"" + clip + "\" in content/sounds");
+            continue;
+        }
+        set.push_back(std::move(d));
+    }
+    std::string dead = j.value("deadAudio", std::string());
+    if (!dead.empty() && !ClipLibrary::Shared().Find(dead))
+        errors.push_back(path + ": deadAudio: no sound named \"" + dead + "\" in content/sounds");
+    if (errors.size() != before) return false;
+    audioDataSet = std::move(set);
+    deadAudioClip = dead;
+    return true;
 }
 
 AudioSource* AudioSourcePool::Create(AudioSource* templ) {

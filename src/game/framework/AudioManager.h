@@ -47,8 +47,13 @@ class AudioAsset {
     std::vector<AudioData> audioDataSet;
     std::map<AudioType, ClipPtr> dicClips;
 
+    std::string deadAudioClip;  // the music of the player's death
+
     void InitDic();
     ClipPtr GetClip(AudioType audioType) const;
+    // Reads the authored table (types and clip names by name); errors name the
+    // file, the entry and the field, and leave the asset untouched.
+    bool Load(const std::string& path, std::vector<std::string>& errors);
 };
 
 // Recycles sound sources: a source is busy while it plays.

@@ -1,0 +1,187 @@
+#include "game/load/GameScene.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipLibrary.h"
+#include "engine/core/Pool.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light2D.h"
+#include "engine/render/Sprite.h"
+#include "engine/services/Analytics.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/Prefs.h"
+#include "engine/storage/RecordStore.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
+#include "game/data/DataManager.h"
+#include "game/framework/AudioManager.h"
+#include "game/framework/CameraShake.h"
+#include "game/framework/Cheat.h"
+#include "game/framework/GameManager.h"
+#include "game/framework/Master.h"
+#include "game/framework/PoolManager.h"
+#include "game/framework/UIManager.h"
+#include "game/helper/CameraFollow.h"
+#include "game/item/ItemManager.h"
+#include "game/level/LevelManager.h"
+#include "game/level/Spawner.h"
+#include "game/map/MapManager.h"
+#if __has_include("game/prefabs/MapPrefabs.h")
+#include "game/prefabs/MapPrefabs.h"
+#include "game/prefabs/PlayerPrefabs.h"
+#define LL_HAS_PREFABS 1
+#endif
+#include "game/tutorial/TutorialManager.h"
+#include "game/ui/UiNotification.h"
+#include "game/ui/Views.h"
+
+namespace ll {
+
+bool IsDeferredTemplate(const std::string& name) {
+    for (const char* prefix : {"Zombie_", "Boss_", "Weapon_", "Shell_", "Icon_"})
+        if (name.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+bool GameBootstrap::Prepare(const Options& options, const std::string& dir) {
+    contentDir = dir;
+    dataDir = ResolveDataDir(options.dataDir);
+    Cheat::isOn = options.cheat;
+    Prefs::Instance().Open(dataDir);
+    store = std::make_unique<RecordStore>(dataDir);
+    DataManager::SetStore(store.get());
+    AnalyticsService::Instance().Open(dataDir);
+    ClipLibrary::Shared().LoadDirectory(contentDir + "/sounds");
+    TemplateRegistry& reg = TemplateRegistry::Default();
+#ifdef LL_HAS_PREFABS
+    RegisterMapTemplates(reg);
+    RegisterPlayerTemplates(reg);
+#endif
+    auto exists = [&reg](const std::string& name) {
+        return reg.Has(name) || SpriteLibrary::Default().Find(name) || IsDeferredTemplate(name);
+    };
+    errors = LoadContent(contentDir, exists, content);
+    audio = std::make_shared<AudioAsset>();
+    audio->Load(contentDir + "/data/audio.json", errors);
+    return errors.empty();
+}
+
+namespace {
+
+template <typename T, typename Base>
+T* AddView(Scene& scene, Node* canvas, const char* name, std::vector<Base*>* list) {
+    Node* n = scene.CreateNode(name, canvas);
+    n->AddComponent<UIRect>()->SetStretch();
+    auto* group = n->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    T* v = n->AddComponent<T>();
+    if constexpr (std::is_base_of_v<ScreenBase, T>)
+        v->cvGroup = group;
+    else
+        v->canvasGroup = group;
+    if (list) list->push_back(v);
+    return v;
+}
+
+// Carries out the command line's level start once the boot routine is done.
+class BootCommands : public Component {
+  public:
+    int level = 0;
+    void Update() override {
+        Master* m = Master::Instance();
+        if (!m || !m->isMasterReady) return;
+        SetEnabled(false);
+        if (level <= 0) return;
+        auto* gm = GameManager::Instance();
+        if (!gm || !gm->levelManager) return;
+        gm->levelManager->SetLevel(level);
+        if (gm->mapManager) gm->mapManager->LoadLevel(level);
+        if (auto* ui = UIManager::Instance()) {
+            ui->HideScreen<ScreenHome>();
+            ui->ShowScreen<ScreenInGame>();
+        }
+        gm->StartLevel();
+        Log::Info("Level {} started from the command line", level);
+    }
+};
+
+}  // namespace
+
+void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
+    TweenSystem::Of(scene);
+    if (!scene.GetSystem<PhysicsWorld>()) scene.AddSystem<PhysicsWorld>();
+    if (!scene.GetSystem<AudioSystem>())
+        scene.AddSystem<AudioSystem>(options.headless ? AudioBackendKind::Null : AudioBackendKind::Mixer);
+    UISystem::Of(scene);
+
+    // Camera and the scene light the maps tint.
+    Node* camNode = scene.CreateNode("Main Camera");
+    camNode->SetPosition({0, 0});
+    auto* cam = camNode->AddComponent<Camera>();
+    cam->backgroundColor = Color(0.08f, 0.07f, 0.09f, 1);
+    auto* follow = camNode->AddComponent<CameraFollow>();
+    follow->moveSpeed = 3;
+    camNode->AddComponent<CameraShake>()->cameraFollow = follow;
+    auto* light = scene.CreateNode("Global Light")->AddComponent<Light2D>();
+
+    // Managers that own data and objects.
+    DataManager::Create(scene, boot.content.AssetsList());
+    scene.CreateNode("PoolManager")->AddComponent<PoolManager>();
+    Node* audioNode = scene.CreateNode("AudioManager");
+    audioNode->SetActive(false);
+    audioNode->AddComponent<AudioManager>()->audioAsset = boot.audio;
+    audioNode->SetActive(true);
+
+    // The UI: one canvas with every view, and the fade image on top.
+    Node* canvasNode = scene.CreateNode("Canvas");
+    canvasNode->AddComponent<UIRect>()->SetStretch();
+    canvasNode->AddComponent<Canvas>()->sortOrder = 0;
+    Node* uiNode = scene.CreateNode("UIManager");
+    auto* ui = uiNode->AddComponent<UIManager>();
+    AddView<ScreenHome>(scene, canvasNode, "ScreenHome", &ui->arrScreens);
+    AddView<ScreenLevel>(scene, canvasNode, "ScreenLevel", &ui->arrScreens);
+    AddView<ScreenInGame>(scene, canvasNode, "ScreenInGame", &ui->arrScreens);
+    AddView<PopupUnlockWp>(scene, canvasNode, "PopupUnlockWp", &ui->arrPopups);
+    AddView<PopupWin>(scene, canvasNode, "PopupWin", &ui->arrPopups);
+    AddView<PopupLose>(scene, canvasNode, "PopupLose", &ui->arrPopups);
+    AddView<RateUs>(scene, canvasNode, "RateUs", &ui->arrPopups);
+    Node* fadeNode = scene.CreateNode("ImgFade", canvasNode);
+    fadeNode->AddComponent<UIRect>()->SetStretch();
+    auto* fade = fadeNode->AddComponent<Image>();
+    fade->color = Color::Black().WithAlpha(0);
+    fade->raycastTarget = false;
+    fadeNode->SetActive(false);
+
+    // The game controller and the level-run managers under it.
+    Node* gmNode = scene.CreateNode("GameManager");
+    gmNode->SetActive(false);  // wire everything before Awake
+    auto* gm = gmNode->AddComponent<GameManager>();
+    gm->imgFade = fade;
+    gm->spawner = scene.CreateNode("Spawner", gmNode)->AddComponent<Spawner>();
+    gm->mapManager = scene.CreateNode("MapManager", gmNode)->AddComponent<MapManager>();
+    gm->mapManager->mapLight = light;
+    gm->itemManager = scene.CreateNode("ItemManager", gmNode)->AddComponent<ItemManager>();
+    gm->levelManager = scene.CreateNode("LevelManager", gmNode)->AddComponent<LevelManager>();
+    gm->tutorialManager = scene.CreateNode("TutorialManager", gmNode)->AddComponent<TutorialManager>();
+    gm->uiNotification = scene.CreateNode("UiNotification", gmNode)->AddComponent<UiNotification>();
+    auto* deadAudio = scene.CreateNode("DeadAudio", gmNode)->AddComponent<AudioSource>();
+    deadAudio->clip = ClipLibrary::Shared().Find(boot.audio->deadAudioClip);
+    deadAudio->loop = true;
+    gm->deadAudio = deadAudio;
+    MapManager* maps = gm->mapManager;
+    gm->levelManager->loadLevelMap = [maps](int level) { maps->LoadLevel(level); };
+    TutorialManager* tut = gm->tutorialManager;
+    gm->levelManager->isPassTutorial = [tut] { return tut->IsPassTutorial(); };
+    gmNode->SetActive(true);
+
+    // The boot object last: its routine brings the managers up in order.
+    scene.CreateNode("Master")->AddComponent<Master>();
+    scene.CreateNode("BootCommands")->AddComponent<BootCommands>()->level = options.level;
+}
+
+}  // namespace ll

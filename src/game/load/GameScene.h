@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Options.h"
+#include "engine/core/Scene.h"
+#include "engine/storage/RecordStore.h"
+#include "game/data/ContentLoader.h"
+#include "game/framework/AudioManager.h"
+
+namespace ll {
+
+// Everything the game needs before the scene exists: the data folder, the
+// stores, the clips and templates, and the checked content.
+struct GameBootstrap {
+    std::string contentDir;
+    std::string dataDir;
+    std::unique_ptr<RecordStore> store;
+    ContentSet content;
+    std::shared_ptr<AudioAsset> audio;
+    std::vector<std::string> errors;
+
+    // False when the content is broken (errors say where).
+    bool Prepare(const Options& options, const std::string& contentDir);
+};
+
+// Template names that later features provide; content may name them before
+// their builders exist.
+bool IsDeferredTemplate(const std::string& name);
+
+// Builds the game scene: camera, light, UI canvas, managers and the boot object.
+void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options);
+
+}  // namespace ll
