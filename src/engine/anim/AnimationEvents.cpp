@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationEvents.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <set>
 
@@ -10,8 +11,11 @@
 namespace ll {
 namespace {
 
-std::map<std::string, std::vector<AnimationEvents::Handler>, std::less<>>& Handlers() {
-    static std::map<std::string, std::vector<AnimationEvents::Handler>, std::less<>> handlers;
+// A deque keeps handlers in place when more are registered while one runs.
+using HandlerMap = std::map<std::string, std::deque<AnimationEvents::Handler>, std::less<>>;
+
+HandlerMap& Handlers() {
+    static HandlerMap handlers;
     return handlers;
 }
 std::set<std::string>& Warned() {
@@ -42,12 +46,11 @@ bool AnimationEvents::Dispatch(Node& node, const AnimationEventArgs& args) {
     bool handled = false;
     auto& m = Handlers();
     if (auto it = m.find(args.name); it != m.end()) {
-        // Copied so a handler may register more handlers or add components safely.
-        std::vector<Handler> handlers = it->second;
+        const auto& handlers = it->second;
         for (size_t ci = 0; ci < node.componentCount(); ++ci) {
             // Disabled components hear events too, as with any direct method call.
             Component* c = node.componentAt(ci);
-            for (auto& h : handlers) handled = h(*c, args) || handled;
+            for (size_t hi = 0; hi < handlers.size(); ++hi) handled = handlers[hi](*c, args) || handled;
         }
     }
     if (!handled && Warned().insert(args.name + '\n' + node.name()).second)

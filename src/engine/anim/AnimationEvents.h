@@ -58,6 +58,7 @@ class AnimationEvents {
     // case is warned about once per event name and node name.
     static bool Dispatch(Node& node, const AnimationEventArgs& args);
 
+    // Not from inside a handler.
     static void Unregister(std::string_view name);
     static void Clear();
     // Forgets which missing handlers were already warned about.
