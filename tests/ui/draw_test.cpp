@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/render/Renderer.h"
+#include "engine/ui/ScrollList.h"
+#include "engine/ui/Text.h"
+#include "ui_fixture.h"
+
+using namespace ll;
+using ll::test::UiTest;
+
+namespace {
+
+// A canvas drawn into a software surface with bars left and right, read back by pixel.
+class UiDrawTest : public UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 1400, 600, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(sdl, nullptr);
+        renderer = std::make_unique<Renderer>(sdl);
+        renderer->SetViewport(Viewport::Fit(1400, 600));
+    }
+    void TearDown() override {
+        renderer.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+        UiTest::TearDown();
+    }
+    void Draw() {
+        renderer->BeginFrame(Color::Black());
+        canvas->DrawOverlay(*renderer);
+        renderer->EndFrame();
+    }
+    // The pixel at a canvas point.
+    SDL_Color At(Vec2 canvasPoint) {
+        Vec2 p = renderer->viewport().CanvasToWindow(canvasPoint);
+        int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        Uint32 px = static_cast<Uint32*>(surface->pixels)[y * (surface->pitch / 4) + x];
+        SDL_Color c;
+        SDL_GetRGBA(px, surface->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<Renderer> renderer;
+};
+
+bool IsRed(SDL_Color c) {
+    return c.r > 200 && c.g < 40 && c.b < 40;
+}
+bool IsBlack(SDL_Color c) {
+    return c.r < 20 && c.g < 20 && c.b < 20;
+}
+
+struct Rows : IScrollListSource {
+    int GetCellCount() override { return 20; }
+    Node* CreateCell(ScrollList& list, Node* parent) override {
+        Node* n = list.scene().CreateNode("Row", parent);
+        n->AddComponent<UIRect>();
+        n->AddComponent<Image>()->color = Color::Red();
+        return n;
+    }
+    void FillCell(Node*, int) override {}
+};
+
+}  // namespace
+
+TEST_F(UiDrawTest, ImagesFillsGroupsAndMasksLandWhereLaidOut) {
+    Node* left = Box("Left", {480, 540}, {960, 1080});
+    left->GetComponent<Image>()->color = Color::Red();
+
+    // A radial fill of a quarter from the top, clockwise: the top-right quarter only.
+    Node* dial = Box("Dial", {1440, 810}, {400, 400});
+    auto* img = dial->GetComponent<Image>();
+    img->color = Color::Red();
+    img->type = ImageType::Filled;
+    img->fillMethod = FillMethod::Radial360;
+    img->fillOrigin = 2;
+    img->fillAmount = 0.25f;
+
+    // Hidden by its group's alpha.
+    Node* faded = Box("Faded", {1440, 300}, {200, 200});
+    faded->GetComponent<Image>()->color = Color::Red();
+    faded->AddComponent<CanvasGroup>()->alpha = 0;
+
+    Draw();
+    EXPECT_TRUE(IsRed(At({100, 100})));
+    EXPECT_TRUE(IsRed(At({900, 1000})));
+    EXPECT_TRUE(IsBlack(At({1000, 100})));
+    EXPECT_TRUE(IsRed(At({1540, 910})));
+    EXPECT_TRUE(IsBlack(At({1340, 910})));
+    EXPECT_TRUE(IsBlack(At({1540, 710})));
+    EXPECT_TRUE(IsBlack(At({1440, 300})));
+    // The letterbox bar stays black.
+    Uint32 bar = static_cast<Uint32*>(surface->pixels)[300 * (surface->pitch / 4) + 5];
+    SDL_Color c;
+    SDL_GetRGBA(bar, surface->format, &c.r, &c.g, &c.b, &c.a);
+    EXPECT_TRUE(IsBlack(c));
+}
+
+TEST_F(UiDrawTest, ScrollListRowsAreClippedToTheViewport) {
+    Node* listNode = Box("List", {960, 540}, {400, 300});
+    listNode->GetComponent<Image>()->color = Color::Clear();
+    auto* list = listNode->AddComponent<ScrollList>();
+    list->cellHeight = 100;
+    Rows rows;
+    list->SetSource(&rows);
+    list->SetScrollOffset(50);
+    Draw();
+    EXPECT_TRUE(IsRed(At({960, 540})));
+    EXPECT_TRUE(IsRed(At({960, 680})));
+    // Row 0 reaches above the top edge and row 3 below the bottom one: only the inside shows.
+    ASSERT_NE(list->CellAt(0), nullptr);
+    EXPECT_TRUE(IsBlack(At({960, 720})));
+    EXPECT_TRUE(IsBlack(At({960, 360})));
+}
+
+TEST_F(UiDrawTest, TextDrawsItsColouredRunsInsideItsRect) {
+    Node* n = scene->CreateNode("Label", canvasNode);
+    n->AddComponent<UIRect>()->Place({0, 0}, {1200, 200}, {960, 540});
+    auto* text = n->AddComponent<Text>();
+    text->fontSize = 120;
+    text->color = Color::Black();
+    text->align = TextAlign::Center;
+    text->SetText("<color=red>WWWW</color>");
+    Draw();
+    int red = 0;
+    for (float x = 400; x <= 1500; x += 10)
+        for (float y = 460; y <= 620; y += 10) red += IsRed(At({x, y}));
+    EXPECT_GT(red, 0) << "no red text pixels (is the DejaVu font installed?)";
+    EXPECT_TRUE(IsBlack(At({960, 900})));
+}
