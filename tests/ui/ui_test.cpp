@@ -349,3 +349,103 @@ TEST_F(UiTest, DraggingFromAButtonHandsThePointerToTheDragArea) {
     Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"begin", "up", "drag 20", "drag 10", "end"}));
 }
+
+namespace {
+
+float PolygonArea(const std::vector<Vec2>& p) {
+    float a = 0;
+    for (size_t i = 0; i < p.size(); ++i) a += Vec2::Cross(p[i], p[(i + 1) % p.size()]);
+    return a * 0.5f;
+}
+
+}  // namespace
+
+TEST(ImageFill, LinearFillsGrowFromTheirOrigin) {
+    struct Case {
+        FillMethod method;
+        int origin;
+        float amount;
+        Vec2 wantMin, wantMax;  // of a 0..200 x 0..100 rectangle
+    };
+    const Case cases[] = {
+        {FillMethod::Horizontal, 0, 0.25f, {0, 0}, {50, 100}},
+        {FillMethod::Horizontal, 1, 0.25f, {150, 0}, {200, 100}},
+        {FillMethod::Vertical, 0, 0.3f, {0, 0}, {200, 30}},
+        {FillMethod::Vertical, 1, 0.3f, {0, 70}, {200, 100}},
+        {FillMethod::Horizontal, 0, 1.5f, {0, 0}, {200, 100}},
+    };
+    for (const Case& c : cases) {
+        Image img;
+        img.type = ImageType::Filled;
+        img.fillMethod = c.method;
+        img.fillOrigin = c.origin;
+        img.fillAmount = c.amount;
+        auto shape = img.FillShape({0, 0}, {200, 100});
+        ASSERT_EQ(shape.size(), 1u);
+        Vec2 lo = shape[0][0], hi = shape[0][0];
+        for (Vec2 p : shape[0]) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        EXPECT_NEAR(lo.x, c.wantMin.x, 1e-3f) << int(c.method) << " origin " << c.origin;
+        EXPECT_NEAR(lo.y, c.wantMin.y, 1e-3f) << int(c.method) << " origin " << c.origin;
+        EXPECT_NEAR(hi.x, c.wantMax.x, 1e-3f) << int(c.method) << " origin " << c.origin;
+        EXPECT_NEAR(hi.y, c.wantMax.y, 1e-3f) << int(c.method) << " origin " << c.origin;
+    }
+    Image empty;
+    empty.type = ImageType::Filled;
+    empty.fillAmount = 0;
+    EXPECT_TRUE(empty.FillShape({0, 0}, {200, 100}).empty());
+}
+
+// On a square, eighths of a turn cover eighths of the area, which pins down both
+// the sweep and where it starts.
+TEST(ImageFill, RadialFillSweepsFromItsOriginInEitherDirection) {
+    struct Case {
+        int origin;
+        bool clockwise;
+        float amount;
+        Vec2 inside, outside;  // points of a 0..100 square
+    };
+    const Case cases[] = {
+        {2, true, 0.25f, {75, 75}, {25, 75}},   // from the top, clockwise: top-right quarter
+        {2, false, 0.25f, {25, 75}, {75, 75}},  // anticlockwise: top-left
+        {0, true, 0.25f, {25, 25}, {75, 25}},   // from the bottom, clockwise: bottom-left
+        {1,
+         true,
+         0.125f,
+         {90, 40},
+         {90, 60}},  // from the right, clockwise: just below the right edge's middle
+        {2, true, 0.75f, {25, 25}, {25, 75}},  // three quarters leave the top-left out
+        {3,
+         false,
+         0.875f,
+         {10, 45},
+         {10, 60}},  // from the left, anticlockwise (downwards first): all but the eighth above
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "origin " << c.origin << " cw " << c.clockwise << " " << c.amount);
+        Image img;
+        img.type = ImageType::Filled;
+        img.fillMethod = FillMethod::Radial360;
+        img.fillOrigin = c.origin;
+        img.fillClockwise = c.clockwise;
+        img.fillAmount = c.amount;
+        auto shape = img.FillShape({0, 0}, {100, 100});
+        float area = 0;
+        auto contains = [&](Vec2 q) {
+            for (auto& poly : shape) {
+                bool in = true;
+                for (size_t i = 0; i < poly.size() && in; ++i)
+                    in = Vec2::Cross(poly[(i + 1) % poly.size()] - poly[i], q - poly[i]) >= 0;
+                if (in) return true;
+            }
+            return false;
+        };
+        for (auto& poly : shape) area += PolygonArea(poly);
+        EXPECT_NEAR(area, 10000 * c.amount, 1e-1f);
+        EXPECT_TRUE(contains(c.inside));
+        EXPECT_FALSE(contains(c.outside));
+    }
+}

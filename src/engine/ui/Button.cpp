@@ -53,7 +53,8 @@ void Selectable::OnPointerClick(PointerEventData&) {
 }
 
 void Button::Press() {
-    if (IsInteractable()) Clicked();
+    // Same reach as a pointer: a group that lets raycasts through hides the button.
+    if (IsInteractable() && CanvasGroup::ChainBlocksRaycasts(GetNode())) Clicked();
 }
 
 void Toggle::SetIsOn(bool on, bool notify) {

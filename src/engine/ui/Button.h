@@ -52,7 +52,7 @@ class Selectable : public Component,
 class Button : public Selectable {
   public:
     UIEvent<> onClick;
-    // Runs the click as a pointer would (bots), if interactable.
+    // Clicks as a pointer would (bots): only when usable and reachable.
     void Press();
 
   protected:
