@@ -175,3 +175,36 @@ TEST_F(ScrollListTest, DraggingScrollsAndInertiaCarriesOnInRealTime) {
     EXPECT_FLOAT_EQ(list->scrollOffset(), 0);
     ExpectConsistent();
 }
+
+TEST_F(ScrollListTest, WheelScrollsTheListUnderTheMouseOnly) {
+    auto hover = [](Vec2 canvasPoint) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;  // no button held: moves the mouse, not a pointer
+        e.motion.x = static_cast<int>(canvasPoint.x);
+        e.motion.y = static_cast<int>(CANVAS_HEIGHT - canvasPoint.y);
+        Input::HandleSdlEvent(e, Viewport{});
+    };
+    hover({960, 540});
+    Input::InjectWheel(-2);  // towards the user: down the list
+    Frame();
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 220);
+    ExpectConsistent();
+    Frame();
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 220) << "a notch scrolls once";
+
+    hover({100, 100});
+    Input::InjectWheel(1);
+    Frame();
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 220);
+
+    // A popup over the list takes the wheel away from it.
+    Node* cover = Box("Popup", {960, 540}, {300, 300});
+    hover({960, 540});
+    Input::InjectWheel(1);
+    Frame();
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 220);
+    scene->DestroyImmediate(cover);
+    Input::InjectWheel(1);
+    Frame();
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 110);
+}

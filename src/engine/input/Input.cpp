@@ -55,6 +55,11 @@ void Input::HandleSdlEvent(const SDL_Event& e, const Viewport& viewport) {
                          FingerToPixels(e.tfinger.x, e.tfinger.y, viewport));
             return;
         }
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
+            InjectWheel(
+                static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+            return;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) return;
@@ -124,6 +129,8 @@ void Input::BeginFrame() {
         }
     }
     queuedKeys_.clear();
+    wheel_ = queuedWheel_;
+    queuedWheel_ = 0;
 
     std::erase_if(pointers_, [](const PointerState& p) { return p.releasedThisFrame; });
     for (auto& p : pointers_) p.pressedThisFrame = false;
@@ -172,6 +179,7 @@ void Input::Reset() {
     pressed_.fill(0);
     released_.fill(0);
     mousePosition_ = {};
+    queuedWheel_ = wheel_ = 0;
     viewport_ = Viewport{};
 }
 

@@ -51,6 +51,8 @@ class Input {
     static void InjectPointerMove(int64_t id, Vec2 windowPos);
     static void InjectPointerUp(int64_t id, Vec2 windowPos);
     static void InjectKey(SDL_Scancode key, bool down);
+    // Mouse wheel notches, positive away from the user (scroll up).
+    static void InjectWheel(float notches) { queuedWheel_ += notches; }
     // Lifts every held key and pointer (focus loss), as up events.
     static void ReleaseAll();
 
@@ -72,6 +74,8 @@ class Input {
     static bool AnyPointerDown() { return PointerDownCount() > 0; }
     // Last known mouse position in window pixels, pressed or not.
     static Vec2 mousePosition() { return mousePosition_; }
+    // Wheel notches turned during the last frame.
+    static float wheelDelta() { return wheel_; }
 
     // The pointer events of this frame, in order (for the input system's dispatch).
     static const std::vector<PointerEvent>& frameEvents() { return frameEvents_; }
@@ -92,6 +96,8 @@ class Input {
     static inline std::array<uint8_t, SDL_NUM_SCANCODES> pressed_{};
     static inline std::array<uint8_t, SDL_NUM_SCANCODES> released_{};
     static inline Vec2 mousePosition_{};
+    static inline float queuedWheel_ = 0;
+    static inline float wheel_ = 0;
 };
 
 // Takes pointer events before the world does (the UI). Returning true from

@@ -5,9 +5,11 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
 
 namespace ll {
 
@@ -146,6 +148,15 @@ void ScrollList::Update() {
     if (viewportHeight() != lastViewportH_) {
         offset_ = Clamp(offset_, 0, maxScroll());
         Rebind(false);
+    }
+    if (float wheel = Input::wheelDelta(); wheel != 0 && !dragging_) {
+        // The wheel scrolls the list under the mouse, if nothing covers it there.
+        Graphic* over =
+            UISystem::Of(scene()).Raycast(Input::viewport().WindowToCanvas(Input::mousePosition()));
+        if (over && (over->GetNode() == GetNode() || over->GetNode()->IsChildOf(GetNode()))) {
+            velocity_ = 0;
+            SetScrollOffset(offset_ - wheel * (wheelStep > 0 ? wheelStep : Stride()));
+        }
     }
     if (dragging_ || !inertia || velocity_ == 0) return;
     float dt = Time::unscaledDeltaTime;

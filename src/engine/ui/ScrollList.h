@@ -33,6 +33,7 @@ class ScrollList : public Component, public IBeginDragHandler, public IDragHandl
     int margin = 1;
     bool inertia = true;
     float decelerationRate = 0.135f;  // velocity kept after one second
+    float wheelStep = 0;              // canvas units per wheel notch; 0: one row
 
     void SetSource(IScrollListSource* source);
     IScrollListSource* source() const { return source_; }
