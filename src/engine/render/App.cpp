@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "engine/anim/AnimationEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -14,6 +15,7 @@
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace ll {
 namespace {
@@ -116,6 +118,10 @@ bool App::Init(const Options& options) {
     renderer_ = std::make_unique<Renderer>(sdl_);
     UpdateViewport();
     SpriteLibrary::Default().LoadFolder(ContentDir() + "/sprites");
+    // Sprite keys of animation clips swap the sprite of the node's renderer.
+    AnimationBindings::setSprite = [](Node& node, const std::string& name) {
+        if (auto* r = node.GetComponent<SpriteRenderer>()) r->SetSprite(name);
+    };
     return true;
 }
 

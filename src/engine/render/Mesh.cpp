@@ -28,6 +28,8 @@ size_t Mesh::TriangleCount() const {
 
 namespace {
 
+constexpr float UV_INSET = 1.0f / 2048.0f;
+
 MeshVertex LerpVertex(const MeshVertex& a, const MeshVertex& b, float t) {
     return {Vec2::Lerp(a.pos, b.pos, t), Color::Lerp(a.color, b.color, t), Vec2::Lerp(a.uv, b.uv, t)};
 }
@@ -79,8 +81,10 @@ void AppendTiled(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c, 
             if (poly.size() < 3) continue;
             int base = static_cast<int>(out.vertices.size());
             for (MeshVertex v : poly) {
-                v.uv.x = Clamp01(v.uv.x - cu);
-                v.uv.y = Clamp01(v.uv.y - cv);
+                // A coordinate of exactly 1 samples one texel past the edge in
+                // SDL's software renderer: keep a hair inside the tile.
+                v.uv.x = Clamp(v.uv.x - cu, UV_INSET, 1 - UV_INSET);
+                v.uv.y = Clamp(v.uv.y - cv, UV_INSET, 1 - UV_INSET);
                 out.vertices.push_back(v);
             }
             for (size_t i = 1; i + 1 < poly.size(); ++i) {
