@@ -9,6 +9,9 @@
 #include "engine/core/Random.h"
 #include "engine/render/App.h"
 #include "engine/render/RenderLab.h"
+#include "game/data/ContentLoader.h"
+#include "game/framework/GameManager.h"
+#include "game/load/GameScene.h"
 
 namespace {
 void OnSignal(int) {
@@ -44,5 +47,20 @@ int main(int argc, char** argv) {
 
     ll::App app;
     if (!app.Init(options)) return 1;
-    return app.Run(setup);
+    if (setup) return app.Run(setup);
+
+    ll::GameBootstrap boot;
+    if (!boot.Prepare(options, app.ContentDir())) {
+        std::fputs(ll::FormatContentErrors(boot.errors).c_str(), stderr);
+        return ll::CONTENT_ERROR_EXIT_STATUS;
+    }
+    return app.Run([&](ll::Scene& scene, ll::App& a) {
+        ll::BuildGameScene(scene, boot, options);
+        if (options.quitAfterLevel)
+            if (auto* gm = scene.FindObjectOfType<ll::GameManager>(true))
+                gm->onEndPopup = [&a](const char* popup) {
+                    ll::Log::Info("{} would open: quitting", popup);
+                    a.Quit();
+                };
+    });
 }
