@@ -65,7 +65,8 @@ void Player::Dead() {
 
 void Player::Revive() {
     isImmortal = true;
-    Tween::DelayedCall(4.0f, [this] { isImmortal = false; }).SetUpdate(UpdateType::Real);
+    // Linked to the node: the timers reach into this player and must not outlive it.
+    Tween::DelayedCall(4.0f, [this] { isImmortal = false; }).SetUpdate(UpdateType::Real).SetLink(GetNode());
     if (auto* h = GetCom<PlayerHealth>()) h->Regen(1, 0.1f);
     if (auto* w = GetCom<PlayerWeapon>()) w->FastReloadWp();
 }
@@ -74,12 +75,15 @@ void Player::OnWin() {
     ShowRangeBomb(false);
     if (auto* w = GetCom<PlayerWeapon>()) w->OnWin();
     if (auto* a = GetCom<PlayerAbility>()) a->OnWin();
-    Tween::DelayedCall(0.5f, [this] {
-        isActive = false;
-        if (auto* k = GetCom<PlayerKill>()) k->OnWin();
-        if (auto* f = GetCom<PlayerFireLine>()) f->OnWin();
-        if (anim && winController) anim->SetController(winController);
-    }).SetUpdate(UpdateType::Real);
+    Tween::DelayedCall(0.5f,
+                       [this] {
+                           isActive = false;
+                           if (auto* k = GetCom<PlayerKill>()) k->OnWin();
+                           if (auto* f = GetCom<PlayerFireLine>()) f->OnWin();
+                           if (anim && winController) anim->SetController(winController);
+                       })
+        .SetUpdate(UpdateType::Real)
+        .SetLink(GetNode());
     if (auto* am = AudioManager::Instance()) am->PlayOnceShot(AudioType::PlayerWin, 1);
 }
 

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "FlowFixture.h"
+#include "game/enemy/Enemy.h"
+
+using namespace ll;
+using namespace ll::test;
+
+namespace {
+
+class GameManagerTest : public FlowTest {
+  protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        world = std::make_unique<GameWorld>(*scene);
+        gm = world->gm;
+    }
+    void TearDown() override {
+        world.reset();
+        FlowTest::TearDown();
+    }
+    // Puts the save where a case needs it and starts that level from the armory.
+    void Play(int level, int highest) {
+        world->levels()->levelSave.currentLevel = level;
+        world->levels()->levelSave.highestLevel = highest;
+        world->ui->HideScreen<ScreenHome>();
+        gm->StartLevel();
+    }
+    std::vector<std::string> EventNames() const {
+        std::vector<std::string> names;
+        for (const std::string& line : AnalyticsLines()) {
+            auto j = nlohmann::json::parse(line);
+            names.push_back(j["kind"] == "user_property" ? "level=" + j["value"].get<std::string>()
+                                                         : j["name"].get<std::string>());
+        }
+        return names;
+    }
+    std::unique_ptr<GameWorld> world;
+    GameManager* gm = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GameManagerTest, WinSequenceByLevelAndSave) {
+    struct Case {
+        const char* name;
+        int level, highest, rate;
+        bool analytics, ratePopup;
+        WeaponType unlock;
+    };
+    const Case cases[] = {
+        {"first win of level 1 on a fresh install", 1, 0, 0, true, true, WeaponType::None},
+        {"level 1 won before", 1, 1, 1, false, false, WeaponType::None},
+        {"first win of level 1, already rated", 1, 0, 1, true, false, WeaponType::None},
+        {"first win of a level with a new weapon", 2, 1, 0, true, false, WeaponType::Rifle},
+        {"reward already owned", 3, 2, 1, true, false, WeaponType::None},
+        {"replay of a won level whose reward is still missing", 2, 5, 1, false, false, WeaponType::Rifle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.rate) Prefs::Instance().SetInt("rate", c.rate);
+        Play(c.level, c.highest);
+        gm->SetTimeScale(0);  // a popup pauses the game: the sequence runs on real time
+        gm->OnWin();
+
+        std::vector<std::string> expected;
+        if (c.analytics)
+            expected = {"level_complete", "complete_start" + std::to_string(c.level),
+                        "level=" + std::to_string(c.level + 1)};
+        EXPECT_EQ(EventNames(), expected);
+        EXPECT_EQ(world->levels()->CurrentLevelId(), c.level + 1) << "the level passes in every case";
+        EXPECT_EQ(world->weapons()->IsUnlock(WeaponType::Rifle), c.unlock == WeaponType::Rifle);
+        EXPECT_EQ(Prefs::Instance().GetInt("done_ads"), 1);
+
+        Run(1.2f);
+        EXPECT_FALSE(Shown(world->unlock));
+        EXPECT_FALSE(Shown(world->win));
+        Run(0.1f);
+        EXPECT_EQ(Shown(world->unlock), c.unlock != WeaponType::None);
+        if (c.unlock != WeaponType::None) {
+            EXPECT_EQ(world->unlock->weaponType, c.unlock);
+        }
+        Run(1.1f);
+        EXPECT_FALSE(Shown(world->win));
+        EXPECT_FALSE(Shown(world->rate));
+        Run(0.2f);
+        EXPECT_TRUE(Shown(world->win));
+        EXPECT_EQ(world->win->level, c.level);
+        EXPECT_EQ(Shown(world->rate), c.ratePopup);
+        EXPECT_EQ(Prefs::Instance().GetInt("rate"), c.ratePopup ? 1 : c.rate);
+        EXPECT_FALSE(Shown(world->lose));
+    }
+}
+
+TEST_F(GameManagerTest, ALevelEndsOnlyOnce) {
+    Play(1, 0);
+    gm->OnWin();
+    Run(3);
+    ASSERT_TRUE(Shown(world->win));
+    world->HidePopups();
+    size_t events = AnalyticsLines().size();
+    int level = world->levels()->CurrentLevelId();
+
+    gm->OnWin();
+    gm->OnLoss();
+    Run(4);
+    EXPECT_EQ(AnalyticsLines().size(), events);
+    EXPECT_EQ(world->levels()->CurrentLevelId(), level) << "the second win passes nothing";
+    EXPECT_FALSE(Shown(world->win));
+    EXPECT_FALSE(Shown(world->lose));
+    EXPECT_FALSE(Shown(world->rate));
+    EXPECT_EQ(world->com<RecordingWeapon>()->wins, 1);
+
+    // A death after the win still plays the death music and tells the spawner.
+    gm->OnPlayerDead();
+    EXPECT_TRUE(gm->deadAudio->isPlaying());
+    EXPECT_TRUE(gm->spawner->isPlayerDead);
+    EXPECT_FLOAT_EQ(world->audio->musicSource->volume(), 0.5f);
+    Run(2);
+    EXPECT_FALSE(Shown(world->lose));
+    EXPECT_EQ(AnalyticsLines().size(), events);
+}
+
+TEST_F(GameManagerTest, DeathLosesTheLevelOnce) {
+    Play(4, 3);
+    gm->OnPlayerDead();
+    EXPECT_EQ(EventNames(), std::vector<std::string>{"level_fail"});
+    EXPECT_TRUE(gm->isEndGame);
+    EXPECT_TRUE(gm->deadAudio->isPlaying());
+    EXPECT_TRUE(gm->spawner->isPlayerDead);
+    EXPECT_GE(world->com<RecordingWeapon>()->clears, 1) << "the trial weapon's bonus is cleared";
+    Run(0.9f);
+    EXPECT_FALSE(Shown(world->lose));
+    Run(0.2f);
+    EXPECT_TRUE(Shown(world->lose));
+    EXPECT_EQ(world->levels()->CurrentLevelId(), 4);
+
+    gm->OnWin();  // too late: the level is lost
+    Run(3);
+    EXPECT_FALSE(Shown(world->win));
+
+    // The replay from the lose popup resets the death music behind the fade.
+    gm->StartLevel();
+    Run(1.1f);
+    EXPECT_FALSE(gm->deadAudio->isPlaying());
+    EXPECT_FLOAT_EQ(world->audio->musicSource->volume(), 1);
+    EXPECT_FALSE(gm->isEndGame);
+}
+
+TEST_F(GameManagerTest, LossOfAWonLevelSendsNoAnalytics) {
+    Play(2, 6);
+    gm->OnLoss();
+    EXPECT_TRUE(AnalyticsLines().empty());
+    Run(1.1f);
+    EXPECT_TRUE(Shown(world->lose));
+}
+
+TEST_F(GameManagerTest, OnlyAFullStopHidesTheAimLines) {
+    Play(1, 0);
+    auto* lines = world->com<RecordingFireLine>();
+    for (float scale : {1.0f, 0.5f, 0.0001f}) {
+        gm->SetTimeScale(scale);
+        EXPECT_FLOAT_EQ(Time::timeScale, scale);
+    }
+    EXPECT_EQ(lines->hideAll, 0);
+    gm->SetTimeScale(0);
+    EXPECT_EQ(lines->hideAll, 1);
+    EXPECT_FLOAT_EQ(Time::timeScale, 0);
+}
+
+TEST_F(GameManagerTest, StartFromTheArmoryRunsAtOnce) {
+    Player* p = world->player();
+    p->GetNode()->SetPosition({9, 0});
+    Play(3, 2);
+    EXPECT_TRUE(p->isActive);
+    EXPECT_FLOAT_EQ(p->GetNode()->position().x, PLAYER_START.x);
+    EXPECT_EQ(gm->spawner->level, 3);
+    EXPECT_EQ(world->inGame->shownLevel, 3);
+    EXPECT_FALSE(world->fade->node().activeSelf()) << "no fade from the armory";
+}
+
+TEST_F(GameManagerTest, ReplayFadesToBlackEvenWhilePaused) {
+    Play(1, 0);
+    gm->OnWin();
+    Run(3);
+    ASSERT_EQ(world->levels()->CurrentLevelId(), 2);
+    gm->SetTimeScale(0);  // the win popup's next button: still paused
+    world->inGame->shownLevel = 0;
+    gm->spawner->level = 0;
+    gm->StartLevel();
+    EXPECT_TRUE(world->fade->node().activeSelf());
+    EXPECT_FLOAT_EQ(world->fade->color.a, 0);
+    Run(0.5f);
+    EXPECT_NEAR(world->fade->color.a, 0.5f, 0.05f);
+    EXPECT_EQ(gm->spawner->level, 0) << "not before full black";
+    Run(0.55f);
+    EXPECT_EQ(gm->spawner->level, 2);
+    EXPECT_EQ(world->inGame->shownLevel, 2);
+    EXPECT_FALSE(gm->isEndGame);
+}
+
+TEST_F(GameManagerTest, BackGameRestoresTimeAtFullBlack) {
+    Play(2, 1);
+    world->ui->ShowScreen<ScreenInGame>();
+    gm->SetTimeScale(0);  // the pause menu
+    gm->BackGame();
+    EXPECT_TRUE(world->fade->node().activeSelf());
+    Run(0.95f);
+    EXPECT_FLOAT_EQ(Time::timeScale, 0);
+    EXPECT_FALSE(Shown(world->home));
+    Run(0.1f);
+    EXPECT_FLOAT_EQ(Time::timeScale, 1);
+    EXPECT_TRUE(Shown(world->home));
+    EXPECT_FALSE(world->player()->isActive) << "idle behind the home screen";
+    EXPECT_FLOAT_EQ(world->player()->GetNode()->position().x, PLAYER_START.x);
+    EXPECT_FALSE(gm->isEndGame);
+    EXPECT_NEAR(world->fade->color.a, 1, 0.01f);
+    Run(0.9f);  // black is held until 2 s
+    EXPECT_NEAR(world->fade->color.a, 1, 0.01f);
+    Run(0.55f);
+    EXPECT_NEAR(world->fade->color.a, 0.5f, 0.03f);
+    Run(0.4f);
+    EXPECT_TRUE(world->fade->node().activeSelf());
+    Run(0.2f);
+    EXPECT_FALSE(world->fade->node().activeSelf());
+    EXPECT_FLOAT_EQ(world->fade->color.a, 0);
+    EXPECT_FLOAT_EQ(world->fade->color.r, 0) << "only the alpha is animated";
+}
+
+TEST_F(GameManagerTest, EnemyDeathsFeedTheSpawnerAndTheKillStreak) {
+    struct SortedEnemy : Enemy {
+        int order = -1;
+        void SetSortingOrder(int o) override { order = o; }
+    };
+    Play(1, 0);
+    auto* zombie = scene->CreateNode("zombie")->AddComponent<SortedEnemy>();
+    auto* boss = scene->CreateNode("boss")->AddComponent<SortedEnemy>();
+    gm->spawner->zombieList = {zombie};
+    gm->spawner->bossList = {boss};
+    gm->OnZombieDead(zombie);
+    gm->OnBossDead(boss);
+    EXPECT_TRUE(gm->spawner->zombieList.empty());
+    EXPECT_TRUE(gm->spawner->bossList.empty());
+    EXPECT_EQ(world->com<RecordingKill>()->kills, 2);
+    EXPECT_EQ(zombie->order, gm->deadLayer);
+    EXPECT_EQ(boss->order, gm->deadLayer);
+}

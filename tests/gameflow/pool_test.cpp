@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "FlowFixture.h"
+#include "game/framework/PoolPolling.h"
+
+using namespace ll;
+using namespace ll::test;
+
+namespace {
+
+// Templates of this file: a plain node, a self-returning element and a one-shot effect.
+void RegisterPoolTemplates() {
+    TemplateRegistry& reg = TemplateRegistry::Default();
+    reg.Register("gf_crate", [](Scene& s) { return s.CreateNode("crate"); });
+    reg.Register("gf_element", [](Scene& s) {
+        Node* n = s.CreateNode("element");
+        n->SetActive(false);
+        n->AddComponent<PoolElement>();
+        return n;
+    });
+    reg.Register("gf_spark", [](Scene& s) {
+        Node* n = s.CreateNode("spark");
+        n->SetActive(false);
+        n->AddComponent<AutoDespawn>()->timeLife = 0.2f;
+        return n;
+    });
+}
+
+class PoolTest : public FlowTest {
+  protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        RegisterPoolTemplates();
+        pm = scene->CreateNode("PoolManager")->AddComponent<PoolManager>();
+    }
+    Node* PoolNode() const { return pm->poolDestroy->GetNode(); }
+    PoolManager* pm = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PoolTest, SpawnsDistinctInstancesAndReusesReturnedOnes) {
+    Node* a = pm->SpawnObject(std::string("gf_crate"));
+    Node* b = pm->SpawnObject(std::string("gf_crate"), {3, 4}, 90);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b) << "the first instance is still out";
+    EXPECT_TRUE(a->activeInHierarchy());
+    EXPECT_FLOAT_EQ(b->position().x, 3);
+    EXPECT_FLOAT_EQ(b->rotation(), 90);
+
+    Node* parent = scene->CreateNode("parent");
+    pm->DespawnObject(a);
+    pm->DespawnObject(b);
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_EQ(a->parent(), PoolNode());
+    Node* c = pm->SpawnObject(std::string("gf_crate"));
+    Node* d = pm->SpawnObject(std::string("gf_crate"), {1, 1}, 0, parent);
+    EXPECT_TRUE((c == a && d == b) || (c == b && d == a)) << "both come back from the pool";
+    EXPECT_EQ(d->parent(), parent);
+    EXPECT_EQ(pm->poolDestroy->InstanceCount(), 2u);
+}
+
+TEST_F(PoolTest, DespawningWhatThePoolDoesNotHoldOnlyDeactivatesIt) {
+    Node* a = pm->SpawnObject(std::string("gf_crate"));
+    pm->DespawnObject(a);
+    pm->DespawnObject(a);  // already back
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_EQ(a->parent(), PoolNode());
+    EXPECT_EQ(pm->SpawnObject(std::string("gf_crate")), a) << "returned once, so it is free once";
+    EXPECT_NE(pm->SpawnObject(std::string("gf_crate")), a);
+
+    Node* holder = scene->CreateNode("holder");
+    Node* loose = scene->CreateNode("loose", holder);
+    loose->SetPosition({2, 5});
+    pm->DespawnObject(loose);
+    EXPECT_FALSE(loose->activeSelf());
+    EXPECT_EQ(loose->parent(), holder) << "a never-pooled object stays where it is";
+    EXPECT_FLOAT_EQ(loose->position().y, 5);
+    pm->DespawnObject(nullptr);
+}
+
+TEST_F(PoolTest, MissingTemplatesAndPoolKindsAreLogged) {
+    Log::StartCapture();
+    EXPECT_EQ(pm->SpawnObject(std::string()), nullptr);
+    EXPECT_TRUE(Log::CapturedContains("[error]Cant spawn, Missing prefab"));
+
+    Log::StartCapture();
+    EXPECT_EQ(pm->SpawnObject(PoolType::Bomb), nullptr);
+    EXPECT_EQ(pm->SpawnPoolElement(PoolType::Bomb, {0, 0}, 0, nullptr), nullptr);
+    EXPECT_TRUE(Log::CapturedContains("Missing Prefab of Bomb!!!"));
+
+    pm->poolAsset.poolDataList = {{PoolType::Blood, "gf_spark"}, {PoolType::Blood, "gf_crate"}};
+    EXPECT_EQ(pm->poolAsset.GetPoolElement(PoolType::Blood), "gf_spark") << "the first entry wins";
+    PoolElement* e = pm->SpawnPoolElement(PoolType::Blood);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->pool, pm->poolDestroy) << "spawning assigns the producing pool";
+}
+
+TEST_F(PoolTest, DespawnSelfReturnsAtOnceOrAfterRealTime) {
+    struct Case {
+        float delay;
+        float returnedBy;  // real seconds
+    };
+    for (Case c : {Case{0, 0}, Case{-1, 0}, Case{0.2f, 0.2f}}) {
+        SCOPED_TRACE(c.delay);
+        Time::timeScale = 0;  // paused: only real time may count
+        Node* n = pm->SpawnObject(std::string("gf_element"));
+        auto* e = n->GetComponent<PoolElement>();
+        e->DespawnSelf(c.delay);
+        if (c.returnedBy > 0) {
+            Run(c.returnedBy - 0.05f);
+            EXPECT_TRUE(n->activeSelf());
+            Run(0.1f);
+        }
+        EXPECT_FALSE(n->activeSelf());
+        EXPECT_EQ(n->parent(), PoolNode());
+        EXPECT_FALSE(pm->poolDestroy->IsSpawned(n));
+    }
+}
+
+TEST_F(PoolTest, DespawnSelfOfAnUnpooledElementDestroysIt) {
+    Node* n = scene->CreateNode("loose element");
+    n->AddComponent<PoolElement>()->DespawnSelf();
+    scene->Frame(0.02f);
+    EXPECT_EQ(scene->FindNode("loose element"), nullptr);
+}
+
+TEST_F(PoolTest, AutoDespawnCountsAfreshOnEveryActivation) {
+    Node* n = pm->SpawnObject(std::string("gf_spark"));
+    Run(0.1f);
+    pm->DespawnObject(n);  // returned early by someone else
+    Run(0.05f);
+    ASSERT_EQ(pm->SpawnObject(std::string("gf_spark")), n);
+    Run(0.1f);  // 0.25 s after the first spawn: the first count must not return it
+    EXPECT_TRUE(n->activeSelf());
+    Run(0.15f);
+    EXPECT_FALSE(n->activeSelf()) << "0.25 s after the second spawn";
+
+    ASSERT_EQ(pm->SpawnObject(std::string("gf_spark")), n);
+    Time::timeScale = 0;
+    Run(0.15f);
+    EXPECT_TRUE(n->activeSelf());
+    Run(0.1f);
+    EXPECT_FALSE(n->activeSelf()) << "real time, even while paused";
+}
+
+namespace {
+
+struct Busy : Component {
+    bool busy = true;
+};
+
+class BusyPool : public PoolPolling<Busy> {
+  public:
+    BusyPool(Busy* templ, Node* parent) : PoolPolling(templ), parent_(parent) {}
+    Busy* Take() { return Get(); }
+    int created = 0;
+
+  protected:
+    bool IsActive(Busy* item) override { return item->busy; }
+    Busy* Create(Busy*) override {
+        ++created;
+        return parent_->scene().CreateNode("busy", parent_)->AddComponent<Busy>();
+    }
+
+  private:
+    Node* parent_;
+};
+
+}  // namespace
+
+TEST_F(PoolTest, PollingSweepsOncePerFrame) {
+    Node* holder = scene->CreateNode("holder");
+    BusyPool pool(nullptr, holder);
+    Busy* a = pool.Take();
+    Busy* b = pool.Take();
+    a->busy = false;  // idle within the same frame: not swept again
+    Busy* c = pool.Take();
+    EXPECT_EQ(pool.sweeps(), 1);
+    EXPECT_EQ(pool.created, 3);
+    EXPECT_NE(c, a);
+
+    scene->Frame(1 / 60.f);
+    EXPECT_EQ(pool.Take(), a) << "the first Get of the next frame hands the idle item out";
+    EXPECT_TRUE(a->node().activeSelf());
+    EXPECT_EQ(pool.sweeps(), 2);
+    EXPECT_EQ(pool.inUseCount(), 3u);
+
+    // Everything idle: one sweep frees all of them, oldest first, and nothing new is made.
+    a->busy = b->busy = c->busy = false;
+    scene->Frame(1 / 60.f);
+    EXPECT_EQ(pool.Take(), b);
+    EXPECT_FALSE(c->node().activeSelf()) << "swept items are deactivated";
+    EXPECT_EQ(pool.Take(), c);
+    EXPECT_EQ(pool.Take(), a);
+    EXPECT_EQ(pool.created, 3);
+    EXPECT_EQ(pool.freeCount(), 0u);
+}
+
+TEST_F(PoolTest, StoppedAudioSourceIsHandedOutAgainNextFrame) {
+    Node* holder = scene->CreateNode("audio");
+    AudioSourcePool pool(nullptr, holder);
+    ClipPtr shortClip = Tone("blip", 0.05f);
+    AudioSource* first = pool.GetSource();
+    first->clip = shortClip;
+    first->Play();
+    AudioSource* second = pool.GetSource();
+    EXPECT_NE(first, second);
+    scene->Frame(0.1f);  // the blip ends during this frame
+    EXPECT_FALSE(first->isPlaying());
+    EXPECT_EQ(pool.GetSource(), first);
+    EXPECT_EQ(pool.GetSource(), second) << "never played, so idle as well";
+}
