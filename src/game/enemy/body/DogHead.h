@@ -1,0 +1,35 @@
+#pragma once
+#include <vector>
+
+#include "game/enemy/body/ZombieBody.h"
+
+namespace ll {
+
+// A head that bursts when the killing blow carries enough break force.
+class DogHead : public ZombieBody {
+  public:
+    static constexpr float joinRate = 3.0f;
+
+    std::vector<SpriteRenderer*> hideList;  // hidden by the burst
+    std::vector<SpriteRenderer*> showList;  // shown again at reset
+    SpriteRenderer* mouthRender = nullptr;
+
+    void ForceBreak(Vec2 dir) override;
+    void ResetBody() override;
+    void SetUp(Zombie* control) override;
+    virtual void ExplosionHead();
+};
+
+// A human head: protect poses, falls on the back, the critical-hit sound.
+class HumanHead : public DogHead {
+  public:
+    float downForce = 0;
+
+    void TakeDame(const WeaponConfig& weaponConfig, Vec2 dir) override;
+    void OnDead() override;
+    using ZombieBody::AddForce;
+    void AddForce(float f) override;
+    void ForceBack(const WeaponConfig& weaponConfig, Vec2 dir) override;
+};
+
+}  // namespace ll
