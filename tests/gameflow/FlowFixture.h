@@ -17,6 +17,7 @@
 #include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light2D.h"
 #include "engine/services/Analytics.h"
 #include "engine/storage/Prefs.h"
@@ -36,6 +37,7 @@
 #include "game/framework/GameManager.h"
 #include "game/framework/PoolManager.h"
 #include "game/framework/UIManager.h"
+#include "game/helper/CameraFollow.h"
 #include "game/item/ItemManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/Spawner.h"
@@ -270,6 +272,7 @@ struct GameWorld {
     UIManager* ui = nullptr;
     GameManager* gm = nullptr;
     Light2D* light = nullptr;
+    CameraFollow* follow = nullptr;
     ScreenHome* home = nullptr;
     ScreenInGame* inGame = nullptr;
     PopupWin* win = nullptr;
@@ -290,6 +293,11 @@ struct GameWorld {
         audio->audioAsset = clips;
         audio->OnInit();
         light = scene.CreateNode("Global Light")->AddComponent<Light2D>();
+        Node* cam = scene.CreateNode("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>();
+        follow = cam->AddComponent<CameraFollow>();
+        follow->SetEnabled(false);  // the controller enables it once there is a player
 
         ui = scene.CreateNode("UIManager")->AddComponent<UIManager>();
         home = AddView<ScreenHome>(scene, &ui->arrScreens, "ScreenHome");

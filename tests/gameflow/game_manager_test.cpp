@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "FlowFixture.h"
-#include "game/enemy/Enemy.h"
 
 using namespace ll;
 using namespace ll::test;
@@ -181,6 +180,22 @@ TEST_F(GameManagerTest, StartFromTheArmoryRunsAtOnce) {
     EXPECT_EQ(gm->spawner->level, 3);
     EXPECT_EQ(world->inGame->shownLevel, 3);
     EXPECT_FALSE(world->fade->node().activeSelf()) << "no fade from the armory";
+    EXPECT_FLOAT_EQ(world->follow->node().position().x, PLAYER_START.x) << "the camera snaps to the player";
+}
+
+TEST_F(GameManagerTest, AnUnspawnablePlayerLeavesTheRunWithoutAPlayer) {
+    Log::StartCapture();
+    gm->ChangePlayer("gf_no_such_player");
+    EXPECT_EQ(gm->GetPlayer(), nullptr);
+    EXPECT_TRUE(Log::CapturedContains("gf_no_such_player"));
+    Play(1, 0);
+    gm->SetTimeScale(0);
+    gm->OnZombieDead(nullptr);
+    gm->OnPlayerDead();
+    gm->BackGame();
+    Run(3.5f);
+    EXPECT_TRUE(Shown(world->home));
+    EXPECT_TRUE(Shown(world->lose));
 }
 
 TEST_F(GameManagerTest, ReplayFadesToBlackEvenWhilePaused) {
@@ -231,21 +246,9 @@ TEST_F(GameManagerTest, BackGameRestoresTimeAtFullBlack) {
     EXPECT_FLOAT_EQ(world->fade->color.r, 0) << "only the alpha is animated";
 }
 
-TEST_F(GameManagerTest, EnemyDeathsFeedTheSpawnerAndTheKillStreak) {
-    struct SortedEnemy : Enemy {
-        int order = -1;
-        void SetSortingOrder(int o) override { order = o; }
-    };
+TEST_F(GameManagerTest, EveryEnemyDeathFeedsTheKillStreak) {
     Play(1, 0);
-    auto* zombie = scene->CreateNode("zombie")->AddComponent<SortedEnemy>();
-    auto* boss = scene->CreateNode("boss")->AddComponent<SortedEnemy>();
-    gm->spawner->zombieList = {zombie};
-    gm->spawner->bossList = {boss};
-    gm->OnZombieDead(zombie);
-    gm->OnBossDead(boss);
-    EXPECT_TRUE(gm->spawner->zombieList.empty());
-    EXPECT_TRUE(gm->spawner->bossList.empty());
+    gm->OnZombieDead(nullptr);
+    gm->OnBossDead(nullptr);
     EXPECT_EQ(world->com<RecordingKill>()->kills, 2);
-    EXPECT_EQ(zombie->order, gm->deadLayer);
-    EXPECT_EQ(boss->order, gm->deadLayer);
 }

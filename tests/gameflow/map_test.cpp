@@ -44,6 +44,8 @@ TEST_F(MapTest, OnlyANewMapRangeReplacesTheMapAndThePlayer) {
     EXPECT_EQ(playerA->node().parent(), nullptr) << "the player lives at the scene root";
     EXPECT_FALSE(playerA->isActive);
     EXPECT_EQ(world->inGame->bombIcon, "icon_bomb_test");
+    EXPECT_EQ(world->follow->target, playerA->camPoint);
+    EXPECT_TRUE(world->follow->enabled());
     size_t built = world->pools->poolDestroy->InstanceCount();
 
     world->light->color = Color(1, 0, 0, 1);
@@ -60,6 +62,7 @@ TEST_F(MapTest, OnlyANewMapRangeReplacesTheMapAndThePlayer) {
     EXPECT_EQ(MapNode()->name(), "gf_map_b");
     ASSERT_NE(world->player(), nullptr);
     EXPECT_EQ(world->player()->node().name(), "gf_player_b");
+    EXPECT_EQ(world->follow->target, world->player()->camPoint) << "the camera follows the new player";
     EXPECT_FALSE(mapA->activeSelf());
     EXPECT_FALSE(playerA->node().activeSelf());
     EXPECT_EQ(world->pools->poolDestroy->SpawnedCount(), 2u) << "the old pair went back to the pool";

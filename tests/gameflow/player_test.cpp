@@ -159,14 +159,18 @@ TEST_F(PlayerTest, WinKeepsDrivingForHalfASecondOfRealTime) {
     Time::timeScale = 0;
     player->OnWin();
     EXPECT_EQ(Com<RecordingWeapon>()->wins, 1);
+    journal.clear();
     Run(0.45f);
     EXPECT_TRUE(player->isActive);
+    EXPECT_FALSE(journal.empty()) << "still driven after the win";
     EXPECT_EQ(Com<RecordingKill>()->wins, 0);
-    journal.clear();
     Run(0.1f);
     EXPECT_FALSE(player->isActive);
     EXPECT_EQ(Com<RecordingKill>()->wins, 1);
     EXPECT_EQ(Com<RecordingFireLine>()->wins, 1);
+    journal.clear();
+    Run(0.5f);
+    EXPECT_TRUE(journal.empty());
 }
 
 TEST_F(PlayerTest, ReviveProtectsForFourSecondsOfRealTime) {

@@ -78,6 +78,13 @@ TEST_F(PoolTest, DespawningWhatThePoolDoesNotHoldOnlyDeactivatesIt) {
     EXPECT_EQ(loose->parent(), holder) << "a never-pooled object stays where it is";
     EXPECT_FLOAT_EQ(loose->position().y, 5);
     pm->DespawnObject(nullptr);
+
+    Node* kept = pm->SpawnDontDestroy("gf_crate");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept->parent(), PoolNode());
+    pm->DespawnObject(kept);
+    EXPECT_FALSE(kept->activeSelf());
+    EXPECT_TRUE(pm->poolDontDestroy->IsSpawned(kept)) << "the scene pool only hides what it does not hold";
 }
 
 TEST_F(PoolTest, MissingTemplatesAndPoolKindsAreLogged) {
