@@ -93,3 +93,11 @@ TEST_F(SingletonTest, ANewSceneNeverSeesTheLastScenesManager) {
     scene.ApplicationQuit();
     EXPECT_EQ(ProbeManager::Current(), nullptr) << "quitting clears the instance";
 }
+
+TEST_F(SingletonTest, WithoutASceneThereIsNoInstance) {
+    ASSERT_EQ(Scene::Current(), nullptr);
+    EXPECT_EQ(ProbeManager::Instance(), nullptr);
+    EXPECT_TRUE(Log::CapturedContains("Problem during the creation of ProbeManager"));
+    Scene scene;
+    EXPECT_NE(ProbeManager::Instance(), nullptr) << "a later call, with a scene, still creates one";
+}
