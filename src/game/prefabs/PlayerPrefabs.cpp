@@ -137,10 +137,10 @@ Node* BuildPlayer(Scene& scene, const PlayerLook& look) {
     group->sortingOrder = 10;
 
     Node* hip = Part(scene, body, PlayerNodes::HIP, HIP_POS, 0, "player_hip", HIP);
-    Node* thighFar = Part(scene, hip, PlayerNodes::THIGH_L, {0, 0}, 9, "player_thigh", THIGH_FAR, true);
-    Part(scene, thighFar, PlayerNodes::CALF_L, KNEE_POS, -12, "player_calf", CALF_FAR, true);
-    Node* thighNear = Part(scene, hip, PlayerNodes::THIGH_R, {0, 0}, -6, "player_thigh", THIGH_NEAR);
-    Part(scene, thighNear, PlayerNodes::CALF_R, KNEE_POS, 3, "player_calf", CALF_NEAR);
+    Node* thighFar = Part(scene, hip, PlayerNodes::THIGH_L, {0, 0}, 12, "player_thigh", THIGH_FAR, true);
+    Part(scene, thighFar, PlayerNodes::CALF_L, KNEE_POS, -8, "player_calf", CALF_FAR, true);
+    Node* thighNear = Part(scene, hip, PlayerNodes::THIGH_R, {0, 0}, -8, "player_thigh", THIGH_NEAR);
+    Part(scene, thighNear, PlayerNodes::CALF_R, KNEE_POS, 4, "player_calf", CALF_NEAR);
     Marker(scene, hip, PlayerNodes::BELT, {0.12f, 0.06f});
 
     Node* chest = Part(scene, hip, PlayerNodes::CHEST, CHEST_POS, 0, "player_chest_" + jacket, CHEST);
