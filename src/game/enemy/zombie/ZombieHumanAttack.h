@@ -1,0 +1,3 @@
+#pragma once
+// The human zombie's attack shares its file with the base attack.
+#include "game/enemy/zombie/ZombieAttack.h"
