@@ -21,6 +21,8 @@ class PlayerHealth : public PlayerComponent {
   public:
     // Adds rate x maximum hit points, animating the bar over duration seconds.
     virtual void Regen(float /*rate*/, float /*duration*/) {}
+    // A zombie's bite, claw or vomit lands.
+    virtual void TakeDame(float /*damage*/) {}
 };
 
 class PlayerWeapon : public PlayerComponent {
