@@ -30,11 +30,8 @@
 #include "game/level/LevelManager.h"
 #include "game/level/Spawner.h"
 #include "game/map/MapManager.h"
-#if __has_include("game/prefabs/MapPrefabs.h")
 #include "game/prefabs/MapPrefabs.h"
 #include "game/prefabs/PlayerPrefabs.h"
-#define LL_HAS_PREFABS 1
-#endif
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/UiNotification.h"
 #include "game/ui/Views.h"
@@ -57,10 +54,8 @@ bool GameBootstrap::Prepare(const Options& options, const std::string& dir) {
     AnalyticsService::Instance().Open(dataDir);
     ClipLibrary::Shared().LoadDirectory(contentDir + "/sounds");
     TemplateRegistry& reg = TemplateRegistry::Default();
-#ifdef LL_HAS_PREFABS
     RegisterMapTemplates(reg);
     RegisterPlayerTemplates(reg);
-#endif
     auto exists = [&reg](const std::string& name) {
         return reg.Has(name) || SpriteLibrary::Default().Find(name) || IsDeferredTemplate(name);
     };
@@ -87,6 +82,16 @@ T* AddView(Scene& scene, Node* canvas, const char* name, std::vector<Base*>* lis
     if (list) list->push_back(v);
     return v;
 }
+
+// Writes the preferences when the game goes to the background or quits, as the
+// records are; keys written during play would otherwise live only in memory.
+class PrefsAutoSave : public Component {
+  public:
+    void OnApplicationPause(bool paused) override {
+        if (paused) Prefs::Instance().Save();
+    }
+    void OnApplicationQuit() override { Prefs::Instance().Save(); }
+};
 
 // Carries out the command line's level start once the boot routine is done.
 class BootCommands : public Component {
@@ -131,6 +136,7 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
 
     // Managers that own data and objects.
     DataManager::Create(scene, boot.content.AssetsList());
+    scene.CreateNode("PrefsAutoSave")->AddComponent<PrefsAutoSave>();
     scene.CreateNode("PoolManager")->AddComponent<PoolManager>();
     Node* audioNode = scene.CreateNode("AudioManager");
     audioNode->SetActive(false);
