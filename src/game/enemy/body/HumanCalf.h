@@ -24,6 +24,9 @@ class HumanCalf : public ZombieBodyHuman {
     virtual void BreakBody(Vec2 dir);
     // Takes this part's prop from the pool (once, at creation).
     virtual void SpawnFake();
+    // Authoring step; also finds the clothing, foot (or hand) and shoe sprites
+    // below the part by name when they are not set.
+    void SetUp(Zombie* control) override;
 
   protected:
     void OnBodyColor(Color c) override;
@@ -35,7 +38,6 @@ class HumanCalf : public ZombieBodyHuman {
 class HumanForearm : public HumanCalf {
   public:
     void ForceBack(const WeaponConfig& weaponConfig, Vec2 dir) override;
-    void BreakBody(Vec2 dir) override;
     void SpawnFake() override;
 };
 
