@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+
+namespace ll {
+
+// Physics layer names of zombies and of what they stand on. Living parts are
+// what weapons hit; corpses and torn limbs only ever meet the ground (each one
+// its own zombie's strip, by per-pair ignores made at first contact).
+struct ZombieLayers {
+    static constexpr const char* BODY = "ZombieBody";           // living parts, the vomit glob
+    static constexpr const char* DEAD_BODY = "ZombieDeadBody";  // corpse parts and torn-limb props
+    static constexpr const char* ROOT = "ZombieRoot";           // the root collider: meets nothing
+    static constexpr const char* GROUND = "Ground";             // road ground and zombie strips
+    static constexpr const char* PLAYER_GROUND = "PlayerGround";
+    static constexpr const char* PLAYER = "Player";
+};
+
+// Names the layers and sets the collision matrix. Idempotent; run at boot
+// before any zombie template is built (the template builders also run it).
+void SetupZombieLayers();
+
+// Layer indices (after SetupZombieLayers; -1 if no layer was free).
+int ZombieBodyLayer();
+int ZombieDeadBodyLayer();
+int ZombieRootLayer();
+int GroundLayer();
+
+// Masks for queries: what a shot may hit (living parts), and the player's
+// layer for bite and claw tests.
+uint32_t LivingPartMask();
+uint32_t PlayerMask();
+
+}  // namespace ll
