@@ -64,18 +64,16 @@ void ZombieHealth::OnDead(ZombieBody* body, Vec2 dir) {
         settleTween = Tween::DelayedCall(
                           2,
                           [this] {
-                              auto* s = zControl->GetCom<ZombieSkin>();
-                              if (!s) return;
-                              for (ZombieBody* part : s->bodyList) part->IncreaseDrag();
-                              settleTween = Tween::DelayedCall(
-                                                3,
-                                                [this] {
-                                                    if (auto* s2 = zControl->GetCom<ZombieSkin>())
-                                                        for (ZombieBody* part : s2->bodyList)
-                                                            part->DisableR2d();
-                                                },
-                                                &scene())
-                                                .SetLink(GetNode());
+                              if (auto* s = zControl->GetCom<ZombieSkin>())
+                                  for (ZombieBody* part : s->bodyList) part->IncreaseDrag();
+                          },
+                          &scene())
+                          .SetLink(GetNode());
+        freezeTween = Tween::DelayedCall(
+                          5,
+                          [this] {
+                              if (auto* s = zControl->GetCom<ZombieSkin>())
+                                  for (ZombieBody* part : s->bodyList) part->DisableR2d();
                           },
                           &scene())
                           .SetLink(GetNode());
@@ -103,6 +101,8 @@ void ZombieHealth::PlayHitSound() {
 void ZombieHealth::KillSettle() {
     settleTween.Kill();
     settleTween = {};
+    freezeTween.Kill();
+    freezeTween = {};
 }
 
 }  // namespace ll

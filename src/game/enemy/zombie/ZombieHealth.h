@@ -49,7 +49,8 @@ class ZombieHealth : public ZombieComponent {
   private:
     void PlayHitSound();
     void KillSettle();
-    TweenHandle settleTween;
+    TweenHandle settleTween;  // drag raised 2 s after death
+    TweenHandle freezeTween;  // frozen 3 s after that
 };
 
 }  // namespace ll

@@ -1,0 +1,133 @@
+#include "ZombieFixture.h"
+
+namespace ll::test {
+
+TEST_F(ZombieTest, FollowPlayerWalksLeftOnTheLaneAndChasesOnlyWhenCloseAndOffTheLane) {
+    struct Case {
+        float laneOffset, distance;
+        bool chases;
+    };
+    const Case cases[] = {
+        {0.2f, 5, false},     // exactly on the lane tolerance
+        {0.21f, 9.9f, true},  // off the lane and within reach
+        {0.21f, 10, false},   // off the lane at the chase radius
+        {-3, 6, true},        // below the player
+        {3, 15, false},       // far off and far away
+    };
+    Rig r = Build(Kind::Human, {12, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.laneOffset << " distance " << c.distance);
+        Vec2 at{std::sqrt(c.distance * c.distance - c.laneOffset * c.laneOffset), c.laneOffset};
+        r.root->SetPosition(at);
+        r.move->FollowPlayer();
+        Vec2 want = c.chases ? (Vec2{} - at).Normalized() : Vec2::Left();
+        Vec2 got = r.move->dir / r.move->moveSpeed;
+        EXPECT_NEAR(got.x, want.x, 1e-4f);
+        EXPECT_NEAR(got.y, want.y, 1e-4f);
+        EXPECT_NEAR(r.anim->GetFloat(AnimationKey::velocity), std::abs(want.x) * r.move->moveSpeed, 1e-4f);
+    }
+}
+
+TEST_F(ZombieTest, FollowPlayerKeepsTheHeadingOnceThePlayerIsDead) {
+    Rig r = Build(Kind::Human, {5, 2});
+    r.move->FollowPlayer();
+    Vec2 before = r.move->dir;
+    ASSERT_NE(before, Vec2(-r.move->moveSpeed, 0));
+    player->isDead = true;
+    r.root->SetPosition({30, 2});
+    r.move->FollowPlayer();
+    EXPECT_EQ(r.move->dir, before);
+}
+
+TEST_F(ZombieTest, SlowAndSpeedRateCombineAndTheSlowNeverGoesNegative) {
+    Rig r = Build(Kind::Human, {12, 0});
+    float base = r.move->baseSpeed;
+    r.move->Slow(0.5f);
+    EXPECT_FLOAT_EQ(r.move->moveSpeed, base * 0.5f);
+    r.move->Slow(0.5f);
+    EXPECT_FLOAT_EQ(r.move->slowRate, 1);
+    EXPECT_FLOAT_EQ(r.move->moveSpeed, 0);
+    r.move->Slow(-2);
+    EXPECT_FLOAT_EQ(r.move->slowRate, 0);
+    EXPECT_FLOAT_EQ(r.move->moveSpeed, base);
+
+    // A tutorial freeze holds through later re-aims.
+    r.move->SetSpeedRate(0);
+    r.move->Stop();
+    r.move->FollowPlayer();
+    EXPECT_EQ(r.move->dir, Vec2(0, 0));
+    float x = r.root->position().x;
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(r.root->position().x, x);
+    r.move->SetSpeedRate(1);
+    Run(0.5f);
+    EXPECT_LT(r.root->position().x, x);
+}
+
+TEST_F(ZombieTest, RespawnsDrawIndependentSpeedsWithinFivePercent) {
+    asset->data.speed = 2;
+    Rig r = Build(Kind::Dog, {12, 0});
+    std::vector<float> speeds;
+    for (int i = 0; i < 20; ++i) {
+        r.zombie->OnInits();
+        speeds.push_back(r.move->baseSpeed);
+        EXPECT_GE(r.move->baseSpeed, 1.9f);
+        EXPECT_LE(r.move->baseSpeed, 2.1f);
+        EXPECT_EQ(r.move->dir, Vec2(-r.move->moveSpeed, 0));
+    }
+    std::sort(speeds.begin(), speeds.end());
+    EXPECT_LT(speeds.front(), speeds.back());
+}
+
+TEST_F(ZombieTest, WalkingFollowsDirAndStopsWhileKnockedBack) {
+    Rig r = Build(Kind::Dog, {12, 0});
+    float x0 = r.root->position().x;
+    Run(1);
+    float walked = x0 - r.root->position().x;
+    EXPECT_NEAR(walked, r.move->moveSpeed, 0.05f);
+
+    r.zombie->KnowBack(10);
+    ASSERT_TRUE(r.zombie->isKnockBack);
+    EXPECT_TRUE(r.Trigger(AnimationKey::knockback));
+    float x1 = r.root->position().x;
+    Run(1);
+    EXPECT_NEAR(r.root->position().x, x1, 1e-3f);
+    // The dog's knock-back ends only with its clip's event.
+    r.zombie->OnKnockBackDone();
+    Run(0.5f);
+    EXPECT_LT(r.root->position().x, x1 - 0.1f);
+}
+
+TEST_F(ZombieTest, ASecondForceBackRestartsTheWindowAndOnlyOneEndFollows) {
+    Rig r = Build(Kind::CountingDog, {12, 0});
+    auto* dog = static_cast<CountingDog*>(r.zombie);
+    r.zombie->ForceBack(50);
+    EXPECT_TRUE(r.zombie->isForceBack);
+    Frame();
+    EXPECT_GT(r.zombie->body->velocity().x, 0) << "pushed along +x";
+    Run(0.3f);
+    r.zombie->ForceBack(50);
+    Run(0.3f);
+    EXPECT_TRUE(r.zombie->isForceBack) << "the second push restarted the 0.5 s window";
+    EXPECT_EQ(dog->forceBackDone, 0);
+    Run(0.3f);
+    EXPECT_FALSE(r.zombie->isForceBack);
+    EXPECT_EQ(dog->forceBackDone, 1);
+    Run(1);
+    EXPECT_EQ(dog->forceBackDone, 1);
+}
+
+TEST_F(ZombieTest, DeadZombiesIgnorePushesAndKnockBacks) {
+    Rig r = Build(Kind::Human, {12, 0});
+    r.health->TakeDame(Weapon(1000), nullptr, {1, 0});
+    ASSERT_TRUE(r.zombie->isDead);
+    r.zombie->ForceBack(50);
+    r.zombie->KnowBack(50);
+    EXPECT_FALSE(r.zombie->isForceBack);
+    EXPECT_FALSE(r.zombie->isKnockBack);
+    EXPECT_EQ(r.zombie->body->bodyType(), RigidbodyType2D::Static);
+    EXPECT_FALSE(r.zombie->bodyCollider->enabled());
+    EXPECT_EQ(r.zombie->sortingGroup->sortingOrder, gm->deadLayer);
+}
+
+}  // namespace ll::test
