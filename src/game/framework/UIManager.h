@@ -65,44 +65,47 @@ class UIManager : public MonoSingleton<UIManager> {
 
     template <typename T>
     T* ShowScreen() {
-        auto it = dicScreens.find(TypeNameOf<T>());
-        if (it == dicScreens.end()) {
+        ScreenBase* s = Registered<T>(dicScreens);
+        if (!s) {
             Log::Error("Invalid screen {}", TypeNameOf<T>());
             return nullptr;
         }
-        it->second->OnShow();
-        return dynamic_cast<T*>(it->second);
+        s->OnShow();
+        return dynamic_cast<T*>(s);
     }
     template <typename T>
     T* HideScreen() {
-        auto it = dicScreens.find(TypeNameOf<T>());
-        if (it == dicScreens.end()) return nullptr;
-        it->second->OnHide();
-        return dynamic_cast<T*>(it->second);
+        ScreenBase* s = Registered<T>(dicScreens);
+        if (s) s->OnHide();
+        return dynamic_cast<T*>(s);
     }
     template <typename T>
     T* GetScreen() const {
-        auto it = dicScreens.find(TypeNameOf<T>());
-        return it == dicScreens.end() ? nullptr : dynamic_cast<T*>(it->second);
+        return dynamic_cast<T*>(Registered<T>(dicScreens));
     }
     template <typename T>
     T* ShowPopup() {
-        auto it = dicPopups.find(TypeNameOf<T>());
-        if (it == dicPopups.end()) return nullptr;
-        it->second->OnShow();
-        return dynamic_cast<T*>(it->second);
+        PopupBase* p = Registered<T>(dicPopups);
+        if (p) p->OnShow();
+        return dynamic_cast<T*>(p);
     }
     template <typename T>
     T* HidePopup() {
-        auto it = dicPopups.find(TypeNameOf<T>());
-        if (it == dicPopups.end()) return nullptr;
-        it->second->OnHide();
-        return dynamic_cast<T*>(it->second);
+        PopupBase* p = Registered<T>(dicPopups);
+        if (p) p->OnHide();
+        return dynamic_cast<T*>(p);
     }
     template <typename T>
     T* GetPopup() const {
-        auto it = dicPopups.find(TypeNameOf<T>());
-        return it == dicPopups.end() ? nullptr : dynamic_cast<T*>(it->second);
+        return dynamic_cast<T*>(Registered<T>(dicPopups));
+    }
+
+  private:
+    // The view registered under T's class name, whatever its type.
+    template <typename T, typename V>
+    static V* Registered(const std::map<std::string, V*>& views) {
+        auto it = views.find(TypeNameOf<T>());
+        return it == views.end() ? nullptr : it->second;
     }
 };
 
