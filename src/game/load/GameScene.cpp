@@ -1,5 +1,7 @@
 #include "game/load/GameScene.h"
 
+#include <filesystem>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipLibrary.h"
@@ -62,6 +64,14 @@ bool GameBootstrap::Prepare(const Options& options, const std::string& dir) {
     errors = LoadContent(contentDir, exists, content);
     audio = std::make_shared<AudioAsset>();
     audio->Load(contentDir + "/data/audio.json", errors);
+    std::string poolsPath = contentDir + "/data/pools.json";
+    if (std::filesystem::exists(poolsPath) && pools.Load(poolsPath, errors)) {
+        for (size_t i = 0; i < pools.poolDataList.size(); ++i)
+            if (!exists(pools.poolDataList[i].prefab))
+                errors.push_back(poolsPath + ": poolDataList[" + std::to_string(i) +
+                                 "]: prefab: template \"" + pools.poolDataList[i].prefab +
+                                 "\" does not exist");
+    }
     return errors.empty();
 }
 
@@ -137,7 +147,10 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
     // Managers that own data and objects.
     DataManager::Create(scene, boot.content.AssetsList());
     scene.CreateNode("PrefsAutoSave")->AddComponent<PrefsAutoSave>();
-    scene.CreateNode("PoolManager")->AddComponent<PoolManager>();
+    Node* poolNode = scene.CreateNode("PoolManager");
+    poolNode->SetActive(false);
+    poolNode->AddComponent<PoolManager>()->poolAsset = boot.pools;
+    poolNode->SetActive(true);
     Node* audioNode = scene.CreateNode("AudioManager");
     audioNode->SetActive(false);
     audioNode->AddComponent<AudioManager>()->audioAsset = boot.audio;

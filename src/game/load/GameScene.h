@@ -7,6 +7,7 @@
 #include "engine/storage/RecordStore.h"
 #include "game/data/ContentLoader.h"
 #include "game/framework/AudioManager.h"
+#include "game/framework/PoolManager.h"
 
 namespace ll {
 
@@ -18,6 +19,7 @@ struct GameBootstrap {
     std::unique_ptr<RecordStore> store;
     ContentSet content;
     std::shared_ptr<AudioAsset> audio;
+    PoolAsset pools;
     std::vector<std::string> errors;
 
     // False when the content is broken (errors say where).
