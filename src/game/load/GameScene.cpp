@@ -20,6 +20,7 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 #include "game/data/DataManager.h"
+#include "game/enemy/ZombieLayers.h"
 #include "game/framework/AudioManager.h"
 #include "game/framework/CameraShake.h"
 #include "game/framework/Cheat.h"
@@ -32,8 +33,10 @@
 #include "game/level/LevelManager.h"
 #include "game/level/Spawner.h"
 #include "game/map/MapManager.h"
+#include "game/prefabs/EffectPrefabs.h"
 #include "game/prefabs/MapPrefabs.h"
 #include "game/prefabs/PlayerPrefabs.h"
+#include "game/prefabs/ZombiePrefabs.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/UiNotification.h"
 #include "game/ui/Views.h"
@@ -56,8 +59,17 @@ bool GameBootstrap::Prepare(const Options& options, const std::string& dir) {
     AnalyticsService::Instance().Open(dataDir);
     ClipLibrary::Shared().LoadDirectory(contentDir + "/sounds");
     TemplateRegistry& reg = TemplateRegistry::Default();
+    SetupZombieLayers();
     RegisterMapTemplates(reg);
     RegisterPlayerTemplates(reg);
+    RegisterEffectTemplates(reg);
+    ZombieTemplateOptions zombieOptions;
+    zombieOptions.animDir = contentDir + "/anim";
+    zombieOptions.assets = [this](EnemyType type) -> std::shared_ptr<const EnemyAsset> {
+        const ZombieKind* kind = content.GetZombie(type);
+        return kind ? kind->asset : nullptr;
+    };
+    RegisterZombieTemplates(reg, zombieOptions);
     auto exists = [&reg](const std::string& name) {
         return reg.Has(name) || SpriteLibrary::Default().Find(name) || IsDeferredTemplate(name);
     };
