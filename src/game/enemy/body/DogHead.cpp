@@ -87,9 +87,17 @@ void HumanHead::ForceBack(const WeaponConfig& weaponConfig, Vec2 /*dir*/) {
     }
 }
 
+void HumanHead::ForceBreak(Vec2 dir) {
+    if (r2d) {
+        r2d->SetBodyType(RigidbodyType2D::Dynamic);
+        r2d->SetMass(deadMass);
+    }
+    DogHead::ForceBreak(dir);
+}
+
 void HumanHead::OnDead() {
     DogHead::OnDead();
-    if (r2d) r2d->SetMass(0.35f);
+    if (r2d) r2d->SetMass(deadMass);
 }
 
 }  // namespace ll

@@ -23,10 +23,16 @@ class DogHead : public ZombieBody {
 // A human head: protect poses, falls on the back, the critical-hit sound.
 class HumanHead : public DogHead {
   public:
+    // A corpse's head is light.
+    static constexpr float deadMass = 0.35f;
+
     float downForce = 0;
 
     void TakeDame(const WeaponConfig& weaponConfig, Vec2 dir) override;
     void OnDead() override;
+    // Takes its corpse mass before the throw: pushes act at once here, so the
+    // throw would otherwise be measured against the living head's mass.
+    void ForceBreak(Vec2 dir) override;
     using ZombieBody::AddForce;
     void AddForce(float f) override;
     void ForceBack(const WeaponConfig& weaponConfig, Vec2 dir) override;
