@@ -178,7 +178,7 @@ T* BuildProp(Node* root, float mass, Vec2 colliderSize, Vec2 colliderOffset) {
 
 Node* BuildCalfProp(Scene& scene) {
     Node* root = Root(scene, "Cafl_Fake");
-    auto* prop = BuildProp<FakeCalf>(root, 1.5f, {0.14f, 0.54f}, {0, -0.22f});
+    auto* prop = BuildProp<FakeCalf>(root, 2.5f, {0.14f, 0.54f}, {0, -0.22f});
     prop->bodyRender->SetSprite("zombie_calf");
     prop->bodyRender->sortingOrder = 8;
     prop->bloodRender = Role(scene, root, "Blood", "ZombieBloodCalfLeft_1", 10);
@@ -193,7 +193,7 @@ Node* BuildCalfProp(Scene& scene) {
 
 Node* BuildHandProp(Scene& scene) {
     Node* root = Root(scene, "Hand_fake");
-    auto* prop = BuildProp<FakeHand>(root, 1.0f, {0.11f, 0.42f}, {0, -0.15f});
+    auto* prop = BuildProp<FakeHand>(root, 1.2f, {0.11f, 0.42f}, {0, -0.15f});
     prop->bodyRender->SetSprite("zombie_forearm");
     prop->bodyRender->sortingOrder = 8;
     prop->bloodRender = Role(scene, root, "Blood", "ZombieBloodForearmLeft_1", 10);

@@ -228,7 +228,7 @@ const Hinge CHEST_HINGE{-20, 60, 600, 250};
 const Hinge ARM_HINGE{-170, 60, 400, 150};
 const Hinge FOREARM_HINGE{-140, 0, 150, 60};
 const Hinge THIGH_HINGE{-100, 30, 500, 200};
-const Hinge CALF_HINGE{0, 130, 180, 70};
+const Hinge CALF_HINGE{0, 130, 450, 200};
 
 Hinge Scaled(const Hinge& h, float rate) {
     return {h.lower, h.upper, h.breakForce * rate, h.breakTorque * rate};
