@@ -364,7 +364,8 @@ TEST_F(BodyTest, ResetRestoresJointsPoseLayerBodyAndForce) {
     r.zombie->OnInits();
     Run(0.5f);
     for (ZombieBody* p : r.skin->bodyList) {
-        if (p->join2d) EXPECT_LT(AnchorGap(*p->cloneJoin).Length(), 0.02f) << p->node().name();
+        if (!p->join2d) continue;
+        EXPECT_LT(AnchorGap(*p->cloneJoin).Length(), 0.02f) << p->node().name();
     }
     EXPECT_NEAR(head->node().position().y, 1.2f, 1e-3f);
 }
