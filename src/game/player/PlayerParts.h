@@ -1,43 +1,11 @@
 #pragma once
-// The player's behaviour components as the frame and the game controller see
-// them. Their full behaviour (input, movement, aim, health, weapons, abilities,
-// kill streak) is built on top of these entry points.
-#include "game/data/GameTypes.h"
-#include "game/player/PlayerComponent.h"
-
-namespace ll {
-
-class PlayerInput : public PlayerComponent {};
-class PlayerMovement : public PlayerComponent {};
-class PlayerAim : public PlayerComponent {};
-
-class PlayerFireLine : public PlayerComponent {
-  public:
-    // Hides every aim line (the game pauses).
-    virtual void HideAll() {}
-};
-
-class PlayerHealth : public PlayerComponent {
-  public:
-    // Adds rate x maximum hit points, animating the bar over duration seconds.
-    virtual void Regen(float /*rate*/, float /*duration*/) {}
-    // A zombie's bite, claw or vomit lands.
-    virtual void TakeDame(float /*damage*/) {}
-};
-
-class PlayerWeapon : public PlayerComponent {
-  public:
-    // Damage bonus of a trial weapon; None clears it.
-    virtual void AddDameWp(WeaponType /*type*/, float /*bonus*/) {}
-    // Full magazine, throw flag cleared, HUD cooldowns reset.
-    virtual void FastReloadWp() {}
-};
-
-class PlayerAbility : public PlayerComponent {};
-
-class PlayerKill : public PlayerComponent {
-  public:
-    virtual void OnKillEnemy() {}
-};
-
-}  // namespace ll
+// Every player behaviour component, for code that reaches several of them.
+#include "game/player/FixBreakHand.h"
+#include "game/player/PlayerAbility.h"
+#include "game/player/PlayerAim.h"
+#include "game/player/PlayerFireLine.h"
+#include "game/player/PlayerHealth.h"
+#include "game/player/PlayerInput.h"
+#include "game/player/PlayerKill.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/PlayerWeapon.h"

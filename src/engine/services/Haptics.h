@@ -1,0 +1,29 @@
+#pragma once
+
+namespace ll {
+
+enum class HapticImpact { Light, Medium, Heavy };
+
+// Short vibration pulses on hits. The desktop build rumbles a connected game
+// controller when it has one and otherwise only logs at debug level; tests
+// install their own to count pulses.
+class Haptics {
+  public:
+    virtual ~Haptics() = default;
+    virtual void Pulse(HapticImpact impact) = 0;
+
+    // The installed service (a desktop one by default). Never null.
+    static Haptics& Get();
+    // Installs a service for the lifetime of the program or a test; nullptr
+    // returns to the default.
+    static void Install(Haptics* service);
+};
+
+// The desktop service.
+class LocalHaptics : public Haptics {
+  public:
+    void Pulse(HapticImpact impact) override;
+    int pulses = 0;
+};
+
+}  // namespace ll
