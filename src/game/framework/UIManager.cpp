@@ -30,6 +30,43 @@ void PopupBase::OnHide() {
     FrameWorkUtility::SetActive(canvasGroup, false, 0.05f);
 }
 
+void TabBase::OnShowTab() {
+    FrameWorkUtility::SetActive(groupTab, true, 0);
+}
+void TabBase::OnHideTab() {
+    FrameWorkUtility::SetActive(groupTab, false, 0);
+}
+
+void TabToggle::OnInit() {
+    // A second OnInit must not subscribe twice (each change would fire twice).
+    if (subscribed_) subscribed_->onValueChanged.RemoveListener(listener_);
+    subscribed_ = togTab;
+    if (!togTab) return;
+    listener_ = togTab->onValueChanged.AddListener([this](bool on) {
+        if (on)
+            OnShowToggleTab();
+        else
+            OnHideToggleTab();
+    });
+}
+
+void TabToggle::OnShowToggleTab() {
+    if (tab) tab->OnShowTab();
+}
+void TabToggle::OnHideToggleTab() {
+    if (tab) tab->OnHideTab();
+}
+
+void TabToggle::SetToggle(bool isOn) {
+    if (togTab) togTab->SetIsOn(isOn);
+}
+
+void TabToggle::OnDestroy() {
+    // The toggle may outlive this component (another node): leave no dangling listener.
+    if (subscribed_) subscribed_->onValueChanged.RemoveListener(listener_);
+    subscribed_ = nullptr;
+}
+
 void UIManager::OnInit() {
     for (ScreenBase* s : arrScreens) {
         std::string name = s->GetName();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/framework/MonoSingleton.h"
 
@@ -49,6 +50,36 @@ class PopupBase : public Component {
     virtual void OnRelease() {}
     virtual bool OnBack() { return false; }
     virtual std::string GetName() const { return TypeName(); }
+};
+
+// A panel inside a view, shown and hidden at once.
+class TabBase : public Component {
+  public:
+    CanvasGroup* groupTab = nullptr;
+
+    virtual void OnInit() {}
+    virtual void OnShowTab();
+    virtual void OnHideTab();
+};
+
+// Drives one tab from an on/off toggle: on shows it, off hides it.
+class TabToggle : public Component {
+  public:
+    Toggle* togTab = nullptr;
+    TabBase* tab = nullptr;
+
+    // Subscribes to the toggle; call once after wiring.
+    virtual void OnInit();
+    virtual void OnShowToggleTab();
+    virtual void OnHideToggleTab();
+    void SetTab(TabBase* t) { tab = t; }
+    // Fires the subscription when the state changes.
+    void SetToggle(bool isOn);
+    void OnDestroy() override;
+
+  private:
+    int listener_ = 0;
+    Toggle* subscribed_ = nullptr;
 };
 
 // The registry of every screen and popup, reached by class.
