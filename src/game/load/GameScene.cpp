@@ -38,6 +38,7 @@
 #include "game/prefabs/PlayerPrefabs.h"
 #include "game/prefabs/ZombiePrefabs.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/ui/InGameHud.h"
 #include "game/ui/UiNotification.h"
 #include "game/ui/Views.h"
 
@@ -176,7 +177,7 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
     auto* ui = uiNode->AddComponent<UIManager>();
     AddView<ScreenHome>(scene, canvasNode, "ScreenHome", &ui->arrScreens);
     AddView<ScreenLevel>(scene, canvasNode, "ScreenLevel", &ui->arrScreens);
-    AddView<ScreenInGame>(scene, canvasNode, "ScreenInGame", &ui->arrScreens);
+    ui->arrScreens.push_back(BuildScreenInGame(scene, canvasNode));
     AddView<PopupUnlockWp>(scene, canvasNode, "PopupUnlockWp", &ui->arrPopups);
     AddView<PopupWin>(scene, canvasNode, "PopupWin", &ui->arrPopups);
     AddView<PopupLose>(scene, canvasNode, "PopupLose", &ui->arrPopups);

@@ -5,18 +5,19 @@
 
 #include "game/data/GameTypes.h"
 #include "game/framework/UIManager.h"
+#include "game/ui/ScreenInGame.h"
 
 namespace ll {
 
 class ScreenHome : public ScreenBase {};
 class ScreenLevel : public ScreenBase {};
 
-class ScreenInGame : public ScreenBase {
+// The armory as the in-game screen opens it; the armory itself is built later
+// and registered then. Until it is, the registry finds no armory.
+class PopupArmory : public PopupBase {
   public:
-    std::string bombIcon;
-    int shownLevel = 0;
-    void SetBombIcon(const std::string& icon) { bombIcon = icon; }
-    virtual void UpdateLevel();
+    ScreenBase* backScreen = nullptr;
+    virtual void ShowBtnStart(bool /*isShow*/) {}
 };
 
 class PopupUnlockWp : public PopupBase {

@@ -1,0 +1,262 @@
+#include "game/ui/InGameHud.h"
+
+#include <string>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
+#include "game/helper/ComboUi.h"
+
+namespace ll {
+
+namespace {
+
+using namespace HudStyle;
+
+constexpr Vec2 TOP_LEFT{0, 1}, TOP{0.5f, 1}, TOP_RIGHT{1, 1}, BOTTOM_LEFT{0, 0}, BOTTOM_RIGHT{1, 0},
+    CENTER{0.5f, 0.5f};
+constexpr float BUTTON_RADIUS = 30;
+
+struct Builder {
+    Scene& scene;
+
+    Node* Rect(const char* name, Node* parent, Vec2 anchor, Vec2 size, Vec2 pos, Vec2 pivot = {0.5f, 0.5f}) {
+        Node* n = scene.CreateNode(name, parent);
+        n->AddComponent<UIRect>()->Place(anchor, size, pos, pivot);
+        return n;
+    }
+    Node* Stretch(const char* name, Node* parent) {
+        Node* n = scene.CreateNode(name, parent);
+        n->AddComponent<UIRect>()->SetStretch();
+        return n;
+    }
+    Image* Panel(Node* n, Color color, float radius, bool touchable = false) {
+        auto* img = n->AddComponent<Image>();
+        img->color = color;
+        img->cornerRadius = radius;
+        img->raycastTarget = touchable;
+        return img;
+    }
+    Image* Icon(Node* parent, const std::string& sprite, Vec2 size, Vec2 pos = {},
+                Color color = Color::White()) {
+        Node* n = Rect("Icon", parent, CENTER, size, pos);
+        auto* img = n->AddComponent<Image>();
+        img->SetSprite(sprite);
+        img->preserveAspect = true;
+        img->color = color;
+        img->raycastTarget = false;
+        return img;
+    }
+    Text* Label(Node* parent, const char* name, const std::string& text, float fontSize, bool bold,
+                Vec2 anchor, Vec2 size, Vec2 pos, TextAlign align = TextAlign::Center,
+                Color color = Color::White()) {
+        Node* n = Rect(name, parent, anchor, size, pos);
+        auto* t = n->AddComponent<Text>();
+        t->text = text;
+        t->fontSize = fontSize;
+        t->bold = bold;
+        t->align = align;
+        t->wrap = false;
+        t->color = color;
+        return t;
+    }
+    // A radial overlay inset from the rounded corners, drawn over the icon.
+    Image* CoolDown(Node* button, Vec2 size) {
+        Node* n = Rect("CoolDown", button, CENTER, {size.x - 14, size.y - 14}, {});
+        auto* img = n->AddComponent<Image>();
+        img->color = COOL_DOWN;
+        img->type = ImageType::Filled;
+        img->fillMethod = FillMethod::Radial360;
+        img->fillOrigin = 2;
+        img->fillClockwise = false;
+        img->fillAmount = 0;
+        img->raycastTarget = false;
+        return img;
+    }
+    // A rounded button: a light rim that takes the touch, a dark face tinted by
+    // the press and disabled looks, an icon and a short label.
+    Button* Btn(const char* name, Node* parent, Vec2 anchor, Vec2 size, Vec2 pos, const std::string& icon,
+                const char* label, Color iconColor = Color::White()) {
+        Node* n = Rect(name, parent, anchor, size, pos);
+        Panel(n, Color(1, 1, 1, 0.22f), BUTTON_RADIUS, true);
+        Node* face = Rect("Face", n, CENTER, {size.x - 8, size.y - 8}, {});
+        Image* faceImg = Panel(face, PANEL, BUTTON_RADIUS - 4);
+        bool labelled = label && *label;
+        float iconSide = size.y * (labelled ? 0.5f : 0.62f);
+        Icon(n, icon, {iconSide, iconSide}, {0, labelled ? size.y * 0.08f : 0}, iconColor);
+        if (labelled)
+            Label(n, "Label", label, size.y * 0.14f, true, CENTER, {size.x, size.y * 0.2f},
+                  {0, -size.y * 0.33f});
+        auto* btn = n->AddComponent<Button>();
+        btn->targetGraphic = faceImg;
+        return btn;
+    }
+};
+
+}  // namespace
+
+ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
+    Builder b{scene};
+    Node* root = b.Stretch("ScreenInGame", canvas);
+    auto* group = root->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    auto* s = root->AddComponent<ScreenInGame>();
+    s->cvGroup = group;
+
+    // Fire is the whole free screen: the touch area sits behind every control.
+    Node* touch = b.Stretch("TouchArea", root);
+    b.Panel(touch, Color(0, 0, 0, 0), 0, true);
+    touch->AddComponent<TouchHandle>();
+
+    // Health bar and level, top left.
+    Node* hp = b.Rect("Health", root, TOP_LEFT, {560, 72}, {36, -30}, {0, 1});
+    b.Panel(hp, PANEL, 18);
+    b.Icon(hp, "hud_heart", {48, 48}, {-236, 0}, DANGER);
+    Node* hpBack = b.Rect("HealthBack", hp, CENTER, {450, 30}, {30, 0});
+    b.Panel(hpBack, Color(1, 1, 1, 0.12f), 6);
+    Node* hpFill = b.Stretch("HealthFill", hpBack);
+    s->imgHeath = b.Panel(hpFill, READY, 0);
+    s->imgHeath->type = ImageType::Filled;
+    s->imgHeath->fillMethod = FillMethod::Horizontal;
+
+    Node* lv = b.Rect("Level", root, TOP_LEFT, {200, 72}, {612, -30}, {0, 1});
+    b.Panel(lv, PANEL, 18);
+    b.Label(lv, "Caption", "LEVEL", 24, true, CENTER, {110, 40}, {-38, 0}, TextAlign::Center,
+            Color(1, 1, 1, 0.75f));
+    s->tmpLevel =
+        b.Label(lv, "TmpLevel", "1", 40, true, CENTER, {80, 60}, {58, 0}, TextAlign::Center, ACCENT);
+
+    // Wave banner, top centre.
+    Node* wave = b.Rect("Wave", root, TOP, {520, 100}, {0, -28}, {0.5f, 1});
+    b.Panel(wave, PANEL, 20);
+    s->tmpWave = b.Label(wave, "TmpWave", "Wave 1/1", 40, true, CENTER, {500, 50}, {0, 16});
+    Node* waveBack = b.Rect("WaveBack", wave, CENTER, {440, 16}, {0, -28});
+    b.Panel(waveBack, Color(1, 1, 1, 0.14f), 4);
+    Node* waveFill = b.Stretch("WaveFill", waveBack);
+    s->imgWave = b.Panel(waveFill, ACCENT, 0);
+    s->imgWave->type = ImageType::Filled;
+    s->imgWave->fillMethod = FillMethod::Horizontal;
+    s->imgWave->fillAmount = 0;
+    s->objWave = wave;
+
+    // Warning line under the banner.
+    Node* warn = b.Rect("Warning", root, TOP, {1100, 72}, {0, -150}, {0.5f, 1});
+    b.Panel(warn, Color(0.45f, 0.03f, 0.03f, 0.8f), 16);
+    s->tmpWarning = b.Label(warn, "TmpWarning", "", 38, true, CENTER, {1080, 64}, {}, TextAlign::Center,
+                            Color(1, 0.92f, 0.6f, 1));
+    s->objWarning = warn;
+
+    // Pause and armory, top right.
+    auto* pause = b.Btn("BtnPause", root, TOP_RIGHT, {116, 116}, {-88, -88}, "hud_pause", nullptr);
+    pause->onClick.AddListener([s] { s->OnBtnPauseClick(); });
+    auto* armory =
+        b.Btn("BtnArmory", root, TOP_RIGHT, {116, 116}, {-224, -88}, "hud_armory", nullptr, ACCENT);
+    armory->onClick.AddListener([s] { s->OnBtnWpClick(); });
+
+    // Hold-to-walk buttons, bottom left, thumb size.
+    auto walk = [&](const char* name, float x, const char* icon, void (ScreenInGame::*down)(),
+                    void (ScreenInGame::*up)()) {
+        Node* n = b.Rect(name, root, BOTTOM_LEFT, {184, 184}, {x, 132});
+        b.Panel(n, Color(1, 1, 1, 0.22f), 46, true);
+        Node* face = b.Rect("Face", n, CENTER, {176, 176}, {});
+        Image* faceImg = b.Panel(face, PANEL, 42);
+        b.Icon(n, icon, {104, 104});
+        auto* h = n->AddComponent<BtnMoveHandle>();
+        h->pressedLook = faceImg;
+        h->mouseDownEvent.AddListener([s, down] { (s->*down)(); });
+        h->mouseUpEvent.AddListener([s, up] { (s->*up)(); });
+    };
+    walk("BtnLeft", 132, "hud_arrow_left", &ScreenInGame::OnBtnLeftDown, &ScreenInGame::OnBtnLeftUp);
+    walk("BtnRight", 340, "hud_arrow_right", &ScreenInGame::OnBtnRightDown, &ScreenInGame::OnBtnRightUp);
+
+    // The weapon arc, bottom right: the gun button in the corner, reload, melee
+    // and bomb around it, the magazine read-out beside the gun button.
+    const Vec2 gunAt{-160, 150};
+    auto* gun = b.Btn("BtnChangeGun", root, BOTTOM_RIGHT, {196, 196}, gunAt, "hud_switch", "SWITCH");
+    gun->onClick.AddListener([s] { s->OnBtnChangeGunClick(); });
+    auto* reload = b.Btn("BtnReload", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x - 236, gunAt.y - 20},
+                         "hud_reload", "RELOAD");
+    reload->onClick.AddListener([s] { s->OnBtnReloadClick(); });
+    auto* melee = b.Btn("BtnMelee", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x - 178, gunAt.y + 178},
+                        "hud_melee", "MELEE");
+    melee->onClick.AddListener([s] { s->OnBtnChangeMeleeClick(); });
+    auto* bomb =
+        b.Btn("BtnBomb", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x + 10, gunAt.y + 244}, "hud_bomb", "THROW");
+    s->btnBomb = bomb;
+    s->imgBomIcon = bomb->node().Find("Icon")->GetComponent<Image>();
+    s->imgCoolDownBomb = b.CoolDown(bomb->GetNode(), {156, 156});
+    bomb->onClick.AddListener([s] { s->OnBtnBombClick(); });
+    bomb->onPointerDown.AddListener([s](const PointerEventData&) { s->OnBtnBombDown(); });
+    bomb->onPointerUp.AddListener([s](const PointerEventData&) { s->OnBtnBombUp(); });
+
+    Node* mag = b.Rect("Magazine", root, BOTTOM_RIGHT, {170, 64}, {gunAt.x - 250, gunAt.y + 126});
+    b.Panel(mag, PANEL, 16);
+    b.Icon(mag, "hud_bullet", {30, 40}, {-56, 4}, ACCENT);
+    s->tmpBulletCount = b.Label(mag, "TmpBulletCount", "0", 36, true, CENTER, {110, 50}, {22, 4});
+    Node* magBar = b.Rect("MagazineBar", mag, CENTER, {146, 8}, {0, -24});
+    b.Panel(magBar, ACCENT, 3);
+    Node* magSpent = b.Stretch("Spent", magBar);
+    s->imgCoolDownBullet = b.Panel(magSpent, Color(0.12f, 0.12f, 0.12f, 1), 0);
+    s->imgCoolDownBullet->type = ImageType::Filled;
+    s->imgCoolDownBullet->fillMethod = FillMethod::Horizontal;
+    s->imgCoolDownBullet->fillOrigin = 1;  // empties from the right as shots go
+    s->imgCoolDownBullet->fillAmount = 0;
+
+    // Rewarded abilities on the right edge above the arc.
+    auto* rocket =
+        b.Btn("BtnRocket", root, BOTTOM_RIGHT, {148, 148}, {-96, 590}, "hud_rocket", "ROCKET", ACCENT);
+    s->btnRocket = rocket;
+    s->imgCoolDownRocket = b.CoolDown(rocket->GetNode(), {148, 148});
+    rocket->onClick.AddListener([s] { s->OnBtnRocketClick(); });
+    auto* heal = b.Btn("BtnHealth", root, BOTTOM_RIGHT, {148, 148}, {-96, 760}, "hud_heal", "HEAL", READY);
+    s->btnHealth = heal;
+    s->imgCoolDownHealth = b.CoolDown(heal->GetNode(), {148, 148});
+    heal->onClick.AddListener([s] { s->OnBtnHealthClick(); });
+
+    // Kill-streak counter, right of centre; grows in on the first kill.
+    Node* combo = b.Rect("Combo", root, CENTER, {240, 150}, {360, 170});
+    combo->SetLocalScale({0, 0});
+    b.Label(combo, "Caption", "KILLS", 30, true, CENTER, {240, 40}, {0, 52}, TextAlign::Center,
+            Color(1, 1, 1, 0.85f));
+    auto* comboUi = combo->AddComponent<ComboUi>();
+    comboUi->text =
+        b.Label(combo, "TmpKill", "0", 88, true, CENTER, {240, 100}, {0, -18}, TextAlign::Center, ACCENT);
+    s->comboUi = comboUi;
+
+    // Flash when a wave's lead-in ends: red edges that never take a touch.
+    Node* flash = b.Stretch("WarningFlash", root);
+    auto* flashGroup = flash->AddComponent<CanvasGroup>();
+    flashGroup->alpha = 0;
+    flashGroup->blocksRaycasts = false;
+    const Color edge{0.85f, 0.05f, 0.05f, 0.45f};
+    b.Panel(b.Rect("Top", flash, TOP, {1920, 36}, {}, {0.5f, 1}), edge, 0);
+    b.Panel(b.Rect("Bottom", flash, {0.5f, 0}, {1920, 36}, {}, {0.5f, 0}), edge, 0);
+    b.Panel(b.Rect("Left", flash, {0, 0.5f}, {36, 1008}, {}, {0, 0.5f}), edge, 0);
+    b.Panel(b.Rect("Right", flash, {1, 0.5f}, {36, 1008}, {}, {1, 0.5f}), edge, 0);
+    s->groupWarning = flashGroup;
+
+    // Pause panel over everything, catching every touch while shown.
+    Node* pausePanel = b.Stretch("PausePanel", root);
+    auto* pauseGroup = pausePanel->AddComponent<CanvasGroup>();
+    pauseGroup->alpha = 0;
+    pauseGroup->blocksRaycasts = false;
+    b.Panel(pausePanel, Color(0, 0, 0, 0.6f), 0, true);
+    Node* card = b.Rect("Card", pausePanel, CENTER, {640, 460}, {0, 0});
+    b.Panel(card, Color(0.05f, 0.05f, 0.06f, 0.9f), 28);
+    b.Label(card, "Title", "PAUSED", 64, true, CENTER, {600, 90}, {0, 150}, TextAlign::Center, ACCENT);
+    auto* resume = b.Btn("BtnResume", card, CENTER, {460, 110}, {0, 20}, "hud_play", nullptr, READY);
+    b.Label(resume->GetNode(), "Label", "RESUME", 40, true, CENTER, {300, 60}, {40, 0});
+    resume->node().Find("Icon")->GetComponent<UIRect>()->SetAnchoredPosition({-150, 0});
+    resume->onClick.AddListener([s] { s->OnBtnResumeClick(); });
+    auto* home = b.Btn("BtnBack", card, CENTER, {460, 110}, {0, -120}, "hud_home", nullptr);
+    b.Label(home->GetNode(), "Label", "HOME", 40, true, CENTER, {300, 60}, {40, 0});
+    home->node().Find("Icon")->GetComponent<UIRect>()->SetAnchoredPosition({-150, 0});
+    home->onClick.AddListener([s] { s->OnBtnBackClick(); });
+    s->canvasPause = pauseGroup;
+
+    return s;
+}
+
+}  // namespace ll

@@ -1,0 +1,126 @@
+#pragma once
+// The screen shown while a level runs: touch area, walk and weapon buttons,
+// the rewarded rocket and heal, the read-outs and the pause panel.
+#include <string>
+
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIEvents.h"
+#include "game/framework/UIManager.h"
+
+namespace ll {
+
+class ComboUi;
+class Player;
+class PlayerInput;
+
+class ScreenInGame : public ScreenBase {
+  public:
+    static constexpr float BULLET_FILL_TIME = 0.05f;
+    static constexpr float FLASH_IN_TIME = 0.1f;
+    static constexpr float FLASH_HOLD_TIME = 1;
+    static constexpr float FLASH_OUT_TIME = 0.3f;
+    static constexpr float PUNCH_SCALE = 0.1f;
+    static constexpr float PUNCH_TIME = 0.2f;
+
+    Image* imgHeath = nullptr;
+    Image* imgWave = nullptr;
+    Node* objWave = nullptr;
+    Text* tmpWave = nullptr;
+    CanvasGroup* canvasPause = nullptr;
+    Button* btnBomb = nullptr;
+    Button* btnRocket = nullptr;
+    Button* btnHealth = nullptr;
+    Image* imgCoolDownBomb = nullptr;
+    Image* imgCoolDownBullet = nullptr;
+    Image* imgCoolDownRocket = nullptr;
+    Image* imgCoolDownHealth = nullptr;
+    CanvasGroup* groupWarning = nullptr;
+    Text* tmpLevel = nullptr;
+    Text* tmpBulletCount = nullptr;
+    Node* objWarning = nullptr;
+    Text* tmpWarning = nullptr;
+    Image* imgBomIcon = nullptr;
+    ComboUi* comboUi = nullptr;
+
+    // What the read-outs last showed, also without a built layout.
+    std::string bombIcon;
+    int shownLevel = 0;
+
+    void OnInit() override;
+    void OnShow() override;
+
+    // Display operations called by the game.
+    virtual void UpdateLevel();
+    void SetWave(int index, int maxWave, float delay);
+    void ShowWarning(const std::string& text, float time);
+    void SetBombIcon(const std::string& icon);
+    void UpdateBullet(float percen, int bulletCount);
+    void UpdateBomCoolDown(float cd);
+    void UpdateCoolDown(float cd, Button* btn, Image* imgCd);
+    void ResetCd();
+    void UpdateHealth(float percen, Color color, float time);
+
+    // Button handlers.
+    void OnBtnPauseClick();
+    void OnBtnResumeClick();
+    void OnBtnBackClick();
+    void OnBtnWpClick();
+    void OnBtnRocketClick();
+    void OnBtnHealthClick();
+    void OnBtnBombClick();
+    void OnBtnReloadClick();
+    void OnBtnChangeGunClick();
+    void OnBtnChangeMeleeClick();
+    void OnBtnLeftDown();
+    void OnBtnLeftUp();
+    void OnBtnRightDown();
+    void OnBtnRightUp();
+    void OnBtnBombDown();
+    void OnBtnBombUp();
+
+    // Hands each new player object the HUD's health bar and the rocket, heal
+    // and throw keys (the game controller swaps players between maps).
+    void Update() override;
+
+  private:
+    PlayerInput* Input() const;
+    void BindPlayer(Player* player);
+    Player* boundPlayer_ = nullptr;
+    TweenHandle flashTween_;
+};
+
+// The full-screen area behind the buttons: pointer down, drag and up go to
+// the player's input with the pointer's window position.
+class TouchHandle : public Component,
+                    public IPointerDownHandler,
+                    public IPointerUpHandler,
+                    public IDragHandler {
+  public:
+    void OnPointerDown(PointerEventData& e) override;
+    void OnDrag(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+};
+
+// A hold-to-walk control: the pointer that presses it raises mouseDownEvent,
+// the release of that same pointer raises mouseUpEvent.
+class BtnMoveHandle : public Component, public IPointerDownHandler, public IPointerUpHandler {
+  public:
+    UIEvent<> mouseDownEvent;
+    UIEvent<> mouseUpEvent;
+    Graphic* pressedLook = nullptr;  // tinted while held
+
+    bool IsHeld() const { return held_; }
+    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+    // The screen hides or the node goes away while held: the walk still ends.
+    void OnDisable() override;
+
+  private:
+    bool held_ = false;
+    int64_t pointer_ = 0;
+};
+
+}  // namespace ll
