@@ -44,12 +44,27 @@ class Bomb : public Component {
     void Drop(Node* target, float time, float range);
     // Stops a running drop (the air strike's abort).
     void StopDrop();
+    // Explodes after `seconds` of real time, paused game or not (a thrown
+    // bomb's fuse). Cancelled when the bomb goes back to its pool.
+    void StartFuse(float seconds);
     bool isExploded() const { return exploded_; }
 
   private:
     TweenHandle dropTween_;
+    TweenHandle fuseTween_;
     TweenHandle despawnTween_;
     bool exploded_ = false;
+};
+
+// On a pooled effect that its spawner gives a life in game time (the blast's
+// effect and crater): back to the pool when it ends, unless it went back first.
+class EffectLife : public Component {
+  public:
+    void Begin(float seconds);
+    void OnDisable() override;
+
+  private:
+    TweenHandle life_;
 };
 
 // The explosion effect: its light flashes for 0.25 s of game time, and the
