@@ -4,9 +4,8 @@ namespace ll {
 
 enum class HapticImpact { Light, Medium, Heavy };
 
-// Short vibration pulses on hits. The desktop build rumbles a connected game
-// controller when it has one and otherwise only logs at debug level; tests
-// install their own to count pulses.
+// Short vibration pulses on hits. The desktop build has no rumble device and
+// only counts them; tests install their own to see each pulse.
 class Haptics {
   public:
     virtual ~Haptics() = default;

@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
+#include "game/data/GameAsset.h"
 #include "game/player/PlayerComponent.h"
 
 namespace ll {
@@ -12,12 +13,6 @@ class HealEffect;
 class Image;
 class Rigidbody2D;
 class SpriteRenderer;
-
-// One band of the health bar: its colour up to `rate` of the maximum.
-struct HealthColor {
-    Color color = Color::White();
-    float rate = 1;
-};
 
 // Hit points, the health bar and its alarm, the red flash on hits, one revive
 // offer per level, and the ragdoll fall on death.

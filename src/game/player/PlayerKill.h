@@ -24,6 +24,7 @@ class PlayerKill : public PlayerComponent {
     int totalKill = 0;
     float killTime = 0;
 
+    void OnEnable() override;
     void OnInits(Player* player) override;
     void OnStartLevel() override { ClearCombo(); }
     void OnWin() override { ClearCombo(); }
@@ -37,7 +38,6 @@ class PlayerKill : public PlayerComponent {
 
   private:
     Routine ResetClock();
-    bool clockStarted_ = false;
 };
 
 }  // namespace ll

@@ -55,7 +55,7 @@ class PlayerWeapon : public PlayerComponent {
     void ChangeMelee();
     // The reload's hand trip: `trans` (the gun's left-hand anchor) goes to the
     // belt and back over `time`; objMagazine shows at the belt; callBack at the end.
-    void MoveManagerHolder(Node* trans, Node* objMagazine, float time, std::function<void()> callBack);
+    TweenHandle MoveManagerHolder(Node* trans, Node* objMagazine, float time, std::function<void()> callBack);
     // Trial weapon bonus; takes effect at the next InitWeapon.
     virtual void AddDameWp(WeaponType weaponType, float dameRate) {
         wpTestPlus = weaponType;

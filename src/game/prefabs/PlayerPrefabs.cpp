@@ -6,14 +6,23 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Joint2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/data/DataManager.h"
 #include "game/data/SaveKey.h"
+#include "game/enemy/ZombieLayers.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerParts.h"
+#include "game/prefabs/BombPrefabs.h"
 #include "game/prefabs/MapPrefabs.h"
 
 namespace ll {
@@ -54,13 +63,44 @@ enum Order {
 struct PlayerLook {
     const char* name;
     const char* jacket;  // sprite suffix
+    bool fireBottles;    // throws fire bottles instead of bombs
 };
 
+// The highway's player carries fire bottles; the others throw bombs.
 const PlayerLook PLAYERS[] = {
-    {"Player_City", "blue"},
-    {"Player_Highway", "red"},
-    {"Player_Forest", "amber"},
+    {"Player_City", "blue", false},
+    {"Player_Highway", "red", true},
+    {"Player_Forest", "amber", false},
 };
+
+// A ragdoll part: kinematic while the player lives (the animation poses it),
+// hinged to its parent part so the body folds together when it falls.
+Rigidbody2D* MakeBody(Node* part, Vec2 size, float mass, Rigidbody2D* parentBody, float lower, float upper) {
+    auto* rb = part->AddComponent<Rigidbody2D>();
+    rb->SetBodyType(RigidbodyType2D::Kinematic);
+    rb->SetUseAutoMass(false);
+    rb->SetMass(mass);
+    rb->SetAngularDrag(2);
+    auto* col = part->AddComponent<CapsuleCollider2D>();
+    col->size = size;
+    col->offset = {0, -size.y * 0.5f + size.x * 0.25f};
+    if (parentBody) {
+        auto* hinge = part->AddComponent<HingeJoint2D>();
+        hinge->SetConnectedBody(parentBody);
+        hinge->SetLimits(lower, upper);
+        hinge->SetUseLimits(true);
+    }
+    return rb;
+}
+
+// Kill-streak announcer steps (the clips are the game's synthesised calls).
+// Until the announcer has its own voice the steps ring the star and crit chimes.
+const std::pair<int, const char*> KILL_STEPS[] = {{2, "ui_star"}, {3, "ui_star"}, {5, "crit"}, {10, "crit"}};
+
+// The health bar's colours, low to full.
+const HealthColor HEALTH_BANDS[] = {{{0.898f, 0.224f, 0.208f, 1}, 0.3f},
+                                    {{0.992f, 0.847f, 0.208f, 1}, 0.6f},
+                                    {{0.263f, 0.627f, 0.278f, 1}, 1.0f}};
 
 Node* Part(Scene& scene, Node* parent, const char* name, Vec2 pos, float rotation, const std::string& sprite,
            int order, bool farSide = false) {
@@ -121,6 +161,112 @@ std::shared_ptr<const AnimatorController> IdleController() {
         return std::shared_ptr<const AnimatorController>(controller);
     }();
     return shared;
+}
+
+void BuildBody(Scene& scene, Node& root, Player& player, const PlayerLook& look) {
+    auto find = [&](const char* name) { return root.FindDeep(name); };
+    Node* hip = find(PlayerNodes::HIP);
+    Node* chest = find(PlayerNodes::CHEST);
+
+    // The ragdoll: parts hinged to their parents, limits wide enough to fall flat.
+    Rigidbody2D* hipRb = MakeBody(hip, {0.34f, 0.3f}, 12, nullptr, 0, 0);
+    Rigidbody2D* chestRb = MakeBody(chest, {0.4f, 0.5f}, 14, hipRb, -30, 40);
+    chest->GetComponent<CapsuleCollider2D>()->offset = {0, 0.25f};
+    Rigidbody2D* headRb = MakeBody(find(PlayerNodes::HEAD), {0.3f, 0.32f}, 4, chestRb, -40, 40);
+    find(PlayerNodes::HEAD)->GetComponent<CapsuleCollider2D>()->offset = {0, 0.16f};
+    Rigidbody2D* armL = MakeBody(find(PlayerNodes::ARM_L), {0.13f, 0.3f}, 2, chestRb, -120, 160);
+    Rigidbody2D* armR = MakeBody(find(PlayerNodes::ARM_R), {0.13f, 0.3f}, 2, chestRb, -120, 160);
+    Rigidbody2D* foreL = MakeBody(find(PlayerNodes::FOREARM_L), {0.11f, 0.28f}, 1.5f, armL, 0, 140);
+    Rigidbody2D* foreR = MakeBody(find(PlayerNodes::FOREARM_R), {0.11f, 0.28f}, 1.5f, armR, 0, 140);
+    Rigidbody2D* thighL = MakeBody(find(PlayerNodes::THIGH_L), {0.17f, 0.45f}, 6, hipRb, -90, 60);
+    Rigidbody2D* thighR = MakeBody(find(PlayerNodes::THIGH_R), {0.17f, 0.45f}, 6, hipRb, -90, 60);
+    Rigidbody2D* calfL = MakeBody(find(PlayerNodes::CALF_L), {0.15f, 0.45f}, 4, thighL, -130, 0);
+    Rigidbody2D* calfR = MakeBody(find(PlayerNodes::CALF_R), {0.15f, 0.45f}, 4, thighR, -130, 0);
+
+    // The hands ride the held weapon's anchors on fixed joints to their forearms;
+    // the watchdog frees a twisted one for a moment.
+    auto hand = [&](const char* name, Rigidbody2D* forearm) {
+        Node* n = find(name);
+        auto* rb = n->AddComponent<Rigidbody2D>();
+        rb->SetBodyType(RigidbodyType2D::Kinematic);
+        auto* col = n->AddComponent<CircleCollider2D>();
+        col->radius = 0.06f;
+        auto* joint = n->AddComponent<FixedJoint2D>();
+        joint->SetConnectedBody(forearm);
+        return std::pair{rb, joint};
+    };
+    auto [handL, jointL] = hand(PlayerNodes::HAND_L, foreL);
+    auto [handR, jointR] = hand(PlayerNodes::HAND_R, foreR);
+    auto* watchdog = root.AddComponent<FixBreakHand>();
+    watchdog->leftHand = handL->GetNode();
+    watchdog->rightHand = handR->GetNode();
+    watchdog->leftFixedJoint = jointL;
+    watchdog->rightFixedJoint = jointR;
+
+    // The walking box: kinematic, moved by the movement component, held off
+    // the zombies it walks into.
+    auto* rootRb = root.AddComponent<Rigidbody2D>();
+    rootRb->SetBodyType(RigidbodyType2D::Kinematic);
+    auto* box = root.AddComponent<BoxCollider2D>();
+    box->size = {0.5f, 1.8f};
+    box->offset = {0, 0.9f};
+    box->SetTrigger(true);
+
+    auto* movement = player.GetCom<PlayerMovement>();
+    movement->body = &root;
+    movement->boxCollider = box;
+    movement->layerMask = Physics2D::GetMask({ZombieLayers::BODY});
+    movement->audioSource = root.AddComponent<AudioSource>();
+
+    auto* aim = player.GetCom<PlayerAim>();
+    aim->pivolGun = find(PlayerNodes::GUN_PIVOT);
+
+    // One main tracer and the shotgun's extra pellets.
+    auto* fireLine = player.GetCom<PlayerFireLine>();
+    Node* lines = scene.CreateNode("FireLines", &root);
+    for (int i = 0; i < 8; ++i) {
+        Node* n = scene.CreateNode(fmt::format("FireLine_{}", i), lines);
+        auto* line = n->AddComponent<LineRenderer>();
+        line->useWorldSpace = true;
+        line->startWidth = 0.035f;
+        line->endWidth = 0.015f;
+        line->startColor = {1, 0.95f, 0.55f, 0.95f};
+        line->endColor = {1, 0.85f, 0.3f, 0.5f};
+        line->SetSortingLayer("Effect");
+        line->unlit = true;
+        fireLine->lineRendererList.push_back(line);
+    }
+
+    auto* health = player.GetCom<PlayerHealth>();
+    health->bodyList = {hipRb, chestRb, headRb, armL, armR, foreL, foreR, thighL, thighR, calfL, calfR};
+    // The upper body takes the push so the figure topples backwards.
+    health->forceBodyList = {chestRb, headRb};
+    health->healthColorList.assign(std::begin(HEALTH_BANDS), std::end(HEALTH_BANDS));
+    health->audioSource = root.AddComponent<AudioSource>();
+    health->audioSource->loop = true;
+    health->audioSource->clip = ClipLibrary::Shared().Find("ui_warning");
+    health->biteClip = ClipLibrary::Shared().Find("zombie_bite");
+    health->CachePose();
+
+    auto* weapon = player.GetCom<PlayerWeapon>();
+    weapon->playerLeftHand = handL;
+    weapon->playerRightHand = handR;
+    weapon->gunPivot = aim->pivolGun;
+    weapon->meleePivol = find(PlayerNodes::MELEE_PIVOT);
+    weapon->primaryWpTf = find(PlayerNodes::BACK_HOLDER[0]);
+    weapon->seconWpTf = find(PlayerNodes::BACK_HOLDER[1]);
+    weapon->meleeWpTf = find(PlayerNodes::BACK_HOLDER[2]);
+    weapon->magazineHolder = find(PlayerNodes::BELT);
+    weapon->fixBreakHand = watchdog;
+    weapon->weaponThrow = AddWeaponThrow(root, look.fireBottles);
+
+    auto* ability = player.GetCom<PlayerAbility>();
+    ability->playerHealth = health;
+    ability->rocketController = AddRocketController(scene, root);
+
+    auto* kill = player.GetCom<PlayerKill>();
+    for (auto [count, clip] : KILL_STEPS)
+        kill->killDataList.push_back({count, ClipLibrary::Shared().Find(clip)});
 }
 
 Node* BuildPlayer(Scene& scene, const PlayerLook& look) {
@@ -184,11 +330,17 @@ Node* BuildPlayer(Scene& scene, const PlayerLook& look) {
     anim->SetController(player->normalController);
 
     // The order of this list is the order of every fan-out.
-    player->componentList = {root->AddComponent<PlayerInput>(),   root->AddComponent<PlayerMovement>(),
-                             root->AddComponent<PlayerAim>(),     root->AddComponent<PlayerFireLine>(),
-                             root->AddComponent<PlayerHealth>(),  root->AddComponent<PlayerWeapon>(),
-                             root->AddComponent<PlayerAbility>(), root->AddComponent<PlayerKill>()};
+    auto* input = root->AddComponent<PlayerInput>();
+    auto* movement = root->AddComponent<PlayerMovement>();
+    auto* aim = root->AddComponent<PlayerAim>();
+    auto* fireLine = root->AddComponent<PlayerFireLine>();
+    auto* health = root->AddComponent<PlayerHealth>();
+    auto* weapon = root->AddComponent<PlayerWeapon>();
+    auto* ability = root->AddComponent<PlayerAbility>();
+    auto* kill = root->AddComponent<PlayerKill>();
+    player->componentList = {input, movement, aim, fireLine, health, weapon, ability, kill};
     if (int layer = EnsurePhysicsLayer(MapLayers::PLAYER); layer >= 0) root->SetLayerRecursive(layer);
+    BuildBody(scene, *root, *player, look);
     return root;
 }
 

@@ -1,0 +1,26 @@
+#include "engine/services/Haptics.h"
+
+namespace ll {
+namespace {
+
+Haptics* g_installed = nullptr;
+
+}  // namespace
+
+Haptics& Haptics::Get() {
+    static LocalHaptics local;
+    return g_installed ? *g_installed : local;
+}
+
+void Haptics::Install(Haptics* service) {
+    g_installed = service;
+}
+
+void LocalHaptics::Pulse(HapticImpact impact) {
+    // The desktop build has no rumble device and the log has no level quiet
+    // enough for one line per hit: the pulse is only counted.
+    (void)impact;
+    ++pulses;
+}
+
+}  // namespace ll

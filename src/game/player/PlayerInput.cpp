@@ -1,0 +1,197 @@
+#include "game/player/PlayerInput.h"
+
+#include <SDL2/SDL_scancode.h>
+
+#include "engine/render/Camera.h"
+#include "game/bomb/WeaponThrow.h"
+#include "game/framework/AudioManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerAbility.h"
+#include "game/player/PlayerAim.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/PlayerWeapon.h"
+
+namespace ll {
+namespace {
+
+void Click() {
+    if (AudioManager::HasInstance()) AudioManager::Instance()->PlayOnceShot(AudioType::CLICK, 1);
+}
+
+}  // namespace
+
+void PlayerInput::Awake() {
+    camera = Camera::Main();
+}
+
+void PlayerInput::OnEnable() {
+    if (!listening_) {
+        InputSystem::Of(scene()).AddWorldListener(this);
+        listening_ = true;
+    }
+}
+
+void PlayerInput::OnDisable() {
+    if (listening_) {
+        InputSystem::Of(scene()).RemoveWorldListener(this);
+        listening_ = false;
+    }
+}
+
+void PlayerInput::OnInits(Player* player) {
+    PlayerComponent::OnInits(player);
+    isLeftDown = isRightDown = false;
+    if (!playerAim) playerAim = player->GetCom<PlayerAim>();
+    if (!playerWeapon) playerWeapon = player->GetCom<PlayerWeapon>();
+    if (!playerAbility) playerAbility = player->GetCom<PlayerAbility>();
+    if (!playerMovement) playerMovement = player->GetCom<PlayerMovement>();
+}
+
+bool PlayerInput::CanAct() const {
+    return control && control->isActive && !control->isDead;
+}
+
+Vec2 PlayerInput::ScreenToWorld(Vec2 px) const {
+    Camera* cam = camera ? camera : Camera::Main();
+    return cam ? cam->ScreenToWorld(px) : px;
+}
+
+Vec2 PlayerInput::GetMousePos() const {
+    if (target) {
+        Camera* cam = camera ? camera : Camera::Main();
+        return cam ? cam->WorldToScreen(target->position()) : target->position();
+    }
+    return touchPos;
+}
+
+void PlayerInput::OnUpdate(float /*dt*/) {
+    if (!touchDown) return;
+    Vec2 p = GetMousePos();
+    if (playerWeapon) playerWeapon->OnRapidFire();
+    if (playerAim) playerAim->isAim = (p - mousePos).SqrLength() >= 1e-10f;
+    mousePos = p;
+}
+
+void PlayerInput::TouchDown(Vec2 pos) {
+    if (!CanAct()) return;
+    touchPos = mousePos = pos;
+    touchDown = true;
+    if (playerAim) playerAim->OnAim(ScreenToWorld(GetMousePos()));
+    if (playerWeapon) playerWeapon->OnFire();
+}
+
+void PlayerInput::TouchDrag(Vec2 pos) {
+    if (!CanAct()) return;
+    touchPos = pos;
+}
+
+void PlayerInput::TouchUp(Vec2 pos) {
+    // Always processed: a finger lifted during a level change must still let go.
+    touchDown = false;
+    touchPos = mousePos = pos;
+    if (playerAim) playerAim->isAim = false;
+}
+
+void PlayerInput::OnBtnLeftPointerDown() {
+    if (isRightDown) return;
+    isLeftDown = true;
+    if (playerMovement) playerMovement->MoveBack();
+}
+
+void PlayerInput::OnBtnLeftPointerUp() {
+    if (isRightDown) return;
+    isLeftDown = false;
+    if (playerMovement) playerMovement->StopMove();
+}
+
+void PlayerInput::OnBtnRightPointerDown() {
+    if (isLeftDown) return;
+    isRightDown = true;
+    if (playerMovement) playerMovement->MoveFront();
+}
+
+void PlayerInput::OnBtnRightPointerUp() {
+    if (isLeftDown) return;
+    isRightDown = false;
+    if (playerMovement) playerMovement->StopMove();
+}
+
+void PlayerInput::OnBtnBombClick() {
+    if (playerWeapon && playerWeapon->weaponThrow) playerWeapon->weaponThrow->ThrowBomb();
+    Click();
+}
+
+void PlayerInput::OnBtnBombDown() {
+    if (control) control->ShowRangeBomb(true);
+}
+
+void PlayerInput::OnBtnBombUp() {
+    if (control) control->ShowRangeBomb(false);
+}
+
+void PlayerInput::OnBtnReloadClick() {
+    if (playerWeapon) playerWeapon->ReloadWp();
+    Click();
+}
+
+void PlayerInput::OnBtnChangeGunClick() {
+    if (playerWeapon) playerWeapon->ChangeGun();
+    Click();
+}
+
+void PlayerInput::OnBtnMeleeClick() {
+    if (playerWeapon) playerWeapon->ChangeMelee();
+    Click();
+}
+
+void PlayerInput::OnBtnAbilityClick() {
+    if (playerAbility) playerAbility->ActiveAbility();
+    Click();
+}
+
+void PlayerInput::OnWorldPointerDown(const PointerEvent& e) {
+    TouchDown(e.window);
+}
+
+void PlayerInput::OnWorldPointerDrag(const PointerEvent& e) {
+    TouchDrag(e.window);
+}
+
+void PlayerInput::OnWorldPointerUp(const PointerEvent& e) {
+    TouchUp(e.window);
+}
+
+void PlayerInput::Update() {
+    if (!keyboardEnabled || !control) return;
+    if (Input::GetKeyDown(SDL_SCANCODE_A)) OnBtnLeftPointerDown();
+    if (Input::GetKeyUp(SDL_SCANCODE_A)) OnBtnLeftPointerUp();
+    if (Input::GetKeyDown(SDL_SCANCODE_D)) OnBtnRightPointerDown();
+    if (Input::GetKeyUp(SDL_SCANCODE_D)) OnBtnRightPointerUp();
+
+    // F holds a touch at the mouse: one shot on the press, sustained fire and
+    // aim following the mouse while held.
+    const Vec2 mouse = Input::mousePosition();
+    if (Input::GetKeyDown(SDL_SCANCODE_F) && !touchDown) {
+        TouchDown(mouse);
+        keyFire_ = touchDown;
+    } else if (keyFire_ && Input::GetKey(SDL_SCANCODE_F)) {
+        TouchDrag(mouse);
+    }
+    if (keyFire_ && !Input::GetKey(SDL_SCANCODE_F)) {
+        keyFire_ = false;
+        TouchUp(mouse);
+    }
+
+    if (Input::GetKeyDown(SDL_SCANCODE_B)) OnBtnBombDown();
+    if (Input::GetKeyUp(SDL_SCANCODE_B)) {
+        OnBtnBombUp();
+        if (!canThrow || canThrow()) OnBtnBombClick();
+    }
+    if (Input::GetKeyDown(SDL_SCANCODE_R)) OnBtnReloadClick();
+    if (Input::GetKeyDown(SDL_SCANCODE_C)) OnBtnChangeGunClick();
+    if (Input::GetKeyDown(SDL_SCANCODE_V)) OnBtnMeleeClick();
+    if (Input::GetKeyDown(SDL_SCANCODE_SPACE) && onRocketKey) onRocketKey();
+    if (Input::GetKeyDown(SDL_SCANCODE_H) && onHealKey) onHealKey();
+}
+
+}  // namespace ll
