@@ -34,6 +34,7 @@
 #include "game/level/Spawner.h"
 #include "game/map/MapManager.h"
 #include "game/prefabs/EffectPrefabs.h"
+#include "game/prefabs/WeaponPrefabs.h"
 #include "game/prefabs/MapPrefabs.h"
 #include "game/prefabs/PlayerPrefabs.h"
 #include "game/prefabs/ZombiePrefabs.h"
@@ -64,6 +65,7 @@ bool GameBootstrap::Prepare(const Options& options, const std::string& dir) {
     RegisterMapTemplates(reg);
     RegisterPlayerTemplates(reg);
     RegisterEffectTemplates(reg);
+    RegisterWeaponTemplates(reg);
     ZombieTemplateOptions zombieOptions;
     zombieOptions.animDir = contentDir + "/anim";
     zombieOptions.assets = [this](EnemyType type) -> std::shared_ptr<const EnemyAsset> {
