@@ -23,12 +23,18 @@ namespace ll {
 
 namespace {
 
+// The managers when the scene has them; the screen never creates stand-ins.
+template <typename T>
+T* Existing() {
+    return T::HasInstance() ? T::Instance() : nullptr;
+}
+
 void Click() {
-    if (auto* audio = AudioManager::Instance()) audio->PlayOnceShot(AudioType::CLICK, 1);
+    if (auto* audio = Existing<AudioManager>()) audio->PlayOnceShot(AudioType::CLICK, 1);
 }
 
 GameManager* Gm() {
-    return GameManager::Instance();
+    return Existing<GameManager>();
 }
 
 // Fill tweens are keyed on the image, so stopping "the fills on an image" is Kill(image).
@@ -218,7 +224,7 @@ void ScreenInGame::OnBtnWpClick() {
     Click();
     AdsManager::instance().ShowAdUnit(
         [this] {
-            auto* ui = UIManager::Instance();
+            auto* ui = Existing<UIManager>();
             PopupArmory* armory = ui ? ui->GetPopup<PopupArmory>() : nullptr;
             // Without an armory there is nothing to come back from: hiding the
             // HUD and pausing would leave the game stuck.
@@ -335,19 +341,19 @@ void ScreenInGame::BindPlayer(Player* player) {
 }
 
 void TouchHandle::OnPointerDown(PointerEventData& e) {
-    auto* gm = GameManager::Instance();
+    auto* gm = Gm();
     Player* p = gm ? gm->GetPlayer() : nullptr;
     if (auto* in = p ? p->GetCom<PlayerInput>() : nullptr) in->TouchDown(e.windowPosition);
 }
 
 void TouchHandle::OnDrag(PointerEventData& e) {
-    auto* gm = GameManager::Instance();
+    auto* gm = Gm();
     Player* p = gm ? gm->GetPlayer() : nullptr;
     if (auto* in = p ? p->GetCom<PlayerInput>() : nullptr) in->TouchDrag(e.windowPosition);
 }
 
 void TouchHandle::OnPointerUp(PointerEventData& e) {
-    auto* gm = GameManager::Instance();
+    auto* gm = Gm();
     Player* p = gm ? gm->GetPlayer() : nullptr;
     if (auto* in = p ? p->GetCom<PlayerInput>() : nullptr) in->TouchUp(e.windowPosition);
 }
