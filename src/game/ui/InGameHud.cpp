@@ -191,11 +191,12 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     bomb->onPointerDown.AddListener([s](const PointerEventData&) { s->OnBtnBombDown(); });
     bomb->onPointerUp.AddListener([s](const PointerEventData&) { s->OnBtnBombUp(); });
 
-    Node* mag = b.Rect("Magazine", root, BOTTOM_RIGHT, {170, 64}, {gunAt.x - 250, gunAt.y + 126});
+    // In the gap between the gun button and the bomb above it.
+    Node* mag = b.Rect("Magazine", root, BOTTOM_RIGHT, {160, 60}, {gunAt.x, gunAt.y + 131});
     b.Panel(mag, PANEL, 16);
-    b.Icon(mag, "hud_bullet", {30, 40}, {-56, 4}, ACCENT);
-    s->tmpBulletCount = b.Label(mag, "TmpBulletCount", "0", 36, true, CENTER, {110, 50}, {22, 4});
-    Node* magBar = b.Rect("MagazineBar", mag, CENTER, {146, 8}, {0, -24});
+    b.Icon(mag, "hud_bullet", {28, 38}, {-52, 4}, ACCENT);
+    s->tmpBulletCount = b.Label(mag, "TmpBulletCount", "0", 34, true, CENTER, {100, 46}, {20, 4});
+    Node* magBar = b.Rect("MagazineBar", mag, CENTER, {136, 8}, {0, -22});
     b.Panel(magBar, ACCENT, 3);
     Node* magSpent = b.Stretch("Spent", magBar);
     s->imgCoolDownBullet = b.Panel(magSpent, Color(0.12f, 0.12f, 0.12f, 1), 0);

@@ -1,0 +1,254 @@
+#include "game/debug/ArenaLab.h"
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugLabel.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderable.h"
+#include "game/enemy/zombie/Zombie.h"
+#include "game/enemy/zombie/ZombieHealth.h"
+#include "game/enemy/zombie/ZombieSkin.h"
+#include "game/framework/GameManager.h"
+#include "game/framework/PoolManager.h"
+#include "game/level/Spawner.h"
+#include "game/player/Player.h"
+#include "game/ui/Views.h"
+
+namespace ll {
+namespace {
+
+const PoolType KINDS[] = {PoolType::Normal_zombie, PoolType::Run_zombie, PoolType::Dog_zombie,
+                          PoolType::Tank_zombie, PoolType::Vomit_zombie};
+constexpr int WAVE_SIZE = 6;
+constexpr int WAVES_PER_LOOP = 5;
+constexpr float LEAD_IN = 2.5f;     // seconds of the banner before a wave walks in
+constexpr float SPAWN_GAP = 0.7f;   // between two zombies of a wave
+constexpr float WAVE_TIMEOUT = 25;  // the next wave comes even if some are left
+constexpr float CORPSE_TIME = 8;    // corpses go back to their pool after this
+constexpr float LANE_TOP = -2.3f, LANE_BOTTOM = -4.2f;
+constexpr float SPAWN_AHEAD = 10.2f;  // from the camera's centre: just past the right edge
+constexpr int64_t BOT_POINTER = 77;
+
+class ArenaDriver : public Component {
+  public:
+    App* app = nullptr;
+    bool bot = false;
+
+    void Update() override {
+        auto* gm = GameManager::Instance();
+        Player* player = gm ? gm->GetPlayer() : nullptr;
+        if (!player || !player->isActive || !gm->spawner) return;
+        Spawner* spawner = gm->spawner;
+        TrimCorpses(spawner);
+        RunWaves(gm, spawner);
+        if (bot) Bot(gm, player, spawner);
+    }
+
+    void LateUpdate() override {
+        if (bot) return;
+        Renderer* r = RenderSystem::Of(scene()).renderer();
+        if (!r) return;
+        const Viewport& vp = r->viewport();
+        float s = vp.CanvasScale();
+        DebugLabel l;
+        l.rect = {vp.x + 560 * s, vp.y + vp.h - 60 * s, 800 * s, 44 * s};
+        l.text =
+            "A/D walk   mouse or F: aim and fire   R reload   C switch   V melee   B throw   Space rocket   "
+            "H heal";
+        l.fontSize = 18 * s;
+        l.align = TextAlign::Center;
+        l.valign = TextVAlign::Middle;
+        l.background = {0, 0, 0, 0.55f};
+        DebugLabel::Show(l);
+    }
+
+  private:
+    struct Corpse {
+        Zombie* zombie;
+        float diedAt;
+    };
+
+    void RunWaves(GameManager* gm, Spawner* spawner) {
+        float now = Time::time;
+        if (waveStart_ < 0 ||
+            (spawned_ >= WAVE_SIZE && (Alive(spawner) == 0 || now - waveStart_ > WAVE_TIMEOUT))) {
+            wave_ = wave_ % WAVES_PER_LOOP + 1;
+            waveStart_ = now;
+            spawned_ = 0;
+            nextSpawn_ = now + LEAD_IN;
+            if (auto* ui = UIManager::Instance())
+                if (auto* hud = ui->GetScreen<ScreenInGame>()) hud->SetWave(wave_, WAVES_PER_LOOP, LEAD_IN);
+        }
+        if (spawned_ < WAVE_SIZE && now >= nextSpawn_) {
+            Spawn(gm, spawner, KINDS[(kindCursor_++) % std::size(KINDS)]);
+            ++spawned_;
+            nextSpawn_ = now + SPAWN_GAP;
+        }
+    }
+
+    static int Alive(Spawner* spawner) {
+        int n = 0;
+        for (Enemy* e : spawner->zombieList) n += !e->isDead;
+        return n;
+    }
+
+    // As the wave spawner does it: place, set up, rate, then let the zombies on
+    // the road pass through the newcomer's own ground.
+    void Spawn(GameManager* gm, Spawner* spawner, PoolType kind) {
+        auto* pm = PoolManager::Instance();
+        Camera* cam = Camera::Main();
+        if (!pm || !cam) return;
+        float y = Random::Range(LANE_BOTTOM, LANE_TOP);
+        Vec2 at{cam->node().position().x + SPAWN_AHEAD + Random::Range(0.0f, 1.5f), y};
+        Node* n = pm->SpawnObject(kind, at, 0, spawner->enemyBodyTf);
+        auto* z = n ? n->GetComponent<Zombie>() : nullptr;
+        if (!z) return;
+        z->OnInits();
+        z->SetRate(1);
+        z->SetSortingOrder(gm->liveLayer);
+        // Lower on the road draws in front.
+        if (auto* g = n->GetComponent<SortingGroup>())
+            g->sortingOrder = 20 + static_cast<int>((LANE_TOP - y) * 20);
+        Collider2D* ground = nullptr;
+        if (auto* health = z->GetCom<ZombieHealth>()) ground = health->ground;
+        if (ground)
+            for (Enemy* e : spawner->zombieList)
+                if (auto* skin = e->GetCom<ZombieSkin>()) skin->IgnoreCollision(ground, true);
+        spawner->zombieList.push_back(z);
+        tracked_.push_back(z);
+    }
+
+    void TrimCorpses(Spawner* spawner) {
+        for (size_t i = 0; i < tracked_.size();) {
+            Zombie* z = tracked_[i];
+            if (!z->isDead) {
+                ++i;
+                continue;
+            }
+            corpses_.push_back({z, Time::time});
+            tracked_[i] = tracked_.back();
+            tracked_.pop_back();
+        }
+        auto* pm = PoolManager::Instance();
+        std::erase_if(corpses_, [&](const Corpse& c) {
+            if (Time::time - c.diedAt < CORPSE_TIME) return false;
+            FrameWorkUtility::RemoveList(spawner->zombieList, static_cast<Enemy*>(c.zombie));
+            if (auto* skin = c.zombie->GetCom<ZombieSkin>()) skin->ResetBody();
+            if (pm) pm->DespawnObject(c.zombie->GetNode());
+            return true;
+        });
+    }
+
+    // The headless fight: a finger on the HUD's touch area follows the nearest
+    // zombie's chest and taps again and again (one shot per tap for the
+    // single-shot guns); the HUD's own buttons reload, switch, throw and call
+    // the rocket at fixed moments.
+    void Bot(GameManager* gm, Player* player, Spawner* spawner) {
+        Camera* cam = Camera::Main();
+        auto* ui = UIManager::Instance();
+        ScreenInGame* hud = ui ? ui->GetScreen<ScreenInGame>() : nullptr;
+        if (!cam || !hud) return;
+        botTime_ += Time::deltaTime;
+        Zombie* target = nullptr;
+        float best = 1e9f;
+        Vec2 from = player->node().position();
+        for (Enemy* e : spawner->zombieList) {
+            if (e->isDead) continue;
+            float d = Vec2::Distance(e->node().position(), from);
+            if (d < best) {
+                best = d;
+                target = static_cast<Zombie*>(e);
+            }
+        }
+        if (!target || player->isDead) {
+            Release();
+            return;
+        }
+        Node* chest = target->node().FindDeep("ChestRb");
+        Vec2 aim = chest ? chest->position() : target->node().position() + Vec2{0, 1};
+        Vec2 px = cam->WorldToScreen(aim);
+        if (!down_) {
+            if (botTime_ >= nextTap_) {
+                Input::InjectPointerDown(BOT_POINTER, px);
+                down_ = true;
+                tapUntil_ = botTime_ + 0.18f;
+            }
+        } else {
+            Input::InjectPointerMove(BOT_POINTER, px + Vec2{0, static_cast<float>(Time::frameCount % 2)});
+            if (botTime_ >= tapUntil_) {
+                Release();
+                nextTap_ = botTime_ + 0.08f;
+            }
+        }
+        lastPx_ = px;
+        // Scripted button presses, once each loop of the script.
+        struct Step {
+            float at;
+            Button* ScreenInGame::*button;
+            void (ScreenInGame::*handler)();
+        };
+        static const Step steps[] = {
+            {3.0f, nullptr, &ScreenInGame::OnBtnReloadClick},
+            {4.5f, nullptr, &ScreenInGame::OnBtnChangeGunClick},
+            {6.0f, &ScreenInGame::btnBomb, nullptr},
+            {7.0f, &ScreenInGame::btnRocket, nullptr},
+            {9.0f, nullptr, &ScreenInGame::OnBtnChangeGunClick},
+        };
+        float loopAt = std::fmod(botTime_, 20.0f);
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            bool due = loopAt >= steps[i].at;
+            if (due && !(doneSteps_ & (1u << i))) {
+                doneSteps_ |= 1u << i;
+                if (steps[i].button) {
+                    if (Button* b = hud->*(steps[i].button)) b->Press();
+                } else {
+                    (hud->*(steps[i].handler))();
+                }
+            }
+        }
+        if (loopAt < steps[0].at) doneSteps_ = 0;
+        (void)gm;
+    }
+
+    void Release() {
+        if (!down_) return;
+        Input::InjectPointerUp(BOT_POINTER, lastPx_);
+        down_ = false;
+    }
+
+    std::vector<Zombie*> tracked_;
+    std::vector<Corpse> corpses_;
+    int wave_ = 0;
+    float waveStart_ = -1;
+    int spawned_ = 0;
+    float nextSpawn_ = 0;
+    size_t kindCursor_ = 0;
+    float botTime_ = 0;
+    float nextTap_ = 0;
+    float tapUntil_ = 0;
+    bool down_ = false;
+    Vec2 lastPx_{};
+    unsigned doneSteps_ = 0;
+};
+
+}  // namespace
+
+void SetupArenaLab(Scene& scene, App& app, GameBootstrap& boot, const Options& options) {
+    Options arena = options;
+    if (arena.level <= 0) arena.level = 1;  // the boot commands start it once the managers are up
+    BuildGameScene(scene, boot, arena);
+    auto* driver = scene.CreateNode("ArenaDriver")->AddComponent<ArenaDriver>();
+    driver->app = &app;
+    driver->bot = app.headless();
+    Log::Info("Arena: level {}, waves of every zombie kind from the right", arena.level);
+}
+
+}  // namespace ll
