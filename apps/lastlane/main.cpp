@@ -15,62 +15,58 @@
 #include "game/load/GameScene.h"
 
 namespace {
-void OnSignal(int) { ll::App::RequestQuitFromSignal(); }
-} // namespace
+void OnSignal(int) {
+    ll::App::RequestQuitFromSignal();
+}
+}  // namespace
 
-int main(int argc, char **argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  ll::Options options;
-  ll::ParseResult parsed = ll::ParseOptions(args, options);
-  if (!parsed.ok) {
-    std::fprintf(stderr, "lastlane: %s\n%s", parsed.error.c_str(),
-                 ll::UsageText().c_str());
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(ll::UsageText().c_str(), stdout);
-    return 0;
-  }
-  ll::Log::SetMinLevel(options.logLevel);
-  if (options.seed)
-    ll::Random::Seed(*options.seed);
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-
-  ll::App::SetupFn setup;
-  // The arena is the real game scene, so it boots the content like the game.
-  const bool arena = options.lab == "arena";
-  if (!options.lab.empty() && !arena) {
-    if (options.lab != "render") {
-      std::fprintf(stderr,
-                   "lastlane: unknown lab '%s' (known: render, arena)\n",
-                   options.lab.c_str());
-      return 2;
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ll::Options options;
+    ll::ParseResult parsed = ll::ParseOptions(args, options);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "lastlane: %s\n%s", parsed.error.c_str(), ll::UsageText().c_str());
+        return 2;
     }
-    setup = ll::SetupRenderLab;
-  }
+    if (options.help) {
+        std::fputs(ll::UsageText().c_str(), stdout);
+        return 0;
+    }
+    ll::Log::SetMinLevel(options.logLevel);
+    if (options.seed) ll::Random::Seed(*options.seed);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
 
-  ll::App app;
-  if (!app.Init(options))
-    return 1;
-  if (setup)
-    return app.Run(setup);
+    ll::App::SetupFn setup;
+    // The arena is the real game scene, so it boots the content like the game.
+    const bool arena = options.lab == "arena";
+    if (!options.lab.empty() && !arena) {
+        if (options.lab != "render") {
+            std::fprintf(stderr, "lastlane: unknown lab '%s' (known: render, arena)\n", options.lab.c_str());
+            return 2;
+        }
+        setup = ll::SetupRenderLab;
+    }
 
-  ll::GameBootstrap boot;
-  if (!boot.Prepare(options, app.ContentDir())) {
-    std::fputs(ll::FormatContentErrors(boot.errors).c_str(), stderr);
-    return ll::CONTENT_ERROR_EXIT_STATUS;
-  }
-  return app.Run([&](ll::Scene &scene, ll::App &a) {
-    if (arena)
-      ll::SetupArenaLab(scene, a, boot, options);
-    else
-      ll::BuildGameScene(scene, boot, options);
-    if (options.quitAfterLevel)
-      if (auto *gm = scene.FindObjectOfType<ll::GameManager>(true))
-        gm->onEndPopup = [&a](const char *popup) {
-          ll::Log::Info("{} would open: quitting", popup);
-          a.Quit();
-        };
-  });
+    ll::App app;
+    if (!app.Init(options)) return 1;
+    if (setup) return app.Run(setup);
+
+    ll::GameBootstrap boot;
+    if (!boot.Prepare(options, app.ContentDir())) {
+        std::fputs(ll::FormatContentErrors(boot.errors).c_str(), stderr);
+        return ll::CONTENT_ERROR_EXIT_STATUS;
+    }
+    return app.Run([&](ll::Scene& scene, ll::App& a) {
+        if (arena)
+            ll::SetupArenaLab(scene, a, boot, options);
+        else
+            ll::BuildGameScene(scene, boot, options);
+        if (options.quitAfterLevel)
+            if (auto* gm = scene.FindObjectOfType<ll::GameManager>(true))
+                gm->onEndPopup = [&a](const char* popup) {
+                    ll::Log::Info("{} would open: quitting", popup);
+                    a.Quit();
+                };
+    });
 }
