@@ -1,0 +1,275 @@
+// 40 living zombies walking (animated, kinematic parts) and 20 corpses settling
+// on their own ground strips, from the game's templates. The game's fixed step
+// (component fixed ticks, node-to-body sync, Box2D, joint-break checks,
+// triggers and contacts) against a bare Box2D world holding the same bodies,
+// fixtures, filters and joints, driven to the same poses, stepped in the same
+// run. Also heap allocations per frame once warm.
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CountingAllocator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Pool.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Sprite.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/data/ContentLoader.h"
+#include "game/enemy/ZombieLayers.h"
+#include "game/enemy/body/ZombieBody.h"
+#include "game/enemy/zombie/Zombie.h"
+#include "game/enemy/zombie/ZombieHealth.h"
+#include "game/framework/GameManager.h"
+#include "game/framework/PoolManager.h"
+#include "game/level/Spawner.h"
+#include "game/prefabs/EffectPrefabs.h"
+#include "game/prefabs/MapPrefabs.h"
+#include "game/prefabs/ZombiePrefabs.h"
+
+using namespace ll;
+
+namespace {
+
+constexpr float DT = 0.02f;
+constexpr int LIVING = 40, DEAD = 20;
+constexpr int WARMUP = 100;  // frames before measuring: deaths, first contacts, pools warm
+constexpr int FRAMES = 300;
+const char* const KINDS[] = {"Zombie_Normal", "Zombie_Run", "Zombie_Tank", "Zombie_Vomit", "Zombie_Dog"};
+
+using Clock = std::chrono::steady_clock;
+
+// Times one frame's fixed step: from the end of the frame's PostUpdate to the
+// end of the physics system's FixedStep.
+struct Probe : SceneSystem {
+    int order() const override { return INT_MAX; }
+    void PostUpdate() override { start = Clock::now(); }
+    void FixedStep() override {
+        if (measuring) ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    Clock::time_point start;
+    bool measuring = false;
+    double ms = 0;
+};
+
+struct Game {
+    Scene scene;
+    PhysicsWorld* world = nullptr;
+    Probe* probe = nullptr;
+    std::vector<Zombie*> zombies;
+
+    Game() {
+        Time::Reset();
+        TweenSystem::Of(scene);
+        world = &PhysicsWorld::Of(scene);
+        probe = scene.AddSystem<Probe>();
+        Node* gmNode = scene.CreateNode("GameManager");
+        auto* gm = gmNode->AddComponent<GameManager>();
+        std::vector<std::string> errors;
+        PoolManager::Instance()->poolAsset.Load(std::string(LL_SOURCE_CONTENT_DIR) + "/data/pools.json",
+                                                errors);
+        gm->spawner = scene.CreateNode("Spawner", gmNode)->AddComponent<Spawner>();
+        gm->spawner->enemyBodyTf = scene.CreateNode("EnemyBody");
+        gm->spawner->effectTf = scene.CreateNode("Effects");
+        if (Node* map = PoolManager::Instance()->SpawnObject("Map_City")) map->SetActive(true);
+        for (int i = 0; i < LIVING + DEAD; ++i) {
+            // Lanes 0.3 apart, a column every 2.5 units: 12 columns of 5.
+            Vec2 at{-4.0f + 2.5f * static_cast<float>(i / 5), -2.0f - 0.7f * static_cast<float>(i % 5)};
+            Node* n = PoolManager::Instance()->SpawnObject(KINDS[i % 5], at, 0, gm->spawner->enemyBodyTf);
+            auto* z = n ? n->GetComponent<Zombie>() : nullptr;
+            if (!z) continue;
+            z->OnInits();
+            z->SetRate(1);
+            zombies.push_back(z);
+        }
+    }
+    void KillCorpses() {
+        for (int i = 0; i < static_cast<int>(zombies.size()); ++i) {
+            if (i % 3 != 0 || i / 3 >= DEAD) continue;  // every third of the first 60: 20 corpses
+            Zombie* z = zombies[i];
+            auto* health = z->GetCom<ZombieHealth>();
+            ZombieBody* part = z->node().Find("HipRb")->GetComponent<ZombieBody>();
+            if (health && part) health->TakeDame(1e6f, part, {1, 0.3f});
+        }
+    }
+};
+
+// The same bodies built straight on Box2D. Fixture filters carry the layer
+// matrix (remapped to 16 bits) so the bare world makes the same contacts.
+struct Bare {
+    b2World world{b2Vec2(0, -9.81f)};
+    std::vector<std::pair<b2Body*, b2Body*>> driven;  // engine body, bare body (kinematic or moved by code)
+    std::vector<b2Joint*> joints;
+    std::vector<std::pair<b2Body*, b2Body*>> all;
+
+    explicit Bare(b2World& engine) {
+        std::map<int, int> bitOf;  // engine layer -> 16-bit slot
+        auto slot = [&](int layer) {
+            auto it = bitOf.find(layer);
+            if (it != bitOf.end()) return it->second;
+            int s = static_cast<int>(bitOf.size());
+            bitOf[layer] = s;
+            return s;
+        };
+        std::map<b2Body*, b2Body*> map;
+        for (b2Body* b = engine.GetBodyList(); b; b = b->GetNext())
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+                slot(reinterpret_cast<Collider2D*>(f->GetUserData().pointer)->node().layer());
+        for (b2Body* b = engine.GetBodyList(); b; b = b->GetNext()) {
+            b2BodyDef bd;
+            bd.type = b->GetType();
+            bd.position = b->GetPosition();
+            bd.angle = b->GetAngle();
+            bd.linearVelocity = b->GetLinearVelocity();
+            bd.angularVelocity = b->GetAngularVelocity();
+            bd.linearDamping = b->GetLinearDamping();
+            bd.angularDamping = b->GetAngularDamping();
+            bd.gravityScale = b->GetGravityScale();
+            bd.fixedRotation = b->IsFixedRotation();
+            bd.awake = b->IsAwake();
+            bd.enabled = b->IsEnabled();
+            bd.allowSleep = b->IsSleepingAllowed();
+            b2Body* c = world.CreateBody(&bd);
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                int layer = reinterpret_cast<Collider2D*>(f->GetUserData().pointer)->node().layer();
+                b2FixtureDef fd;
+                fd.shape = f->GetShape();
+                fd.density = f->GetDensity();
+                fd.friction = f->GetFriction();
+                fd.restitution = f->GetRestitution();
+                fd.isSensor = f->IsSensor();
+                fd.filter.categoryBits = static_cast<uint16>(1u << slot(layer));
+                uint16 mask = 0;
+                for (auto& [other, s] : bitOf)
+                    if (Physics2D::GetLayerCollision(layer, other)) mask |= static_cast<uint16>(1u << s);
+                fd.filter.maskBits = mask;
+                c->CreateFixture(&fd);
+            }
+            b2MassData md;
+            b->GetMassData(&md);
+            if (b->GetType() == b2_dynamicBody) c->SetMassData(&md);
+            map[b] = c;
+            all.push_back({b, c});
+            if (b->GetType() != b2_staticBody &&
+                (b->GetType() == b2_kinematicBody || b->GetGravityScale() == 0))
+                driven.push_back({b, c});
+        }
+        for (b2Joint* j = engine.GetJointList(); j; j = j->GetNext()) {
+            if (j->GetType() != e_revoluteJoint) continue;
+            auto* r = static_cast<b2RevoluteJoint*>(j);
+            b2RevoluteJointDef jd;
+            jd.bodyA = map[r->GetBodyA()];
+            jd.bodyB = map[r->GetBodyB()];
+            jd.localAnchorA = r->GetLocalAnchorA();
+            jd.localAnchorB = r->GetLocalAnchorB();
+            jd.referenceAngle = r->GetReferenceAngle();
+            jd.enableLimit = r->IsLimitEnabled();
+            jd.lowerAngle = r->GetLowerLimit();
+            jd.upperAngle = r->GetUpperLimit();
+            jd.collideConnected = r->GetCollideConnected();
+            joints.push_back(world.CreateJoint(&jd));
+        }
+    }
+    // What a hand-written game does for animated parts: velocities that reach
+    // this step's target poses (here, where the engine's bodies went).
+    void Drive() {
+        // Corpses freeze and parts change hands: keep each body's type and state as the game's.
+        for (auto& [e, b] : all) {
+            if (b->GetType() != e->GetType()) b->SetType(e->GetType());
+            if (b->IsEnabled() != e->IsEnabled()) b->SetEnabled(e->IsEnabled());
+        }
+        for (auto& [e, b] : driven) {
+            if (b->GetType() == b2_staticBody) continue;
+            float turn = std::remainder(e->GetAngle() - b->GetAngle(), 2 * b2_pi);
+            b2Vec2 move = e->GetPosition() - b->GetPosition();
+            // Long jumps are teleports, as the game does for them.
+            if (move.LengthSquared() > 0.81f * b2_maxTranslationSquared ||
+                std::fabs(turn) > 0.9f * b2_maxRotation) {
+                b->SetTransform(e->GetPosition(), e->GetAngle());
+                b->SetLinearVelocity(b2Vec2_zero);
+                b->SetAngularVelocity(0);
+                continue;
+            }
+            b->SetLinearVelocity((1.0f / DT) * move);
+            b->SetAngularVelocity(turn / DT);
+        }
+    }
+    float Step() {
+        world.Step(DT, 8, 3);
+        // The game's break rule, checked by hand.
+        float maxForce = 0;
+        for (b2Joint* j : joints) maxForce = std::max(maxForce, j->GetReactionForce(1 / DT).LengthSquared());
+        return maxForce;
+    }
+};
+
+}  // namespace
+
+int main() {
+    Log::SetMinLevel(LogLevel::Error);
+    const std::string content = LL_SOURCE_CONTENT_DIR;
+    SpriteLibrary::Default().LoadFolder(content + "/sprites");
+    static ContentSet data;
+    LoadContent(
+        content, [](const std::string&) { return true; }, data);
+    TemplateRegistry& reg = TemplateRegistry::Default();
+    RegisterMapTemplates(reg);
+    ZombieTemplateOptions options;
+    options.assets = [](EnemyType t) -> std::shared_ptr<const EnemyAsset> {
+        const ZombieKind* k = data.GetZombie(t);
+        return k ? k->asset : nullptr;
+    };
+    RegisterZombieTemplates(reg, options);
+    RegisterEffectTemplates(reg);
+
+    std::printf(
+        "living  corpses  bodies  joints  engine ms/step  bare ms/step  ratio  allocs/frame (after %d)\n",
+        WARMUP);
+    double bestEngine = 1e300, bestBare = 1e300, worstAllocs = 0;
+    size_t bodies = 0, joints = 0;
+    for (int rep = 0; rep < 3; ++rep) {
+        Game game;
+        for (int f = 0; f < WARMUP; ++f) {
+            if (f == 5) game.KillCorpses();
+            game.scene.Frame(DT);
+        }
+        Bare bare(game.world->b2world());
+        bodies = bare.world.GetBodyCount();
+        joints = bare.joints.size();
+        double bareMs = 0;
+        float sink = 0;
+        game.probe->measuring = true;
+        bench::AllocationCounter::Start();
+        for (int f = 0; f < FRAMES; ++f) {
+            game.scene.Frame(DT);
+            bench::AllocationCounter::Stop();
+            bare.Drive();
+            auto t0 = Clock::now();
+            sink += bare.Step();
+            bareMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            bench::AllocationCounter::Start();
+        }
+        bench::AllocationCounter::Stop();
+        if (sink < 0) std::printf(" ");
+        bestEngine = std::min(bestEngine, game.probe->ms);
+        bestBare = std::min(bestBare, bareMs);
+        worstAllocs = std::max(worstAllocs, static_cast<double>(bench::AllocationCounter::Count()) / FRAMES);
+    }
+    double ratio = bestEngine / bestBare;
+    std::printf("%6d  %7d  %6zu  %6zu  %14.3f  %12.3f  %5.2f  %22.2f\n", LIVING, DEAD, bodies, joints,
+                bestEngine / FRAMES, bestBare / FRAMES, ratio, worstAllocs);
+    std::printf("target: ratio <= 1.3 and 0 allocations per frame once warm: %s\n",
+                ratio <= 1.3 && worstAllocs == 0 ? "met" : "NOT met");
+    return 0;
+}
