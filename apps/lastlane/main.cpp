@@ -11,6 +11,7 @@
 #include "engine/render/RenderLab.h"
 #include "game/data/ContentLoader.h"
 #include "game/debug/ArenaLab.h"
+#include "game/debug/ZombieLab.h"
 #include "game/framework/GameManager.h"
 #include "game/load/GameScene.h"
 
@@ -41,11 +42,15 @@ int main(int argc, char** argv) {
     // The arena is the real game scene, so it boots the content like the game.
     const bool arena = options.lab == "arena";
     if (!options.lab.empty() && !arena) {
-        if (options.lab != "render") {
-            std::fprintf(stderr, "lastlane: unknown lab '%s' (known: render, arena)\n", options.lab.c_str());
+        if (options.lab == "render") {
+            setup = ll::SetupRenderLab;
+        } else if (options.lab == "zombies") {
+            setup = ll::SetupZombieLab;
+        } else {
+            std::fprintf(stderr, "lastlane: unknown lab '%s' (known: render, zombies, arena)\n",
+                         options.lab.c_str());
             return 2;
         }
-        setup = ll::SetupRenderLab;
     }
 
     ll::App app;
