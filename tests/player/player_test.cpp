@@ -135,7 +135,7 @@ class PlayerTest : public ::testing::Test {
 
 TEST_F(PlayerTest, WalkButtonsFirstPressedOwnsTheWalk) {
     struct Step {
-        void (PlayerInput::*op)();
+        char op;     // L/l: left down/up, R/r: right down/up
         float dirX;  // walk after the step
     };
     struct Case {
@@ -143,25 +143,30 @@ TEST_F(PlayerTest, WalkButtonsFirstPressedOwnsTheWalk) {
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        {"left alone", {{&PlayerInput::OnBtnLeftPointerDown, -1}, {&PlayerInput::OnBtnLeftPointerUp, 0}}},
-        {"right pressed while left owns does nothing",
-         {{&PlayerInput::OnBtnLeftPointerDown, -1}, {&PlayerInput::OnBtnRightPointerDown, -1}}},
-        {"releasing the other button keeps the walk",
-         {{&PlayerInput::OnBtnRightPointerDown, 2},
-          {&PlayerInput::OnBtnLeftPointerDown, 2},
-          {&PlayerInput::OnBtnLeftPointerUp, 2}}},
-        {"releasing the owner stops even with the other held",
-         {{&PlayerInput::OnBtnRightPointerDown, 2},
-          {&PlayerInput::OnBtnLeftPointerDown, 2},
-          {&PlayerInput::OnBtnRightPointerUp, 0},
-          {&PlayerInput::OnBtnLeftPointerDown, -1}}},
+        {"left alone", {{'L', -1}, {'l', 0}}},
+        {"right pressed while left owns does nothing", {{'L', -1}, {'R', -1}}},
+        {"releasing the other button keeps the walk", {{'R', 2}, {'L', 2}, {'l', 2}}},
+        {"releasing the owner stops even with the other held", {{'R', 2}, {'L', 2}, {'r', 0}, {'L', -1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         input->isLeftDown = input->isRightDown = false;
         movement->StopMove();
         for (const Step& s : c.steps) {
-            (input->*s.op)();
+            switch (s.op) {
+                case 'L':
+                    input->OnBtnLeftPointerDown();
+                    break;
+                case 'l':
+                    input->OnBtnLeftPointerUp();
+                    break;
+                case 'R':
+                    input->OnBtnRightPointerDown();
+                    break;
+                default:
+                    input->OnBtnRightPointerUp();
+                    break;
+            }
             EXPECT_FLOAT_EQ(movement->dir.x, s.dirX);
         }
     }
