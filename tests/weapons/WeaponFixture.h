@@ -122,6 +122,12 @@ class GunTest : public ::testing::Test {
             pools->poolDestroy ? pools->poolDestroy->SpawnedCount(pools->poolDestroy->Find("wt_shell")) : 0);
     }
 
+    int LiveShellsNamed() const {
+        return static_cast<int>(
+            pools->poolDestroy ? pools->poolDestroy->SpawnedCount(pools->poolDestroy->Find("Bullet_Sell"))
+                               : 0);
+    }
+
     std::unique_ptr<Scene> scene;
     PoolManager* pools = nullptr;
 };
