@@ -33,6 +33,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/Spawner.h"
 #include "game/map/MapManager.h"
+#include "game/prefabs/BombPrefabs.h"
 #include "game/prefabs/EffectPrefabs.h"
 #include "game/prefabs/WeaponPrefabs.h"
 #include "game/prefabs/MapPrefabs.h"
@@ -66,6 +67,7 @@ bool GameBootstrap::Prepare(const Options& options, const std::string& dir) {
     RegisterPlayerTemplates(reg);
     RegisterEffectTemplates(reg);
     RegisterWeaponTemplates(reg);
+    RegisterBombTemplates(reg);
     ZombieTemplateOptions zombieOptions;
     zombieOptions.animDir = contentDir + "/anim";
     zombieOptions.assets = [this](EnemyType type) -> std::shared_ptr<const EnemyAsset> {
