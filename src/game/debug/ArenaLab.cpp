@@ -29,10 +29,11 @@ const PoolType KINDS[] = {PoolType::Normal_zombie, PoolType::Run_zombie, PoolTyp
                           PoolType::Tank_zombie, PoolType::Vomit_zombie};
 constexpr int WAVE_SIZE = 6;
 constexpr int WAVES_PER_LOOP = 5;
-constexpr float LEAD_IN = 2.5f;     // seconds of the banner before a wave walks in
-constexpr float SPAWN_GAP = 0.7f;   // between two zombies of a wave
-constexpr float WAVE_TIMEOUT = 25;  // the next wave comes even if some are left
-constexpr float CORPSE_TIME = 8;    // corpses go back to their pool after this
+constexpr float LEAD_IN = 2.5f;    // seconds of the banner before a wave walks in
+constexpr float SPAWN_GAP = 0.7f;  // between two zombies of a wave
+constexpr float WAVE_PERIOD = 9;   // the next wave comes even if some are left ...
+constexpr int MAX_ALIVE = 12;      // ... unless the road is already this full
+constexpr float CORPSE_TIME = 8;   // corpses go back to their pool after this
 constexpr float LANE_TOP = -2.3f, LANE_BOTTOM = -4.2f;
 constexpr float SPAWN_AHEAD = 10.2f;  // from the camera's centre: just past the right edge
 constexpr int64_t BOT_POINTER = 77;
@@ -78,8 +79,10 @@ class ArenaDriver : public Component {
 
     void RunWaves(GameManager* gm, Spawner* spawner) {
         float now = Time::time;
-        if (waveStart_ < 0 ||
-            (spawned_ >= WAVE_SIZE && (Alive(spawner) == 0 || now - waveStart_ > WAVE_TIMEOUT))) {
+        int alive = Alive(spawner);
+        bool waveDone =
+            spawned_ >= WAVE_SIZE && (alive == 0 || (now - waveStart_ >= WAVE_PERIOD && alive < MAX_ALIVE));
+        if (waveStart_ < 0 || waveDone) {
             wave_ = wave_ % WAVES_PER_LOOP + 1;
             waveStart_ = now;
             spawned_ = 0;

@@ -35,14 +35,15 @@
 #include "game/map/MapManager.h"
 #include "game/prefabs/BombPrefabs.h"
 #include "game/prefabs/EffectPrefabs.h"
-#include "game/prefabs/WeaponPrefabs.h"
 #include "game/prefabs/MapPrefabs.h"
 #include "game/prefabs/PlayerPrefabs.h"
+#include "game/prefabs/WeaponPrefabs.h"
 #include "game/prefabs/ZombiePrefabs.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/InGameHud.h"
 #include "game/ui/UiNotification.h"
 #include "game/ui/Views.h"
+#include "game/weapon/WeaponLinks.h"
 
 namespace ll {
 
@@ -182,6 +183,12 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
     AddView<ScreenHome>(scene, canvasNode, "ScreenHome", &ui->arrScreens);
     AddView<ScreenLevel>(scene, canvasNode, "ScreenLevel", &ui->arrScreens);
     ui->arrScreens.push_back(BuildScreenInGame(scene, canvasNode));
+    // The gun in hand reports its magazine to whatever in-game screen is registered.
+    WeaponLinks::BulletDisplay() = [](float percen, int bulletCount) {
+        if (!UIManager::HasInstance()) return;
+        if (auto* hud = UIManager::Instance()->GetScreen<ScreenInGame>())
+            hud->UpdateBullet(percen, bulletCount);
+    };
     AddView<PopupUnlockWp>(scene, canvasNode, "PopupUnlockWp", &ui->arrPopups);
     AddView<PopupWin>(scene, canvasNode, "PopupWin", &ui->arrPopups);
     AddView<PopupLose>(scene, canvasNode, "PopupLose", &ui->arrPopups);

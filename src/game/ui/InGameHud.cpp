@@ -90,6 +90,8 @@ struct Builder {
                   {0, -size.y * 0.33f});
         auto* btn = n->AddComponent<Button>();
         btn->targetGraphic = faceImg;
+        // Solid when locked, so a cool-down sweep reads over the face.
+        btn->disabledColor = {0.62f, 0.62f, 0.62f, 1};
         return btn;
     }
 };
@@ -111,17 +113,17 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     touch->AddComponent<TouchHandle>();
 
     // Health bar and level, top left.
-    Node* hp = b.Rect("Health", root, TOP_LEFT, {560, 72}, {36, -30}, {0, 1});
+    Node* hp = b.Rect("Health", root, TOP_LEFT, {480, 72}, {36, -30}, {0, 1});
     b.Panel(hp, PANEL, 18);
-    b.Icon(hp, "hud_heart", {48, 48}, {-236, 0}, DANGER);
-    Node* hpBack = b.Rect("HealthBack", hp, CENTER, {450, 30}, {30, 0});
+    b.Icon(hp, "hud_heart", {48, 48}, {-196, 0}, DANGER);
+    Node* hpBack = b.Rect("HealthBack", hp, CENTER, {372, 30}, {30, 0});
     b.Panel(hpBack, Color(1, 1, 1, 0.12f), 6);
     Node* hpFill = b.Stretch("HealthFill", hpBack);
     s->imgHeath = b.Panel(hpFill, READY, 0);
     s->imgHeath->type = ImageType::Filled;
     s->imgHeath->fillMethod = FillMethod::Horizontal;
 
-    Node* lv = b.Rect("Level", root, TOP_LEFT, {200, 72}, {612, -30}, {0, 1});
+    Node* lv = b.Rect("Level", root, TOP_LEFT, {200, 72}, {532, -30}, {0, 1});
     b.Panel(lv, PANEL, 18);
     b.Label(lv, "Caption", "LEVEL", 24, true, CENTER, {110, 40}, {-38, 0}, TextAlign::Center,
             Color(1, 1, 1, 0.75f));
@@ -129,10 +131,10 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
         b.Label(lv, "TmpLevel", "1", 40, true, CENTER, {80, 60}, {58, 0}, TextAlign::Center, ACCENT);
 
     // Wave banner, top centre.
-    Node* wave = b.Rect("Wave", root, TOP, {520, 100}, {0, -28}, {0.5f, 1});
+    Node* wave = b.Rect("Wave", root, TOP, {420, 100}, {0, -28}, {0.5f, 1});
     b.Panel(wave, PANEL, 20);
-    s->tmpWave = b.Label(wave, "TmpWave", "Wave 1/1", 40, true, CENTER, {500, 50}, {0, 16});
-    Node* waveBack = b.Rect("WaveBack", wave, CENTER, {440, 16}, {0, -28});
+    s->tmpWave = b.Label(wave, "TmpWave", "Wave 1/1", 40, true, CENTER, {400, 50}, {0, 16});
+    Node* waveBack = b.Rect("WaveBack", wave, CENTER, {360, 16}, {0, -28});
     b.Panel(waveBack, Color(1, 1, 1, 0.14f), 4);
     Node* waveFill = b.Stretch("WaveFill", waveBack);
     s->imgWave = b.Panel(waveFill, ACCENT, 0);
@@ -183,7 +185,7 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
                         "hud_melee", "MELEE");
     melee->onClick.AddListener([s] { s->OnBtnChangeMeleeClick(); });
     auto* bomb =
-        b.Btn("BtnBomb", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x + 10, gunAt.y + 244}, "hud_bomb", "THROW");
+        b.Btn("BtnBomb", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x + 10, gunAt.y + 244}, "Icon_Bomb", "THROW");
     s->btnBomb = bomb;
     s->imgBomIcon = bomb->node().Find("Icon")->GetComponent<Image>();
     s->imgCoolDownBomb = b.CoolDown(bomb->GetNode(), {156, 156});

@@ -11,7 +11,7 @@ inline const Color ACCENT{0xF0 / 255.0f, 0x6A / 255.0f, 0x0D / 255.0f, 1};
 inline const Color READY{0.3f, 0.85f, 0.35f, 1};
 inline const Color DANGER{0.9f, 0.16f, 0.14f, 1};
 // A light sweep reads over the dark button faces.
-inline const Color COOL_DOWN{1, 1, 1, 0.3f};
+inline const Color COOL_DOWN{1, 1, 1, 0.45f};
 }  // namespace HudStyle
 
 // Builds the in-game screen under `canvas` on the 1920 x 1080 reference: the
