@@ -389,8 +389,8 @@ T* Wire(Node* root, const ZombieTemplateOptions& options, const ZombieLook& look
     zombie->anim = root->GetComponent<Animator>();
     zombie->comingClipList = Clips(look.coming);
     if (options.assets) zombie->asset = options.assets(look.type);
-    const std::string dir =
-        options.animDir.empty() ? std::string(LL_SOURCE_CONTENT_DIR) + "/anim" : options.animDir;
+    std::string dir = options.animDir;
+    if (dir.empty()) dir = std::string(LL_SOURCE_CONTENT_DIR).append("/anim");
     if (auto controller = ZombieController(dir, look.controller)) zombie->anim->SetController(controller);
     return zombie;
 }
