@@ -1,5 +1,7 @@
 #include "game/prefabs/PlayerPrefabs.h"
 
+#include "game/bomb/WeaponThrow.h"
+
 #include <memory>
 #include <string>
 
@@ -153,6 +155,8 @@ std::shared_ptr<const AnimatorController> IdleController() {
                   {{0, {ARM_FAR_ROT, 0}}, {1.2f, {ARM_FAR_ROT - 3, 0}}, {2.4f, {ARM_FAR_ROT, 0}}}));
         auto controller = std::make_shared<AnimatorController>();
         controller->name = "player_idle";
+        // The movement writes these every frame; the walk clips that read them come later.
+        for (const char* param : {"speed", "xInput"}) controller->parameters.push_back({param});
         AnimatorState idle;
         idle.name = "idle";
         idle.clipName = clip->name;
@@ -232,7 +236,7 @@ void BuildBody(Scene& scene, Node& root, Player& player, const PlayerLook& look)
         line->endWidth = 0.015f;
         line->startColor = {1, 0.95f, 0.55f, 0.95f};
         line->endColor = {1, 0.85f, 0.3f, 0.5f};
-        line->SetSortingLayer("Effect");
+        line->SetSortingLayer("Effects");
         line->unlit = true;
         fireLine->lineRendererList.push_back(line);
     }
@@ -259,6 +263,13 @@ void BuildBody(Scene& scene, Node& root, Player& player, const PlayerLook& look)
     weapon->magazineHolder = find(PlayerNodes::BELT);
     weapon->fixBreakHand = watchdog;
     weapon->weaponThrow = AddWeaponThrow(root, look.fireBottles);
+    // The throw: the free hand fetches the projectile from the belt, winds up
+    // behind the shoulder and lets go.
+    WeaponThrow* launcher = weapon->weaponThrow;
+    launcher->playerWeapon = weapon;
+    launcher->magazineHolder = weapon->magazineHolder;
+    launcher->throwPos = Marker(scene, chest, "ThrowPos", {-0.35f, 0.55f});
+    launcher->weaponPos = find(PlayerNodes::HAND_L);
 
     auto* ability = player.GetCom<PlayerAbility>();
     ability->playerHealth = health;
