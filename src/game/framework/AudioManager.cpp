@@ -134,11 +134,11 @@ void AudioManager::EnsureSources() {
         audioPrefab = n->AddComponent<AudioSource>();
     }
     if (!audioAsset) {
-        // The clip table: a synthesised clip named after each type.
+        // Made on demand (labs, tools): the source tree's authored table.
         audioAsset = std::make_shared<AudioAsset>();
-        for (auto& n : kNames)
-            if (ClipPtr c = ClipLibrary::Shared().Get(n.name))
-                audioAsset->audioDataSet.push_back({n.type, c});
+        std::vector<std::string> errors;
+        if (!audioAsset->Load(std::string(LL_SOURCE_CONTENT_DIR) + "/data/audio.json", errors))
+            for (const std::string& e : errors) Log::Warning("{}", e);
     }
 }
 
