@@ -20,6 +20,7 @@
 #include "game/framework/PoolManager.h"
 #include "game/level/Spawner.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerHealth.h"
 #include "game/ui/Views.h"
 
 namespace ll {
@@ -37,6 +38,8 @@ constexpr float CORPSE_TIME = 8;   // corpses go back to their pool after this
 constexpr float LANE_TOP = -2.3f, LANE_BOTTOM = -4.2f;
 constexpr float SPAWN_AHEAD = 10.2f;  // from the camera's centre: just past the right edge
 constexpr int64_t BOT_POINTER = 77;
+constexpr float RESTART_AFTER_DEATH = 4;  // real seconds
+constexpr float BOT_HEAL_BELOW = 0.35f;   // of the maximum hit points
 
 class ArenaDriver : public Component {
   public:
@@ -46,8 +49,18 @@ class ArenaDriver : public Component {
     void Update() override {
         auto* gm = GameManager::Instance();
         Player* player = gm ? gm->GetPlayer() : nullptr;
-        if (!player || !player->isActive || !gm->spawner) return;
+        if (!player || !gm->spawner) return;
         Spawner* spawner = gm->spawner;
+        // A lab has no lose popup to leave by: a little after a death the level
+        // starts again with a clear road.
+        if (player->isDead) {
+            deadFor_ += Time::unscaledDeltaTime;
+            Release();
+            if (deadFor_ > RESTART_AFTER_DEATH) Restart(gm, spawner);
+            return;
+        }
+        deadFor_ = 0;
+        if (!player->isActive) return;
         TrimCorpses(spawner);
         RunWaves(gm, spawner);
         if (bot) Bot(gm, player, spawner);
@@ -72,6 +85,19 @@ class ArenaDriver : public Component {
     }
 
   private:
+    void Restart(GameManager* gm, Spawner* spawner) {
+        deadFor_ = 0;
+        spawner->ClearlAll();
+        tracked_.clear();
+        corpses_.clear();
+        waveStart_ = -1;
+        wave_ = 0;
+        gm->SetTimeScale(1);
+        gm->StartLevel();
+        if (auto* ui = UIManager::Instance()) ui->ShowScreen<ScreenInGame>();
+        Log::Info("Arena: the player died, the level starts again");
+    }
+
     struct Corpse {
         Zombie* zombie;
         float diedAt;
@@ -192,6 +218,9 @@ class ArenaDriver : public Component {
             }
         }
         lastPx_ = px;
+        if (auto* health = player->GetCom<PlayerHealth>())
+            if (health->maxHp > 0 && health->currentHp < BOT_HEAL_BELOW * health->maxHp && hud->btnHealth)
+                hud->btnHealth->Press();  // does nothing during its cool-down
         // Scripted button presses, once each loop of the script.
         struct Step {
             float at;
@@ -234,6 +263,7 @@ class ArenaDriver : public Component {
     int spawned_ = 0;
     float nextSpawn_ = 0;
     size_t kindCursor_ = 0;
+    float deadFor_ = 0;
     float botTime_ = 0;
     float nextTap_ = 0;
     float tapUntil_ = 0;
