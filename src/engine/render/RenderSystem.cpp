@@ -64,46 +64,58 @@ void RenderSystem::Sort() {
     entries_.clear();
     pathPool_.clear();
     levels_.clear();
-    std::vector<uint32_t> rev;
+    if (!scene) return;
+    // One walk of the active tree in scene order: each node's sibling index and
+    // sorting group are found once, not again for every renderer below it.
     struct GroupAt {
         const SortingGroup* g;
-        uint32_t depth;  // path length of the group's node
+        uint32_t pathLen;  // path length of the group's node
     };
+    std::vector<uint32_t>& path = walkPath_;
     std::vector<GroupAt> groups;
-    for (Renderable* r : registry_) {
-        if (!r->IsActiveAndEnabled() || !r->HasContent()) continue;
-        rev.clear();
-        groups.clear();
-        const Node* n = r->GetNode();
-        // Component index orders several renderers on one node.
-        uint32_t comp = 0;
+    path.clear();
+    auto visit = [&](auto& self, const Node* n) -> void {
+        bool pushedGroup = false;
         for (size_t i = 0; i < n->componentCount(); ++i)
-            if (n->componentAt(i) == r) comp = static_cast<uint32_t>(i);
-        size_t heights = 0;
-        for (const Node* p = n; p; p = p->parent()) {
-            for (size_t i = 0; i < p->componentCount(); ++i)
-                if (auto* g = dynamic_cast<const SortingGroup*>(p->componentAt(i));
-                    g && g->IsActiveAndEnabled()) {
-                    groups.push_back({g, static_cast<uint32_t>(heights)});
-                    break;
-                }
-            rev.push_back(static_cast<uint32_t>(p->GetSiblingIndex()));
-            ++heights;
+            if (auto* g = dynamic_cast<const SortingGroup*>(n->componentAt(i));
+                g && g->IsActiveAndEnabled()) {
+                groups.push_back({g, static_cast<uint32_t>(path.size())});
+                pushedGroup = true;
+                break;
+            }
+        for (size_t i = 0; i < n->componentCount(); ++i) {
+            auto* r = dynamic_cast<Renderable*>(n->componentAt(i));
+            if (!r || r->registryIndex_ < 0 || !r->IsActiveAndEnabled() || !r->HasContent()) continue;
+            Entry e;
+            e.r = r;
+            e.pathOff = static_cast<uint32_t>(pathPool_.size());
+            pathPool_.insert(pathPool_.end(), path.begin(), path.end());
+            pathPool_.push_back(static_cast<uint32_t>(i));  // several renderers on one node
+            e.pathLen = static_cast<uint32_t>(path.size() + 1);
+            e.levelOff = static_cast<uint32_t>(levels_.size());
+            // Outermost group first; a group's node path is the renderer's path cut at its length.
+            for (const GroupAt& g : groups)
+                levels_.push_back({g.g->sortingLayerIndex(), g.g->sortingOrder, g.pathLen});
+            levels_.push_back({r->sortingLayerIndex(), r->sortingOrder, e.pathLen});
+            e.levelCount = static_cast<uint32_t>(levels_.size()) - e.levelOff;
+            entries_.push_back(e);
         }
-        Entry e;
-        e.r = r;
-        e.pathOff = static_cast<uint32_t>(pathPool_.size());
-        for (auto it = rev.rbegin(); it != rev.rend(); ++it) pathPool_.push_back(*it);
-        pathPool_.push_back(comp);
-        e.pathLen = static_cast<uint32_t>(rev.size() + 1);
-        e.levelOff = static_cast<uint32_t>(levels_.size());
-        // Outermost group first; a group's node path is the renderer's path cut at its depth.
-        for (auto it = groups.rbegin(); it != groups.rend(); ++it)
-            levels_.push_back({it->g->sortingLayerIndex(), it->g->sortingOrder,
-                               static_cast<uint32_t>(rev.size()) - it->depth});
-        levels_.push_back({r->sortingLayerIndex(), r->sortingOrder, e.pathLen});
-        e.levelCount = static_cast<uint32_t>(levels_.size()) - e.levelOff;
-        entries_.push_back(e);
+        for (size_t c = 0; c < n->childCount(); ++c) {
+            const Node* child = n->child(c);
+            if (!child->activeInHierarchy() || child->IsDestroying()) continue;
+            path.push_back(static_cast<uint32_t>(c));
+            self(self, child);
+            path.pop_back();
+        }
+        if (pushedGroup) groups.pop_back();
+    };
+    const Node* root = scene->rootNode();
+    for (size_t c = 0; c < root->childCount(); ++c) {
+        const Node* top = root->child(c);
+        if (!top->activeInHierarchy() || top->IsDestroying()) continue;
+        path.push_back(static_cast<uint32_t>(c));
+        visit(visit, top);
+        path.pop_back();
     }
     const uint32_t* pool = pathPool_.data();
     const SortLevel* lv = levels_.data();

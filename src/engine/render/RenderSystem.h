@@ -63,6 +63,7 @@ class RenderSystem : public SceneSystem {
     std::vector<Entry> entries_;
     std::vector<SortLevel> levels_;
     std::vector<uint32_t> pathPool_;
+    std::vector<uint32_t> walkPath_;
 };
 
 }  // namespace ll
