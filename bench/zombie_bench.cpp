@@ -108,12 +108,25 @@ struct Game {
 // The same bodies built straight on Box2D. Fixture filters carry the layer
 // matrix (remapped to 16 bits) so the bare world makes the same contacts.
 struct Bare {
+    // The game decides pairs with layers and per-pair ignores (each zombie's
+    // parts meet only their own ground strip); the bare world asks the same
+    // question of the same fixtures, so both make the same contacts.
+    struct SameFilter : b2ContactFilter {
+        b2ContactFilter* engineFilter = nullptr;
+        bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+            auto* ea = reinterpret_cast<b2Fixture*>(a->GetUserData().pointer);
+            auto* eb = reinterpret_cast<b2Fixture*>(b->GetUserData().pointer);
+            return engineFilter && ea && eb ? engineFilter->ShouldCollide(ea, eb) : true;
+        }
+    } filter;
     b2World world{b2Vec2(0, -9.81f)};
     std::vector<std::pair<b2Body*, b2Body*>> driven;  // engine body, bare body (kinematic or moved by code)
     std::vector<b2Joint*> joints;
     std::vector<std::pair<b2Body*, b2Body*>> all;
 
     explicit Bare(b2World& engine) {
+        filter.engineFilter = engine.GetContactManager().m_contactFilter;
+        world.SetContactFilter(&filter);
         std::map<int, int> bitOf;  // engine layer -> 16-bit slot
         auto slot = [&](int layer) {
             auto it = bitOf.find(layer);
@@ -154,6 +167,7 @@ struct Bare {
                 for (auto& [other, s] : bitOf)
                     if (Physics2D::GetLayerCollision(layer, other)) mask |= static_cast<uint16>(1u << s);
                 fd.filter.maskBits = mask;
+                fd.userData.pointer = reinterpret_cast<uintptr_t>(f);
                 c->CreateFixture(&fd);
             }
             b2MassData md;
