@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -56,6 +57,13 @@ class Component {
     // Type name for logs (demangled class name unless overridden).
     virtual std::string TypeName() const;
 
+    // Bits an engine layer sets on its own component kinds so a per-frame walk
+    // can pick them out without a dynamic_cast per component.
+    uint8_t kindBits() const { return kindBits_; }
+
+  protected:
+    void AddKindBits(uint8_t bits) { kindBits_ |= bits; }
+
   private:
     friend class Node;
     friend class Scene;
@@ -70,6 +78,7 @@ class Component {
     bool started_ = false;
     bool live_ = false;  // OnEnable has run and OnDisable not since
     bool destroying_ = false;
+    uint8_t kindBits_ = 0;
 };
 
 // Demangled name of a type, for log lines.

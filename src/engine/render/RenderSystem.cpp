@@ -77,15 +77,17 @@ void RenderSystem::Sort() {
     auto visit = [&](auto& self, const Node* n) -> void {
         bool pushedGroup = false;
         for (size_t i = 0; i < n->componentCount(); ++i)
-            if (auto* g = dynamic_cast<const SortingGroup*>(n->componentAt(i));
-                g && g->IsActiveAndEnabled()) {
-                groups.push_back({g, static_cast<uint32_t>(path.size())});
+            if (const Component* c = n->componentAt(i);
+                (c->kindBits() & KIND_SORTING_GROUP) && c->IsActiveAndEnabled()) {
+                groups.push_back({static_cast<const SortingGroup*>(c), static_cast<uint32_t>(path.size())});
                 pushedGroup = true;
                 break;
             }
         for (size_t i = 0; i < n->componentCount(); ++i) {
-            auto* r = dynamic_cast<Renderable*>(n->componentAt(i));
-            if (!r || r->registryIndex_ < 0 || !r->IsActiveAndEnabled() || !r->HasContent()) continue;
+            Component* c = n->componentAt(i);
+            if (!(c->kindBits() & KIND_RENDERABLE)) continue;
+            auto* r = static_cast<Renderable*>(c);
+            if (r->registryIndex_ < 0 || !r->IsActiveAndEnabled() || !r->HasContent()) continue;
             Entry e;
             e.r = r;
             e.pathOff = static_cast<uint32_t>(pathPool_.size());

@@ -34,8 +34,13 @@ struct DrawContext {
 
 // Base of everything drawn in the world: a sorting layer and order and the
 // registration with the scene's render system while enabled.
+// Kind bits (Component::kindBits) of the render layer's components.
+constexpr uint8_t KIND_RENDERABLE = 1;
+constexpr uint8_t KIND_SORTING_GROUP = 2;
+
 class Renderable : public Component {
   public:
+    Renderable() { AddKindBits(KIND_RENDERABLE); }
     int sortingOrder = 0;
     // Unlit renderers ignore the scene light (UI-like world marks, glows).
     bool unlit = false;
@@ -71,6 +76,7 @@ class Renderable : public Component {
 // inside the group they sort among themselves.
 class SortingGroup : public Component {
   public:
+    SortingGroup() { AddKindBits(KIND_SORTING_GROUP); }
     int sortingOrder = 0;
     const std::string& sortingLayerName() const { return layerName_; }
     int sortingLayerIndex() const;

@@ -448,7 +448,7 @@ std::shared_ptr<const AnimatorController> WeaponController(const std::string& na
     // One library for the process: controllers are shared and read-only.
     static std::unique_ptr<AnimationContent> content = [] {
         auto c = std::make_unique<AnimationContent>();
-        const std::string dir = std::string(LL_SOURCE_CONTENT_DIR) + "/anim";
+        const std::string dir = std::string(LL_SOURCE_CONTENT_DIR).append("/anim");
         c->clips.LoadFolder(dir + "/clips");
         c->controllers.LoadFolder(dir + "/controllers");
         return c;
