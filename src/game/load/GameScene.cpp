@@ -48,7 +48,7 @@
 namespace ll {
 
 bool IsDeferredTemplate(const std::string& name) {
-    for (const char* prefix : {"Zombie_", "Boss_", "Weapon_", "Shell_", "Icon_"})
+    for (const char* prefix : {"Boss_"})
         if (name.rfind(prefix, 0) == 0) return true;
     return false;
 }

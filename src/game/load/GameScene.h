@@ -26,8 +26,8 @@ struct GameBootstrap {
     bool Prepare(const Options& options, const std::string& contentDir);
 };
 
-// Template names that later features provide; content may name them before
-// their builders exist.
+// Template names that later features provide (the bosses); content may name
+// them before their builders exist.
 bool IsDeferredTemplate(const std::string& name);
 
 // Builds the game scene: camera, light, UI canvas, managers and the boot object.
