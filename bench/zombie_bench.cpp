@@ -1,9 +1,23 @@
 // 40 living zombies walking (animated, kinematic parts) and 20 corpses settling
-// on their own ground strips, from the game's templates. The game's fixed step
-// (component fixed ticks, node-to-body sync, Box2D, joint-break checks,
-// triggers and contacts) against a bare Box2D world holding the same bodies,
-// fixtures, filters and joints, driven to the same poses, stepped in the same
-// run. Also heap allocations per frame once warm.
+// on their own ground strips, from the game's templates. After a warm-up the
+// game's Box2D world is cloned into a bare one (same bodies, fixtures, filters,
+// joints and sleep states); both then run side by side, the bare world driven
+// to the game's poses, so each frame both step the same scene.
+//
+// What each figure includes, per fixed step:
+//   fixed step  from the frame's last PostUpdate to the end of the physics step:
+//               every component's FixedUpdate (the zombies' walk), the tween
+//               fixed step and the physics step;
+//   physics     the physics system's step alone: node-to-body sync, Box2D,
+//               joint-break checks, pose write-back, triggers, and contact and
+//               break delivery (with the game's handlers);
+//   bare        what a hand-written game does for the same world: velocities
+//               for the animated parts, SetTransform for the ground strips that
+//               follow their zombies, the joints the game broke destroyed,
+//               Box2D, and the break-force check.
+// The ratio is physics / bare. Copying the game's body types and enabled flags
+// and finding which joints it broke is bookkeeping of the bench, not timed.
+// Also heap allocations per frame of the game once warm.
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -50,17 +64,32 @@ const char* const KINDS[] = {"Zombie_Normal", "Zombie_Run", "Zombie_Tank", "Zomb
 
 using Clock = std::chrono::steady_clock;
 
-// Times one frame's fixed step: from the end of the frame's PostUpdate to the
-// end of the physics system's FixedStep.
+double Ms(Clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+// Marks the start of the physics step: the fixed steps of systems run in order,
+// and the physics world keeps the default order 0.
+struct PhysicsStart : SceneSystem {
+    int order() const override { return -1; }
+    void FixedStep() override { at = Clock::now(); }
+    Clock::time_point at;
+};
+
+// Last of all: times one frame's fixed step (from the end of the frame's
+// PostUpdate) and the physics step within it.
 struct Probe : SceneSystem {
     int order() const override { return INT_MAX; }
     void PostUpdate() override { start = Clock::now(); }
     void FixedStep() override {
-        if (measuring) ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (!measuring) return;
+        fixedMs += Ms(start);
+        physicsMs += Ms(physicsStart->at);
     }
+    PhysicsStart* physicsStart = nullptr;
     Clock::time_point start;
     bool measuring = false;
-    double ms = 0;
+    double fixedMs = 0, physicsMs = 0;
 };
 
 struct Game {
@@ -74,6 +103,7 @@ struct Game {
         TweenSystem::Of(scene);
         world = &PhysicsWorld::Of(scene);
         probe = scene.AddSystem<Probe>();
+        probe->physicsStart = scene.AddSystem<PhysicsStart>();
         Node* gmNode = scene.CreateNode("GameManager");
         auto* gm = gmNode->AddComponent<GameManager>();
         std::vector<std::string> errors;
@@ -119,10 +149,18 @@ struct Bare {
             return engineFilter && ea && eb ? engineFilter->ShouldCollide(ea, eb) : true;
         }
     } filter;
+    struct JointPair {
+        b2Joint* engine;
+        uintptr_t owner;  // the engine joint's component, told apart from a new joint at a reused address
+        b2Joint* bare;
+    };
     b2World world{b2Vec2(0, -9.81f)};
     std::vector<std::pair<b2Body*, b2Body*>> driven;  // engine body, bare body (kinematic or moved by code)
-    std::vector<b2Joint*> joints;
+    std::vector<JointPair> joints;
     std::vector<std::pair<b2Body*, b2Body*>> all;
+    std::vector<b2Joint*> liveEngineJoints, toBreak;
+    size_t engineBodies = 0;
+    int unmirrored = 0;  // frames where the game's world held bodies or joints the bare world lacks
 
     explicit Bare(b2World& engine) {
         filter.engineFilter = engine.GetContactManager().m_contactFilter;
@@ -192,17 +230,48 @@ struct Bare {
             jd.lowerAngle = r->GetLowerLimit();
             jd.upperAngle = r->GetUpperLimit();
             jd.collideConnected = r->GetCollideConnected();
-            joints.push_back(world.CreateJoint(&jd));
+            joints.push_back({j, j->GetUserData().pointer, world.CreateJoint(&jd)});
         }
+        engineBodies = static_cast<size_t>(engine.GetBodyCount());
+        liveEngineJoints.reserve(joints.size());
+        toBreak.reserve(joints.size());
     }
-    // What a hand-written game does for animated parts: velocities that reach
-    // this step's target poses (here, where the engine's bodies went).
-    void Drive() {
-        // Corpses freeze and parts change hands: keep each body's type and state as the game's.
+    // What the game changed this frame outside the step: corpses freeze and parts
+    // change hands (types, enabled flags); which joints it broke is found here and
+    // the breaking itself left to Drive.
+    void Mirror(b2World& engine) {
         for (auto& [e, b] : all) {
             if (b->GetType() != e->GetType()) b->SetType(e->GetType());
             if (b->IsEnabled() != e->IsEnabled()) b->SetEnabled(e->IsEnabled());
         }
+        liveEngineJoints.clear();
+        for (b2Joint* j = engine.GetJointList(); j; j = j->GetNext()) liveEngineJoints.push_back(j);
+        std::sort(liveEngineJoints.begin(), liveEngineJoints.end());
+        size_t known = 0;
+        for (auto& p : joints) {
+            bool alive = std::binary_search(liveEngineJoints.begin(), liveEngineJoints.end(), p.engine) &&
+                         p.engine->GetUserData().pointer == p.owner;
+            if (alive && p.bare) {
+                ++known;
+            } else if (!alive && p.bare) {
+                toBreak.push_back(p.bare);
+                p.bare = nullptr;
+            }
+        }
+        if (known != liveEngineJoints.size() || static_cast<size_t>(engine.GetBodyCount()) != engineBodies)
+            ++unmirrored;
+    }
+    // What a hand-written game does for animated parts: velocities that reach
+    // this step's target poses (here, where the engine's bodies went).
+    void Drive() {
+        for (b2Joint* j : toBreak) world.DestroyJoint(j);
+        toBreak.clear();
+        // Static bodies can only be moved by SetTransform: the ground strips under
+        // walking zombies, where the game moved them.
+        for (auto& [e, b] : all)
+            if (e->GetType() == b2_staticBody && b->GetType() == b2_staticBody &&
+                (e->GetPosition() != b->GetPosition() || e->GetAngle() != b->GetAngle()))
+                b->SetTransform(e->GetPosition(), e->GetAngle());
         for (auto& [e, b] : driven) {
             if (b->GetType() == b2_staticBody) continue;
             float turn = std::remainder(e->GetAngle() - b->GetAngle(), 2 * b2_pi);
@@ -223,7 +292,8 @@ struct Bare {
         world.Step(DT, 8, 3);
         // The game's break rule, checked by hand.
         float maxForce = 0;
-        for (b2Joint* j : joints) maxForce = std::max(maxForce, j->GetReactionForce(1 / DT).LengthSquared());
+        for (const auto& p : joints)
+            if (p.bare) maxForce = std::max(maxForce, p.bare->GetReactionForce(1 / DT).LengthSquared());
         return maxForce;
     }
 };
@@ -248,10 +318,12 @@ int main() {
     RegisterEffectTemplates(reg);
 
     std::printf(
-        "living  corpses  bodies  joints  engine ms/step  bare ms/step  ratio  allocs/frame (after %d)\n",
+        "living  corpses  bodies  joints  fixed step ms  physics ms  bare ms  ratio  allocs/frame (after "
+        "%d)\n",
         WARMUP);
-    double bestEngine = 1e300, bestBare = 1e300, worstAllocs = 0;
+    double bestFixed = 1e300, bestPhysics = 1e300, bestBare = 1e300, worstAllocs = 0;
     size_t bodies = 0, joints = 0;
+    int unmirrored = 0;
     for (int rep = 0; rep < 3; ++rep) {
         Game game;
         for (int f = 0; f < WARMUP; ++f) {
@@ -268,21 +340,28 @@ int main() {
         for (int f = 0; f < FRAMES; ++f) {
             game.scene.Frame(DT);
             bench::AllocationCounter::Stop();
-            bare.Drive();
+            bare.Mirror(game.world->b2world());
             auto t0 = Clock::now();
+            bare.Drive();
             sink += bare.Step();
-            bareMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            bareMs += Ms(t0);
             bench::AllocationCounter::Start();
         }
         bench::AllocationCounter::Stop();
         if (sink < 0) std::printf(" ");
-        bestEngine = std::min(bestEngine, game.probe->ms);
+        bestFixed = std::min(bestFixed, game.probe->fixedMs);
+        bestPhysics = std::min(bestPhysics, game.probe->physicsMs);
         bestBare = std::min(bestBare, bareMs);
+        unmirrored += bare.unmirrored;
         worstAllocs = std::max(worstAllocs, static_cast<double>(bench::AllocationCounter::Count()) / FRAMES);
     }
-    double ratio = bestEngine / bestBare;
-    std::printf("%6d  %7d  %6zu  %6zu  %14.3f  %12.3f  %5.2f  %22.2f\n", LIVING, DEAD, bodies, joints,
-                bestEngine / FRAMES, bestBare / FRAMES, ratio, worstAllocs);
+    double ratio = bestPhysics / bestBare;
+    std::printf("%6d  %7d  %6zu  %6zu  %13.3f  %10.3f  %7.3f  %5.2f  %22.2f\n", LIVING, DEAD, bodies, joints,
+                bestFixed / FRAMES, bestPhysics / FRAMES, bestBare / FRAMES, ratio, worstAllocs);
+    std::printf("whole fixed step / bare: %.2f\n", bestFixed / bestBare);
+    // The comparison only holds while both worlds hold the same things.
+    if (unmirrored > 0)
+        std::printf("warning: %d frames where the game made bodies or joints after the clone\n", unmirrored);
     std::printf("target: ratio <= 1.3 and 0 allocations per frame once warm: %s\n",
                 ratio <= 1.3 && worstAllocs == 0 ? "met" : "NOT met");
     return 0;
