@@ -1,0 +1,450 @@
+// A minute of heavy fire into 40 zombies in the real game scene (camera, HUD,
+// managers, map, player), headless: the machine gun held on the nearest chest,
+// the shotgun tapped, bombs thrown by the player and fire walls lit among the
+// crowd, with corpses cleared and replaced so 40 are always on the road. The
+// minute runs twice: once to warm the pools and scratch buffers, once measured.
+//
+// Reported per frame (1/60 s of game time, as the headless program runs):
+// whole-frame wall time and fps, the fixed steps (component fixed ticks, body
+// sync, Box2D, joint breaks, poses, triggers, contacts), Box2D's own b2World::Step
+// of the same world (its profile timer, in the same run), their ratios, and heap
+// allocations once warm. Optionally the same with the software renderer drawing
+// every frame into a 1280x720 surface.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "CountingAllocator.h"
+#include "engine/anim/AnimationEvents.h"
+#include "engine/core/Log.h"
+#include "engine/core/Options.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Overlay.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderable.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/bomb/BombContext.h"
+#include "game/bomb/FireWall.h"
+#include "game/data/DataManager.h"
+#include "game/data/DataPlayer.h"
+#include "game/enemy/zombie/Zombie.h"
+#include "game/enemy/zombie/ZombieHealth.h"
+#include "game/enemy/zombie/ZombieSkin.h"
+#include "game/framework/GameManager.h"
+#include "game/framework/Master.h"
+#include "game/framework/PoolManager.h"
+#include "game/framework/UIManager.h"
+#include "game/level/Spawner.h"
+#include "game/load/GameScene.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerHealth.h"
+#include "game/player/PlayerInput.h"
+#include "game/player/PlayerWeapon.h"
+#include "game/prefabs/BombPrefabs.h"
+#include "game/weapon/WeaponGun.h"
+
+using namespace ll;
+
+namespace {
+
+constexpr float DT = 1.0f / 60;  // the headless program's frame
+constexpr int MINUTE = 3600;     // frames
+constexpr int ZOMBIES = 40;
+constexpr int BOOT_FRAMES_MAX = 600;
+const PoolType KINDS[] = {PoolType::Normal_zombie, PoolType::Run_zombie, PoolType::Dog_zombie,
+                          PoolType::Tank_zombie, PoolType::Vomit_zombie};
+constexpr float LANE_TOP = -2.3f, LANE_BOTTOM = -4.2f;
+constexpr float CORPSE_TIME = 2.5f;  // seconds a corpse stays before a fresh zombie takes its place
+constexpr float GUN_PERIOD = 20;     // machine gun, then shotgun, in each period
+constexpr float MACHINE_GUN_FOR = 12;
+constexpr float SHOTGUN_TAP = 0.5f;  // a tap every half second (the pump takes 0.9 s)
+constexpr float BOMB_EVERY = 5;
+constexpr float FIRE_WALL_EVERY = 7;
+constexpr float FIRE_WALL_DAMAGE = 4;
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Times the fixed steps: each from the end of the frame's PostUpdate (or the
+// previous fixed step) to the end of the physics system's FixedStep, and reads
+// Box2D's own timing of the world step it just took.
+struct Probe : SceneSystem {
+    int order() const override { return INT_MAX; }
+    void PostUpdate() override { start = Clock::now(); }
+    void FixedStep() override {
+        Clock::time_point now = Clock::now();
+        fixedMs += Ms(now - start);
+        start = now;
+        b2Ms += world->b2world().GetProfile().step;
+        ++steps;
+    }
+    void Reset() { fixedMs = b2Ms = 0, steps = 0; }
+    PhysicsWorld* world = nullptr;
+    Clock::time_point start;
+    double fixedMs = 0, b2Ms = 0;
+    int steps = 0;
+};
+
+// The fight, driven through the player's own operations the HUD calls.
+class FightScript : public Component {
+  public:
+    int kills = 0, shots = 0, bombs = 0, walls = 0, spawns = 0;
+
+    void Begin() {
+        zombies_.reserve(2 * ZOMBIES);
+        corpses_.reserve(2 * ZOMBIES);
+        t0_ = Time::time;
+        nextBomb_ = 2;
+        nextWall_ = 3;
+        Camera* cam = Camera::Main();
+        float x0 = cam ? cam->node().position().x : 0;
+        for (int i = 0; i < ZOMBIES; ++i) Spawn(x0 + 3.5f + 0.35f * static_cast<float>(i));
+    }
+
+    void Update() override {
+        if (t0_ < 0) return;
+        auto* gm = GameManager::Instance();
+        Player* player = gm ? gm->GetPlayer() : nullptr;
+        if (!player || !gm->spawner) return;
+        // The player stands through the minute: the fire is what is measured.
+        if (auto* health = player->GetCom<PlayerHealth>()) health->currentHp = health->maxHp;
+        Recycle(gm->spawner);
+        if (player->isDead || !player->isActive) return;
+        auto* input = player->GetCom<PlayerInput>();
+        auto* weapon = player->GetCom<PlayerWeapon>();
+        if (!input || !weapon) return;
+        const float t = Time::time - t0_;
+        const float inPeriod = std::fmod(t, GUN_PERIOD);
+        WeaponGun* want = inPeriod < MACHINE_GUN_FOR ? weapon->wp1 : weapon->wp2;
+        if (want && weapon->currentWp != want && !weapon->Busy()) {
+            if (input->touchDown) Release(input);
+            input->OnBtnChangeGunClick();
+        }
+        Aim(input, weapon, want == weapon->wp1, t);
+        if (t >= nextBomb_) {
+            nextBomb_ += BOMB_EVERY;
+            if (input->touchDown) Release(input);
+            input->OnBtnBombClick();
+            ++bombs;
+        }
+        if (t >= nextWall_) {
+            nextWall_ += FIRE_WALL_EVERY;
+            LightWall(player);
+        }
+    }
+
+  private:
+    struct Corpse {
+        Zombie* zombie;
+        float diedAt;
+    };
+
+    Zombie* Nearest(Vec2 from) const {
+        Zombie* best = nullptr;
+        float d = 1e9f;
+        for (Zombie* z : zombies_) {
+            if (z->isDead) continue;
+            float dz = Vec2::Distance(z->node().position(), from);
+            if (dz < d) d = dz, best = z;
+        }
+        return best;
+    }
+
+    void Aim(PlayerInput* input, PlayerWeapon* weapon, bool machineGun, float t) {
+        Camera* cam = Camera::Main();
+        Zombie* target = Nearest(input->control->node().position());
+        if (!cam || !target || weapon->Busy()) {
+            Release(input);
+            return;
+        }
+        Node* chest = target->node().FindDeep("ChestRb");
+        Vec2 px = cam->WorldToScreen(chest ? chest->position() : target->node().position() + Vec2{0, 1});
+        lastPx_ = px;
+        if (machineGun) {
+            // Held down: sustained fire following the target.
+            if (!input->touchDown) {
+                input->TouchDown(px);
+                ++shots;
+            } else {
+                input->TouchDrag(px);
+            }
+            return;
+        }
+        // Taps: down for a tenth of a second, one shot each.
+        if (!input->touchDown && t >= nextTap_) {
+            input->TouchDown(px);
+            ++shots;
+            tapUntil_ = t + 0.1f;
+            nextTap_ = t + SHOTGUN_TAP;
+        } else if (input->touchDown) {
+            input->TouchDrag(px);
+            if (t >= tapUntil_) Release(input);
+        }
+    }
+
+    void Release(PlayerInput* input) {
+        if (input->touchDown) input->TouchUp(lastPx_);
+    }
+
+    // A burning patch where the crowd is thickest near the player: at the
+    // nearest zombie, a little past it.
+    void LightWall(Player* player) {
+        Zombie* z = Nearest(player->node().position());
+        if (!z) return;
+        Vec2 at = z->node().position() + Vec2{0.8f, 0};
+        if (Node* wall = bomb::Spawn(BombTemplates::FIRE_WALL, at, bomb::ProjectileContainer())) {
+            if (auto* fire = wall->GetComponent<FireWall>()) fire->damage = FIRE_WALL_DAMAGE;
+            ++walls;
+        }
+    }
+
+    // As the arena does: place, set up, rate, sort by lane, and let the zombies
+    // already on the road pass through the newcomer's ground.
+    void Spawn(float x) {
+        auto* gm = GameManager::Instance();
+        auto* pm = PoolManager::Instance();
+        Spawner* spawner = gm->spawner;
+        float y = Random::Range(LANE_BOTTOM, LANE_TOP);
+        Node* n = pm->SpawnObject(KINDS[(kind_++) % std::size(KINDS)], {x, y}, 0, spawner->enemyBodyTf);
+        auto* z = n ? n->GetComponent<Zombie>() : nullptr;
+        if (!z) return;
+        z->OnInits();
+        z->SetRate(1);
+        z->SetSortingOrder(gm->liveLayer);
+        if (auto* g = n->GetComponent<SortingGroup>())
+            g->sortingOrder = 20 + static_cast<int>((LANE_TOP - y) * 20);
+        Collider2D* ground = nullptr;
+        if (auto* health = z->GetCom<ZombieHealth>()) ground = health->ground;
+        if (ground)
+            for (Enemy* e : spawner->zombieList)
+                if (auto* skin = e->GetCom<ZombieSkin>()) skin->IgnoreCollision(ground, true);
+        spawner->zombieList.push_back(z);
+        zombies_.push_back(z);
+        ++spawns;
+    }
+
+    void Recycle(Spawner* spawner) {
+        const float now = Time::time;
+        for (size_t i = 0; i < zombies_.size();) {
+            Zombie* z = zombies_[i];
+            if (!z->isDead) {
+                ++i;
+                continue;
+            }
+            corpses_.push_back({z, now});
+            zombies_[i] = zombies_.back();
+            zombies_.pop_back();
+            ++kills;
+        }
+        auto* pm = PoolManager::Instance();
+        Camera* cam = Camera::Main();
+        float right = (cam ? cam->node().position().x : 0) + 10.2f;
+        for (size_t i = 0; i < corpses_.size();) {
+            Corpse c = corpses_[i];
+            if (now - c.diedAt < CORPSE_TIME) {
+                ++i;
+                continue;
+            }
+            corpses_[i] = corpses_.back();
+            corpses_.pop_back();
+            FrameWorkUtility::RemoveList(spawner->zombieList, static_cast<Enemy*>(c.zombie));
+            if (auto* skin = c.zombie->GetCom<ZombieSkin>()) skin->ResetBody();
+            pm->DespawnObject(c.zombie->GetNode());
+            Spawn(right + Random::Range(0.0f, 1.5f));
+        }
+    }
+
+    std::vector<Zombie*> zombies_;
+    std::vector<Corpse> corpses_;
+    size_t kind_ = 0;
+    float t0_ = -1;
+    float nextBomb_ = 0, nextWall_ = 0, nextTap_ = 0, tapUntil_ = 0;
+    Vec2 lastPx_{};
+};
+
+struct Figures {
+    double frameMs = 0, worstFrameMs = 0, p99Ms = 0;
+    double fixedMs = 0, b2Ms = 0;  // per frame
+    int steps = 0;
+    double allocsPerFrame = 0, bytesPerFrame = 0;
+    int framesWithAllocs = 0;
+    size_t bodies = 0, contacts = 0;
+    int kills = 0, shots = 0, bombs = 0, walls = 0;
+};
+
+// One fight in a fresh game scene: boot, a warm minute, a measured minute.
+bool Fight(GameBootstrap& boot, const Options& options, Renderer* renderer, Figures& out) {
+    Time::Reset();
+    Random::Seed(7);
+    Scene scene;
+    RenderSystem& rs = RenderSystem::Of(scene);
+    rs.SetRenderer(renderer);
+    OverlaySystem::Of(scene);
+    InputSystem::Of(scene);
+    BuildGameScene(scene, boot, options);
+    auto* script = scene.CreateNode("FightScript")->AddComponent<FightScript>();
+    Probe* probe = scene.AddSystem<Probe>();
+    probe->world = &PhysicsWorld::Of(scene);
+
+    // The boot routine brings the managers up and the level starts.
+    Player* player = nullptr;
+    for (int f = 0; f < BOOT_FRAMES_MAX && !(player && player->isActive); ++f) {
+        scene.Frame(DT);
+        auto* gm = GameManager::Instance();
+        player = gm && Master::Instance() && Master::Instance()->isMasterReady ? gm->GetPlayer() : nullptr;
+    }
+    if (!player || !player->isActive) {
+        std::fprintf(stderr, "fight_bench: the level did not start\n");
+        return false;
+    }
+    // Machine gun in the first slot, shotgun in the second.
+    DataPlayer* data = DataManager::Instance()->GetData<DataPlayer>();
+    auto* weapon = player->GetCom<PlayerWeapon>();
+    if (!data || !weapon) return false;
+    data->SetWp1(WeaponType::MiniGun);
+    data->SetWp2(WeaponType::REMINGTON_870);
+    weapon->InitWeapon();
+    if (!weapon->wp1 || !weapon->wp2) {
+        std::fprintf(stderr, "fight_bench: the guns did not load\n");
+        return false;
+    }
+    if (auto* input = player->GetCom<PlayerInput>()) input->keyboardEnabled = false;
+    script->Begin();
+
+    for (int f = 0; f < MINUTE; ++f) scene.Frame(DT);
+
+    std::vector<double> frames;
+    frames.reserve(MINUTE);
+    probe->Reset();
+    const int kills0 = script->kills, shots0 = script->shots, bombs0 = script->bombs, walls0 = script->walls;
+    uint64_t allocs = 0, bytes = 0;
+    size_t contacts = 0;
+    for (int f = 0; f < MINUTE; ++f) {
+        bench::AllocationCounter::Start();
+        Clock::time_point t0 = Clock::now();
+        scene.Frame(DT);
+        Clock::time_point t1 = Clock::now();
+        bench::AllocationCounter::Stop();
+        frames.push_back(Ms(t1 - t0));
+        uint64_t n = bench::AllocationCounter::Count();
+        allocs += n;
+        bytes += bench::AllocationCounter::Bytes();
+        out.framesWithAllocs += n > 0;
+        contacts += static_cast<size_t>(probe->world->b2world().GetContactCount());
+    }
+    double total = 0;
+    for (double ms : frames) total += ms;
+    out.frameMs = total / MINUTE;
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    out.p99Ms = sorted[static_cast<size_t>(0.99 * (MINUTE - 1))];
+    out.worstFrameMs = sorted.back();
+    out.fixedMs = probe->fixedMs / MINUTE;
+    out.b2Ms = probe->b2Ms / MINUTE;
+    out.steps = probe->steps;
+    out.allocsPerFrame = static_cast<double>(allocs) / MINUTE;
+    out.bytesPerFrame = static_cast<double>(bytes) / MINUTE;
+    out.bodies = static_cast<size_t>(probe->world->b2world().GetBodyCount());
+    out.contacts = contacts / MINUTE;
+    out.kills = script->kills - kills0;
+    out.shots = script->shots - shots0;
+    out.bombs = script->bombs - bombs0;
+    out.walls = script->walls - walls0;
+    scene.ApplicationQuit();
+    return true;
+}
+
+void Print(const char* label, const Figures& f) {
+    std::printf(
+        "%-9s %8.3f %7.0f %8.3f %7.3f  %8.3f %7.3f %6.2f %6.2f  %6zu %8zu  %5d %5d %5d %5d  %9.2f %6d\n",
+        label, f.frameMs, 1000 / f.frameMs, f.p99Ms, f.worstFrameMs, f.fixedMs, f.b2Ms, f.fixedMs / f.b2Ms,
+        f.frameMs / f.b2Ms, f.bodies, f.contacts, f.kills, f.shots, f.bombs, f.walls, f.allocsPerFrame,
+        f.framesWithAllocs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool withRender = false;
+    for (int i = 1; i < argc; ++i) withRender = withRender || std::strcmp(argv[i], "--render") == 0;
+    Log::SetMinLevel(LogLevel::Error);
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("ll_fight_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dataDir);
+
+    Options options;
+    options.headless = true;
+    options.level = 1;
+    options.dataDir = dataDir.string();
+    const std::string content = LL_SOURCE_CONTENT_DIR;
+    SpriteLibrary::Default().LoadFolder(content + "/sprites");
+    AnimationBindings::setSprite = [](Node& node, const std::string& name) {
+        if (auto* r = node.GetComponent<SpriteRenderer>()) r->SetSprite(name);
+    };
+    GameBootstrap boot;
+    if (!boot.Prepare(options, content)) {
+        std::fprintf(stderr, "fight_bench: broken content\n%s", FormatContentErrors(boot.errors).c_str());
+        return 1;
+    }
+
+    std::printf(
+        "A minute (%d frames of 1/60 s, after a warm minute) of fire into %d zombies; per-frame figures\n",
+        MINUTE, ZOMBIES);
+    std::printf(
+        "          frame ms     fps   p99 ms  max ms  fixed ms   b2 ms  fix/b2 frm/b2  bodies contacts  "
+        "kills "
+        "shots bombs walls  allocs/fr frames-with-allocs\n");
+    Figures none;
+    if (!Fight(boot, options, nullptr, none)) return 1;
+    Print("no draw", none);
+
+    bool ok = none.allocsPerFrame == 0;
+    if (withRender) {
+        if (TTF_WasInit() == 0) TTF_Init();
+        // The headless program's target: a software renderer on a 1280x720 surface.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (!sdl) {
+            std::fprintf(stderr, "fight_bench: no software renderer: %s\n", SDL_GetError());
+            return 1;
+        }
+        {
+            Renderer renderer(sdl);
+            renderer.SetViewport(Viewport::Fit(1280, 720));
+            Camera::SetScreen(renderer.viewport());
+            Figures drawn;
+            if (!Fight(boot, options, &renderer, drawn)) return 1;
+            Print("sw 720p", drawn);
+            ok = ok && drawn.allocsPerFrame == 0;
+        }
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+    std::printf("target: 0 allocations per frame once warm: %s\n", ok ? "met" : "NOT met");
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    return 0;
+}
