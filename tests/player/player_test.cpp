@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/framework/UIManager.h"
 #include "game/level/Spawner.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerArms.h"
 #include "game/player/PlayerParts.h"
 #include "game/weapon/WeaponGun.h"
 #include "game/weapon/WeaponMelee.h"
@@ -493,6 +495,37 @@ TEST_F(PlayerTest, TheStreakEndsTenToElevenSecondsAfterTheLastKill) {
     kill->OnKillEnemy();
     player->StartLevel();
     EXPECT_EQ(kill->totalKill, 1);
+}
+
+// ---------------------------------------------------------------- arm reach
+
+TEST(LimbSolver, TheWristLandsOnReachableTargetsWithTheElbowDownAndBack) {
+    const Vec2 shoulder{0.1f, 0.4f};
+    const float upper = 0.27f, lower = 0.25f;
+    const Vec2 offsets[] = {{0.4f, 0},      {0.3f, 0.2f},   {0.2f, -0.3f},
+                            {-0.3f, -0.2f}, {0.05f, 0.02f}, {0, -0.5f}};
+    for (Vec2 off : offsets) {
+        SCOPED_TRACE(testing::Message() << off.x << ", " << off.y);
+        const Vec2 target = shoulder + off;
+        LimbAngles a = SolveLimb(shoulder, target, upper, lower);
+        Vec2 elbow = shoulder + Vec2{0, -upper}.Rotated(a.upper);
+        Vec2 wrist = elbow + Vec2{0, -lower}.Rotated(a.upper + a.lower);
+        EXPECT_NEAR(wrist.x, target.x, 1e-3f);
+        EXPECT_NEAR(wrist.y, target.y, 1e-3f);
+        // Clockwise of the line from the shoulder to the hand.
+        Vec2 e = elbow - shoulder;
+        EXPECT_LT(off.x * e.y - off.y * e.x, 0);
+    }
+}
+
+TEST(LimbSolver, OutOfReachTheLimbPointsStraightAtTheTarget) {
+    const Vec2 shoulder{0, 0};
+    LimbAngles a = SolveLimb(shoulder, {1, 0}, 0.27f, 0.25f);
+    EXPECT_NEAR(a.upper, 90, 0.5f);  // from hanging down to pointing along +x
+    EXPECT_NEAR(a.lower, 0, 1.0f);
+    // On the shoulder itself: folded, but still a number.
+    LimbAngles folded = SolveLimb(shoulder, shoulder, 0.27f, 0.25f);
+    EXPECT_TRUE(std::isfinite(folded.upper) && std::isfinite(folded.lower));
 }
 
 }  // namespace

@@ -290,6 +290,45 @@ TEST_F(PrefabTest, PlayerFigureIsWalkerSizedWithEveryNamedPart) {
               root->FindDeep(PlayerNodes::CHEST)->position().x);
 }
 
+// Hands moved onto a weapon's anchors take the arms with them: after a frame
+// each forearm ends at its hand, whatever the held pose, and a hand back on
+// its own forearm leaves the arm to the idle clip.
+TEST_F(PrefabTest, HeldHandsPullTheArmsAlong) {
+    Node* root = Spawn("Player_City");
+    ASSERT_NE(root, nullptr);
+    auto* player = root->GetComponent<Player>();
+    player->isActive = true;
+    Node* pivot = root->FindDeep(PlayerNodes::GUN_PIVOT);
+    Node* hands[] = {root->FindDeep(PlayerNodes::HAND_L), root->FindDeep(PlayerNodes::HAND_R)};
+    Node* forearms[] = {root->FindDeep(PlayerNodes::FOREARM_L), root->FindDeep(PlayerNodes::FOREARM_R)};
+    const Vec2 wrist{0, -0.25f};
+    // A pistol at arm's length, a long gun's grip and fore-end, a hand at the belt.
+    const std::pair<Vec2, Vec2> poses[] = {
+        {{0.34f, -0.09f}, {0.36f, -0.06f}}, {{0.5f, -0.06f}, {0.2f, -0.05f}}, {{0.3f, -0.1f}, {0.1f, -0.4f}}};
+    for (auto [left, right] : poses) {
+        SCOPED_TRACE(testing::Message() << right.x << ", " << right.y);
+        hands[0]->SetParent(pivot, false);
+        hands[0]->SetLocalPosition(left);
+        hands[1]->SetParent(pivot, false);
+        hands[1]->SetLocalPosition(right);
+        scene.Frame(DT);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_LT(Vec2::Distance(forearms[i]->TransformPoint(wrist), hands[i]->position()), 0.03f) << i;
+    }
+    // Out of reach ahead: the near arm points straight at the hand.
+    hands[1]->SetLocalPosition({1.5f, 0});
+    scene.Frame(DT);
+    Vec2 along = forearms[1]->TransformPoint(wrist) - root->FindDeep(PlayerNodes::ARM_R)->position();
+    EXPECT_NEAR(along.y / along.x, (hands[1]->position().y - pivot->position().y) / 1.5f, 0.05f);
+
+    Node* forearm = forearms[1];
+    hands[1]->SetParent(forearm, false);
+    hands[1]->SetLocalPosition(wrist);
+    const float before = forearm->localRotation();
+    scene.Frame(DT);
+    EXPECT_NEAR(forearm->localRotation(), before, 1e-3f);
+}
+
 // ---------------------------------------------------------------- pictures
 
 // Writes a picture of each map with its player for a look by eye. Set

@@ -23,6 +23,7 @@
 #include "game/data/SaveKey.h"
 #include "game/enemy/ZombieLayers.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerArms.h"
 #include "game/player/PlayerParts.h"
 #include "game/prefabs/BombPrefabs.h"
 #include "game/prefabs/MapPrefabs.h"
@@ -206,6 +207,13 @@ void BuildBody(Scene& scene, Node& root, Player& player, const PlayerLook& look)
     watchdog->rightHand = handR->GetNode();
     watchdog->leftFixedJoint = jointL;
     watchdog->rightFixedJoint = jointR;
+    // Added after the player itself so it poses the arms once the frame's
+    // weapon work is done.
+    auto* arms = root.AddComponent<PlayerArms>();
+    arms->player = &player;
+    const float upper = -ELBOW_POS.y, lower = -WRIST_POS.y;
+    arms->arms[0] = {find(PlayerNodes::ARM_L), find(PlayerNodes::FOREARM_L), handL->GetNode(), upper, lower};
+    arms->arms[1] = {find(PlayerNodes::ARM_R), find(PlayerNodes::FOREARM_R), handR->GetNode(), upper, lower};
 
     // The walking box: kinematic, moved by the movement component, held off
     // the zombies it walks into.

@@ -278,6 +278,10 @@ Node* BuildGun(Scene& scene, const GunLook& look) {
     // Slung diagonally, muzzle down; pistols ride smaller on the back.
     float backScale = look.kind == GunKind::Pistol ? 0.9f : 0.85f;
     SetupWeaponBase(gun, root, pivot, look.leftHand, {0, 0}, 0, backScale);
+    // The gun pivot turns at the shoulder: the grip sits ahead of it, a pistol
+    // at arm's length, a long gun with its stock against the shoulder.
+    gun->localHandPos->SetLocalPosition(look.kind == GunKind::Pistol ? Vec2{0.36f, -0.06f}
+                                                                     : Vec2{0.2f, -0.05f});
     Node* handMagPos = Marker(scene, gun->leftPos, N::HAND_MAG_POS, {0, -0.04f});
     Node* handMag = Art(scene, handMagPos, N::HAND_MAG, look.magazine, GUN_ORDER + 2)->GetNode();
     handMag->SetActive(false);
