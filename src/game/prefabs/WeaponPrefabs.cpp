@@ -209,6 +209,17 @@ int PlayerLayer() {
     return EnsurePhysicsLayer(MapLayers::PLAYER);
 }
 
+// Spent shells land on the player's ground and meet nothing else: on the
+// player's layer they rattled against every zombie limb crowding the player,
+// thousands of contacts (each a clink) in a heavy fight.
+int ShellLayer() {
+    int shell = EnsurePhysicsLayer("Shell");
+    int ground = EnsurePhysicsLayer(MapLayers::PLAYER_GROUND);
+    if (shell < 0 || ground < 0) return PlayerLayer();
+    for (int layer = 0; layer < 32; ++layer) Physics2D::SetLayerCollision(shell, layer, layer == ground);
+    return shell;
+}
+
 void SetupWeaponBase(Weapon* w, Node* root, Node* pivot, Vec2 leftHand, Vec2 backPos, float backRot,
                      float backScale) {
     w->anim = root->GetComponent<Animator>();
@@ -406,7 +417,7 @@ Node* BuildBulletHit(Scene& scene) {
 
 Node* BuildShell(Scene& scene) {
     Node* root = Root(scene, "Bullet_Sell");
-    if (int layer = PlayerLayer(); layer >= 0) root->SetLayer(layer);
+    if (int layer = ShellLayer(); layer >= 0) root->SetLayer(layer);
     root->AddComponent<BulletShell>();
     auto* rb = root->AddComponent<Rigidbody2D>();
     rb->SetMass(0.01f);
