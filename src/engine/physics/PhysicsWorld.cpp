@@ -255,17 +255,14 @@ void PhysicsWorld::UnregisterCollider(Collider2D* c) {
     if (c->slot_ < 0) return;
     SetTriggerListed(c, false);
     if (c->ignoreCount_ > 0) {
-        for (auto it = ignored_.begin(); it != ignored_.end();) {
-            uint32_t lo = static_cast<uint32_t>(*it >> 32), hi = static_cast<uint32_t>(*it);
-            if (lo == c->id_ || hi == c->id_) {
-                uint32_t other = lo == c->id_ ? hi : lo;
-                for (Collider2D* o : colliderSlots_)
-                    if (o && o->id_ == other) --o->ignoreCount_;
-                it = ignored_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        ignored_.EraseIf([&](uint64_t key) {
+            uint32_t lo = static_cast<uint32_t>(key >> 32), hi = static_cast<uint32_t>(key);
+            if (lo != c->id_ && hi != c->id_) return false;
+            uint32_t other = lo == c->id_ ? hi : lo;
+            for (Collider2D* o : colliderSlots_)
+                if (o && o->id_ == other) --o->ignoreCount_;
+            return true;
+        });
         c->ignoreCount_ = 0;
     }
     colliderSlots_[c->slot_] = nullptr;
@@ -372,7 +369,7 @@ void PhysicsWorld::IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
     }
     uint64_t key = PairKey(a.id_, b.id_);
     if (ignore) {
-        if (!ignored_.insert(key).second) return;
+        if (!ignored_.insert(key)) return;
         ++a.ignoreCount_;
         ++b.ignoreCount_;
     } else {
@@ -908,6 +905,60 @@ void PhysicsWorld::DebugDraw(const PhysicsDebugDraw& draw) {
         draw.line(a, bpt, jointColor);
         draw.line(bpt, V(j->GetBodyB()->GetPosition()), jointColor);
     }
+}
+
+size_t PairSet::Find(uint64_t key) const {
+    size_t mask = slots_.size() - 1;
+    size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    size_t firstGone = SIZE_MAX;
+    while (true) {
+        uint64_t k = slots_[i];
+        if (k == key) return i;
+        if (k == EMPTY) return firstGone != SIZE_MAX ? firstGone : i;
+        if (k == GONE && firstGone == SIZE_MAX) firstGone = i;
+        i = (i + 1) & mask;
+    }
+}
+
+bool PairSet::contains(uint64_t key) const {
+    if (size_ == 0) return false;
+    size_t mask = slots_.size() - 1;
+    size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (slots_[i] != EMPTY) {
+        if (slots_[i] == key) return true;
+        i = (i + 1) & mask;
+    }
+    return false;
+}
+
+void PairSet::Grow() {
+    std::vector<uint64_t> old = std::move(slots_);
+    size_t cap = 64;
+    while (cap < (size_ + 1) * 2) cap *= 2;
+    slots_.assign(cap, EMPTY);
+    size_ = used_ = 0;
+    for (uint64_t k : old)
+        if (k != EMPTY && k != GONE) insert(k);
+}
+
+bool PairSet::insert(uint64_t key) {
+    // Keep at least a quarter of the slots empty so every probe ends.
+    if (slots_.empty() || (used_ + 1) * 4 > slots_.size() * 3) Grow();
+    size_t i = Find(key);
+    if (slots_[i] == key) return false;
+    if (slots_[i] == EMPTY) ++used_;
+    slots_[i] = key;
+    ++size_;
+    return true;
+}
+
+bool PairSet::erase(uint64_t key) {
+    if (size_ == 0) return false;
+    size_t i = Find(key);
+    if (slots_[i] != key) return false;
+    slots_[i] = GONE;
+    --size_;
+    return true;
 }
 
 }  // namespace ll

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -44,6 +43,33 @@ struct PhysicsDebugDraw {
 // (the disabled side's remaining live components hear it too); a collider freed
 // before that step is simply forgotten. Trigger pairs between two static bodies,
 // or within one body, are never reported.
+// A set of collider pairs with open addressing: an insert allocates only when
+// the table grows, so pooled objects that ignore each other again and again
+// cost nothing once the table is big enough.
+class PairSet {
+  public:
+    bool insert(uint64_t key);
+    bool erase(uint64_t key);
+    bool contains(uint64_t key) const;
+    // Removes every key for which pred(key) is true.
+    template <typename Pred>
+    void EraseIf(Pred pred) {
+        for (uint64_t& k : slots_)
+            if (k != EMPTY && k != GONE && pred(k)) {
+                k = GONE;
+                --size_;
+            }
+    }
+    size_t size() const { return size_; }
+
+  private:
+    static constexpr uint64_t EMPTY = ~0ull, GONE = ~0ull - 1;
+    size_t Find(uint64_t key) const;  // slot of key, or of the first free slot on its path
+    void Grow();
+    std::vector<uint64_t> slots_;
+    size_t size_ = 0, used_ = 0;  // live keys; live keys plus tombstones
+};
+
 class PhysicsWorld : public SceneSystem {
   public:
     PhysicsWorld();
@@ -174,7 +200,7 @@ class PhysicsWorld : public SceneSystem {
     std::vector<int> freeJointSlots_;
     std::vector<Handle> pendingJoints_;
     uint32_t nextId_ = 1;
-    std::unordered_set<uint64_t> ignored_;
+    PairSet ignored_;
 
     // Per-step scratch, kept for its capacity.
     std::vector<int> writeOrder_;
