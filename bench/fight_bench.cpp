@@ -229,19 +229,10 @@ class FightScript : public Component {
         Spawner* spawner = gm->spawner;
         float y = Random::Range(LANE_BOTTOM, LANE_TOP);
         Node* n = pm->SpawnObject(KINDS[(kind_++) % std::size(KINDS)], {x, y}, 0, spawner->enemyBodyTf);
-        auto* z = n ? n->GetComponent<Zombie>() : nullptr;
+        Zombie* z = spawner->AddZombie(n, 1);
         if (!z) return;
-        z->OnInits();
-        z->SetRate(1);
-        z->SetSortingOrder(gm->liveLayer);
         if (auto* g = n->GetComponent<SortingGroup>())
             g->sortingOrder = 20 + static_cast<int>((LANE_TOP - y) * 20);
-        Collider2D* ground = nullptr;
-        if (auto* health = z->GetCom<ZombieHealth>()) ground = health->ground;
-        if (ground)
-            for (Enemy* e : spawner->zombieList)
-                if (auto* skin = e->GetCom<ZombieSkin>()) skin->IgnoreCollision(ground, true);
-        spawner->zombieList.push_back(z);
         zombies_.push_back(z);
         ++spawns;
     }

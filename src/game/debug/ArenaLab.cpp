@@ -62,7 +62,7 @@ class ArenaDriver : public Component {
         deadFor_ = 0;
         if (!player->isActive) return;
         TrimCorpses(spawner);
-        RunWaves(gm, spawner);
+        RunWaves(spawner);
         if (bot) Bot(gm, player, spawner);
     }
 
@@ -103,7 +103,7 @@ class ArenaDriver : public Component {
         float diedAt;
     };
 
-    void RunWaves(GameManager* gm, Spawner* spawner) {
+    void RunWaves(Spawner* spawner) {
         float now = Time::time;
         int alive = Alive(spawner);
         bool waveDone =
@@ -117,7 +117,7 @@ class ArenaDriver : public Component {
                 if (auto* hud = ui->GetScreen<ScreenInGame>()) hud->SetWave(wave_, WAVES_PER_LOOP, LEAD_IN);
         }
         if (spawned_ < WAVE_SIZE && now >= nextSpawn_) {
-            Spawn(gm, spawner, KINDS[(kindCursor_++) % std::size(KINDS)]);
+            Spawn(spawner, KINDS[(kindCursor_++) % std::size(KINDS)]);
             ++spawned_;
             nextSpawn_ = now + SPAWN_GAP;
         }
@@ -131,27 +131,18 @@ class ArenaDriver : public Component {
 
     // As the wave spawner does it: place, set up, rate, then let the zombies on
     // the road pass through the newcomer's own ground.
-    void Spawn(GameManager* gm, Spawner* spawner, PoolType kind) {
+    void Spawn(Spawner* spawner, PoolType kind) {
         auto* pm = PoolManager::Instance();
         Camera* cam = Camera::Main();
         if (!pm || !cam) return;
         float y = Random::Range(LANE_BOTTOM, LANE_TOP);
         Vec2 at{cam->node().position().x + SPAWN_AHEAD + Random::Range(0.0f, 1.5f), y};
         Node* n = pm->SpawnObject(kind, at, 0, spawner->enemyBodyTf);
-        auto* z = n ? n->GetComponent<Zombie>() : nullptr;
+        Zombie* z = spawner->AddZombie(n, 1);
         if (!z) return;
-        z->OnInits();
-        z->SetRate(1);
-        z->SetSortingOrder(gm->liveLayer);
         // Lower on the road draws in front.
         if (auto* g = n->GetComponent<SortingGroup>())
             g->sortingOrder = 20 + static_cast<int>((LANE_TOP - y) * 20);
-        Collider2D* ground = nullptr;
-        if (auto* health = z->GetCom<ZombieHealth>()) ground = health->ground;
-        if (ground)
-            for (Enemy* e : spawner->zombieList)
-                if (auto* skin = e->GetCom<ZombieSkin>()) skin->IgnoreCollision(ground, true);
-        spawner->zombieList.push_back(z);
         tracked_.push_back(z);
     }
 

@@ -4,6 +4,10 @@
 #include "game/data/DataPlayer.h"
 #include "game/data/GameLevelAsset.h"
 #include "game/enemy/Enemy.h"
+#include "game/enemy/zombie/Zombie.h"
+#include "game/enemy/zombie/ZombieHealth.h"
+#include "game/enemy/zombie/ZombieSkin.h"
+#include "game/framework/GameManager.h"
 #include "game/framework/UIManager.h"
 
 namespace ll {
@@ -44,6 +48,21 @@ void Spawner::ClearlAll() {
     for (Enemy* e : bossList) e->OnClear();
     zombieList.clear();
     bossList.clear();
+}
+
+Zombie* Spawner::AddZombie(Node* node, float hpRate) {
+    auto* z = node ? node->GetComponent<Zombie>() : nullptr;
+    if (!z) return nullptr;
+    z->OnInits();
+    z->SetRate(hpRate);
+    if (auto* gm = GameManager::Instance()) z->SetSortingOrder(gm->liveLayer);
+    Collider2D* ground = nullptr;
+    if (auto* health = z->GetCom<ZombieHealth>()) ground = health->ground;
+    if (ground)
+        for (Enemy* e : zombieList)
+            if (auto* skin = e->GetCom<ZombieSkin>()) skin->IgnoreCollision(ground, true);
+    zombieList.push_back(z);
+    return z;
 }
 
 WeaponType Spawner::GetWpUnlock() {

@@ -7,6 +7,7 @@
 namespace ll {
 
 class Enemy;
+class Zombie;
 struct GameLevelConfig;
 
 // Plays the waves of a level. Until the wave runner lands, a level starts and
@@ -30,6 +31,10 @@ class Spawner : public Component {
     void OnPlayerDead();
     void ClearlAll();
     void StartTest() { isTest = true; }
+    // A zombie fresh from its pool joins the road: set up, given the wave's
+    // health rate and the living order, and the zombies already there pass
+    // through its own ground strip. Nothing when the node carries no zombie.
+    Zombie* AddZombie(Node* node, float hpRate);
     // The level's reward weapon when not owned yet (unlocked and saved now), else None.
     WeaponType GetWpUnlock();
 };

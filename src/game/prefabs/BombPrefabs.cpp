@@ -1,5 +1,7 @@
 #include "game/prefabs/BombPrefabs.h"
 
+#include "game/prefabs/PrefabParts.h"
+
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -40,19 +42,12 @@ constexpr float BLAST_RADIUS = 1.6f;
 constexpr float ROCKET_BLAST_RADIUS = 1.3f;
 
 Node* Root(Scene& scene, const char* name) {
-    Node* root = scene.CreateNode(name);
-    root->SetActive(false);  // hooks first run at spawn, in place
-    return root;
+    return PrefabRoot(scene, name);
 }
 
 SpriteRenderer* Art(Scene& scene, Node* parent, const char* name, const char* sprite, const char* layer,
                     int order, Vec2 pos = {}) {
-    Node* n = scene.CreateNode(name, parent);
-    n->SetLocalPosition(pos);
-    auto* r = n->AddComponent<SpriteRenderer>(sprite);
-    r->SetSortingLayer(layer);
-    r->sortingOrder = order;
-    return r;
+    return PrefabArt(scene, parent, name, sprite, layer, order, pos);
 }
 
 void OnThrowableLayer(Node* n) {

@@ -1,5 +1,7 @@
 #include "game/prefabs/EffectPrefabs.h"
 
+#include "game/prefabs/PrefabParts.h"
+
 #include <string>
 
 #include "engine/core/Pool.h"
@@ -27,19 +29,12 @@ const Color VOMIT_BRIGHT{0.62f, 0.9f, 0.2f, 1};
 constexpr int DECAL_ORDER = 110;
 
 Node* Root(Scene& scene, const char* name) {
-    Node* root = scene.CreateNode(name);
-    root->SetActive(false);  // hooks first run at spawn, in place
-    return root;
+    return PrefabRoot(scene, name);
 }
 
 SpriteRenderer* Art(Scene& scene, Node* parent, const char* name, const char* sprite, const char* layer,
                     int order, Vec2 pos = {}) {
-    Node* n = scene.CreateNode(name, parent);
-    n->SetLocalPosition(pos);
-    auto* r = n->AddComponent<SpriteRenderer>(sprite);
-    r->SetSortingLayer(layer);
-    r->sortingOrder = order;
-    return r;
+    return PrefabArt(scene, parent, name, sprite, layer, order, pos);
 }
 
 // A one-shot spray of drops that fall under gravity and fade at the end.

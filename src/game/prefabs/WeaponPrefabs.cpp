@@ -1,5 +1,7 @@
 #include "game/prefabs/WeaponPrefabs.h"
 
+#include "game/prefabs/PrefabParts.h"
+
 #include <map>
 
 #include "engine/anim/AnimationContent.h"
@@ -186,9 +188,7 @@ const MeleeLook MELEES[] = {
 };
 
 Node* Root(Scene& scene, const char* name) {
-    Node* root = scene.CreateNode(name);
-    root->SetActive(false);  // hooks first run at spawn, in place
-    return root;
+    return PrefabRoot(scene, name);
 }
 
 Node* Marker(Scene& scene, Node* parent, const char* name, Vec2 pos, float rot = 0) {
