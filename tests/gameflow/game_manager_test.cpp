@@ -88,7 +88,7 @@ TEST_F(GameManagerTest, WinSequenceByLevelAndSave) {
         EXPECT_FALSE(Shown(world->rate));
         Run(0.2f);
         EXPECT_TRUE(Shown(world->win));
-        EXPECT_EQ(world->win->level, c.level);
+        EXPECT_EQ(world->win->currentLevel, c.level);
         EXPECT_EQ(Shown(world->rate), c.ratePopup);
         EXPECT_EQ(Prefs::Instance().GetInt("rate"), c.ratePopup ? 1 : c.rate);
         EXPECT_FALSE(Shown(world->lose));

@@ -95,22 +95,6 @@ bool GameBootstrap::Prepare(const Options& options, const std::string& dir) {
 
 namespace {
 
-template <typename T, typename Base>
-T* AddView(Scene& scene, Node* canvas, const char* name, std::vector<Base*>* list) {
-    Node* n = scene.CreateNode(name, canvas);
-    n->AddComponent<UIRect>()->SetStretch();
-    auto* group = n->AddComponent<CanvasGroup>();
-    group->alpha = 0;
-    group->blocksRaycasts = false;
-    T* v = n->AddComponent<T>();
-    if constexpr (std::is_base_of_v<ScreenBase, T>)
-        v->cvGroup = group;
-    else
-        v->canvasGroup = group;
-    if (list) list->push_back(v);
-    return v;
-}
-
 // Writes the preferences when the game goes to the background or quits, as the
 // records are; keys written during play would otherwise live only in memory.
 class PrefsAutoSave : public Component {
@@ -180,8 +164,7 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
     canvasNode->AddComponent<Canvas>()->sortOrder = 0;
     Node* uiNode = scene.CreateNode("UIManager");
     auto* ui = uiNode->AddComponent<UIManager>();
-    AddView<ScreenHome>(scene, canvasNode, "ScreenHome", &ui->arrScreens);
-    AddView<ScreenLevel>(scene, canvasNode, "ScreenLevel", &ui->arrScreens);
+    BuildHomeViews(scene, canvasNode, ui);
     ui->arrScreens.push_back(BuildScreenInGame(scene, canvasNode));
     // The gun in hand reports its magazine to whatever in-game screen is registered.
     WeaponLinks::BulletDisplay() = [](float percen, int bulletCount) {
@@ -189,10 +172,9 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
         if (auto* hud = UIManager::Instance()->GetScreen<ScreenInGame>())
             hud->UpdateBullet(percen, bulletCount);
     };
-    AddView<PopupUnlockWp>(scene, canvasNode, "PopupUnlockWp", &ui->arrPopups);
-    AddView<PopupWin>(scene, canvasNode, "PopupWin", &ui->arrPopups);
-    AddView<PopupLose>(scene, canvasNode, "PopupLose", &ui->arrPopups);
-    AddView<RateUs>(scene, canvasNode, "RateUs", &ui->arrPopups);
+    BuildArmoryViews(scene, canvasNode, ui);
+    BuildEndPopups(scene, canvasNode, ui);
+    BuildMiscPopups(scene, canvasNode, ui);
     Node* fadeNode = scene.CreateNode("ImgFade", canvasNode);
     fadeNode->AddComponent<UIRect>()->SetStretch();
     auto* fade = fadeNode->AddComponent<Image>();

@@ -7,94 +7,15 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "game/helper/ComboUi.h"
+#include "game/ui/UiBuilder.h"
 
 namespace ll {
 
 namespace {
 
 using namespace HudStyle;
-
-constexpr Vec2 TOP_LEFT{0, 1}, TOP{0.5f, 1}, TOP_RIGHT{1, 1}, BOTTOM_LEFT{0, 0}, BOTTOM_RIGHT{1, 0},
-    CENTER{0.5f, 0.5f};
-constexpr float BUTTON_RADIUS = 30;
-
-struct Builder {
-    Scene& scene;
-
-    Node* Rect(const char* name, Node* parent, Vec2 anchor, Vec2 size, Vec2 pos, Vec2 pivot = {0.5f, 0.5f}) {
-        Node* n = scene.CreateNode(name, parent);
-        n->AddComponent<UIRect>()->Place(anchor, size, pos, pivot);
-        return n;
-    }
-    Node* Stretch(const char* name, Node* parent) {
-        Node* n = scene.CreateNode(name, parent);
-        n->AddComponent<UIRect>()->SetStretch();
-        return n;
-    }
-    Image* Panel(Node* n, Color color, float radius, bool touchable = false) {
-        auto* img = n->AddComponent<Image>();
-        img->color = color;
-        img->cornerRadius = radius;
-        img->raycastTarget = touchable;
-        return img;
-    }
-    Image* Icon(Node* parent, const std::string& sprite, Vec2 size, Vec2 pos = {},
-                Color color = Color::White()) {
-        Node* n = Rect("Icon", parent, CENTER, size, pos);
-        auto* img = n->AddComponent<Image>();
-        img->SetSprite(sprite);
-        img->preserveAspect = true;
-        img->color = color;
-        img->raycastTarget = false;
-        return img;
-    }
-    Text* Label(Node* parent, const char* name, const std::string& text, float fontSize, bool bold,
-                Vec2 anchor, Vec2 size, Vec2 pos, TextAlign align = TextAlign::Center,
-                Color color = Color::White()) {
-        Node* n = Rect(name, parent, anchor, size, pos);
-        auto* t = n->AddComponent<Text>();
-        t->text = text;
-        t->fontSize = fontSize;
-        t->bold = bold;
-        t->align = align;
-        t->wrap = false;
-        t->color = color;
-        return t;
-    }
-    // A radial overlay inset from the rounded corners, drawn over the icon.
-    Image* CoolDown(Node* button, Vec2 size) {
-        Node* n = Rect("CoolDown", button, CENTER, {size.x - 14, size.y - 14}, {});
-        auto* img = n->AddComponent<Image>();
-        img->color = COOL_DOWN;
-        img->type = ImageType::Filled;
-        img->fillMethod = FillMethod::Radial360;
-        img->fillOrigin = 2;
-        img->fillClockwise = false;
-        img->fillAmount = 0;
-        img->raycastTarget = false;
-        return img;
-    }
-    // A rounded button: a light rim that takes the touch, a dark face tinted by
-    // the press and disabled looks, an icon and a short label.
-    Button* Btn(const char* name, Node* parent, Vec2 anchor, Vec2 size, Vec2 pos, const std::string& icon,
-                const char* label, Color iconColor = Color::White()) {
-        Node* n = Rect(name, parent, anchor, size, pos);
-        Panel(n, Color(1, 1, 1, 0.22f), BUTTON_RADIUS, true);
-        Node* face = Rect("Face", n, CENTER, {size.x - 8, size.y - 8}, {});
-        Image* faceImg = Panel(face, PANEL, BUTTON_RADIUS - 4);
-        bool labelled = label && *label;
-        float iconSide = size.y * (labelled ? 0.5f : 0.62f);
-        Icon(n, icon, {iconSide, iconSide}, {0, labelled ? size.y * 0.08f : 0}, iconColor);
-        if (labelled)
-            Label(n, "Label", label, size.y * 0.14f, true, CENTER, {size.x, size.y * 0.2f},
-                  {0, -size.y * 0.33f});
-        auto* btn = n->AddComponent<Button>();
-        btn->targetGraphic = faceImg;
-        // Solid when locked, so a cool-down sweep reads over the face.
-        btn->disabledColor = {0.62f, 0.62f, 0.62f, 1};
-        return btn;
-    }
-};
+using namespace UiAnchor;
+using Builder = UiBuilder;
 
 }  // namespace
 

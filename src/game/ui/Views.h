@@ -1,38 +1,44 @@
 #pragma once
-// The screens and popups the game controller opens. Each grows its own look
-// and behaviour on top of these entry points.
-#include <string>
+// Every screen and popup the game controller opens, and the builders that lay
+// them out on the reference canvas.
+#include <type_traits>
 
-#include "game/data/GameTypes.h"
-#include "game/framework/UIManager.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIRect.h"
+#include "game/ui/EndPopups.h"
+#include "game/ui/MiscPopups.h"
+#include "game/ui/PopupArmory.h"
+#include "game/ui/ScreenHome.h"
 #include "game/ui/ScreenInGame.h"
 
 namespace ll {
 
-class ScreenHome : public ScreenBase {};
-class ScreenLevel : public ScreenBase {};
+// A stretched view node with its canvas group and the view component on it,
+// registered with the manager's screens or popups. Starts hidden.
+template <typename T>
+T* AddView(Scene& scene, Node* canvas, const char* name, UIManager* ui) {
+    Node* n = scene.CreateNode(name, canvas);
+    n->AddComponent<UIRect>()->SetStretch();
+    auto* group = n->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    T* v = n->AddComponent<T>();
+    if constexpr (std::is_base_of_v<ScreenBase, T>) {
+        v->cvGroup = group;
+        if (ui) ui->arrScreens.push_back(v);
+    } else {
+        v->canvasGroup = group;
+        if (ui) ui->arrPopups.push_back(v);
+    }
+    return v;
+}
 
-// The armory as the in-game screen opens it; the armory itself is built later
-// and registered then. Until it is, the registry finds no armory.
-class PopupArmory : public PopupBase {
-  public:
-    ScreenBase* backScreen = nullptr;
-    virtual void ShowBtnStart(bool /*isShow*/) {}
-};
-
-class PopupUnlockWp : public PopupBase {
-  public:
-    WeaponType weaponType = WeaponType::None;
-    virtual void SetWeapon(WeaponType type) { weaponType = type; }
-};
-
-class PopupWin : public PopupBase {
-  public:
-    int level = 0;
-    virtual void SetLevel(int lv) { level = lv; }
-};
-
-class PopupLose : public PopupBase {};
-class RateUs : public PopupBase {};
+// Each builder adds its views under `canvas` and registers them; they are
+// called in drawing order (later ones cover earlier ones).
+void BuildHomeViews(Scene& scene, Node* canvas, UIManager* ui);    // home, level list
+void BuildArmoryViews(Scene& scene, Node* canvas, UIManager* ui);  // armory, details popups
+void BuildEndPopups(Scene& scene, Node* canvas, UIManager* ui);    // win, lose, revive, gift, ability
+void BuildMiscPopups(Scene& scene, Node* canvas, UIManager* ui);   // unlocked weapon, rating
 
 }  // namespace ll
