@@ -130,6 +130,7 @@ void WeaponGun::OnFire() {
 void WeaponGun::OnShoot() {
     ShowFire();
     SetBulletCount(bulletCount - 1);
+    WeaponLinks::ShotFired();
     WeaponLinks::CameraShake(effectTime, shakeStr);
 }
 

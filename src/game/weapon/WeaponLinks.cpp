@@ -52,6 +52,18 @@ void UpdateBullet(float percen, int bulletCount) {
     if (auto& display = BulletDisplay()) display(percen, bulletCount);
 }
 
+namespace {
+uint64_t shotCount = 0;
+}  // namespace
+
+void ShotFired() {
+    ++shotCount;
+}
+
+uint64_t ShotCount() {
+    return shotCount;
+}
+
 void CameraShake(float duration, float magnitude) {
     Camera* cam = Camera::Main();
     if (auto* shake = cam ? cam->node().GetComponent<ll::CameraShake>() : nullptr)

@@ -2,6 +2,7 @@
 // The weapons' calls into the player, the HUD, the camera and the level, kept
 // in one place so the weapons stay testable without a full game scene: every
 // call does nothing when its receiver is missing.
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/Math.h"
@@ -25,6 +26,10 @@ void HideLine(Player* player, int index);
 std::function<void(float, int)>& BulletDisplay();
 void UpdateBullet(float percen, int bulletCount);
 void CameraShake(float duration, float magnitude);
+// Every shot any gun fires, counted since the program started (run summaries
+// take differences).
+void ShotFired();
+uint64_t ShotCount();
 // Arms or disarms the player's hand watchdog.
 void SetHandWatch(Player* player, bool allow);
 // The hand's trip to the belt; returns the path tween (empty when there is no slot component).
