@@ -1,5 +1,6 @@
 #pragma once
-// Popups around the level loop: the weapon unlocked at a win, the rating.
+// Popups around the level loop: the weapon unlocked at a win, the trial gun,
+// the rating.
 #include "game/data/GameTypes.h"
 #include "game/framework/UIManager.h"
 
@@ -12,5 +13,14 @@ class PopupUnlockWp : public PopupBase {
 };
 
 class RateUs : public PopupBase {};
+
+// Offers a still-locked gun for one level, with a damage bonus that grows with
+// the replays of the same level.
+class PopupTestWp : public PopupBase {
+  public:
+    int dameBonusTimes = 0;
+    // Whether some gun is still locked, so there is something to offer.
+    static bool AllowShow();
+};
 
 }  // namespace ll

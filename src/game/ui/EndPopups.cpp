@@ -1,0 +1,437 @@
+#include "game/ui/EndPopups.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+#include "game/ads/AdsManager.h"
+#include "game/framework/AudioManager.h"
+#include "game/framework/GameManager.h"
+#include "game/level/LevelManager.h"
+#include "game/map/MapManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerAbility.h"
+#include "game/player/PlayerHealth.h"
+#include "game/ui/Views.h"
+
+namespace ll {
+
+namespace {
+
+// The managers when the scene has them; a popup never creates stand-ins.
+template <typename T>
+T* Existing() {
+    return T::HasInstance() ? T::Instance() : nullptr;
+}
+
+void Play(AudioType type) {
+    if (auto* audio = Existing<AudioManager>()) audio->PlayOnceShot(type, 1);
+}
+void Click() {
+    Play(AudioType::CLICK);
+}
+
+// Click, then the interstitial step; `then` runs once it is over.
+void AdGated(const char* placement, AdsManager::Action then) {
+    Click();
+    AdsManager::instance().ShowAdUnit(std::move(then), placement);
+}
+
+GameManager* Gm() {
+    return Existing<GameManager>();
+}
+
+Player* CurrentPlayer() {
+    auto* gm = Gm();
+    return gm ? gm->GetPlayer() : nullptr;
+}
+
+void SetTimeScale(float scale) {
+    if (auto* gm = Gm())
+        gm->SetTimeScale(scale);
+    else
+        Time::timeScale = scale;
+}
+
+void StartLevel() {
+    if (auto* gm = Gm()) gm->StartLevel();
+}
+
+int CurrentLevel() {
+    auto* gm = Gm();
+    return gm && gm->levelManager ? gm->levelManager->GetLevel() : 1;
+}
+
+void LeaveLevelFor(bool levelList) {
+    auto* ui = Existing<UIManager>();
+    if (!ui) return;
+    ui->HideScreen<ScreenInGame>();
+    if (levelList) ui->ShowScreen<ScreenLevel>();
+}
+
+void Bind(Button* btn, std::function<void()> fn) {
+    if (btn) btn->onClick.AddListener(std::move(fn));
+}
+
+}  // namespace
+
+// --- PopupWin ---
+
+void PopupWin::OnInit() {
+    if (!bound_) {
+        bound_ = true;
+        Bind(btnNext, [this] { OnBtnNextClick(); });
+        Bind(btnReplay, [this] { OnBtnReplayClick(); });
+        Bind(btnLevel, [this] { OnBtnLevelClick(); });
+        // The stars grow back to their authored scale at every showing.
+        starScales_.clear();
+        for (Image* star : starList) starScales_.push_back(star ? star->node().localScale() : Vec2{1, 1});
+    }
+    PopupBase::OnInit();
+}
+
+void PopupWin::OnShow() {
+    PopupBase::OnShow();
+    if (panel) {
+        Tween::Kill(panel);
+        panel->SetLocalPosition({1000, 0});
+        Tween::LocalMoveX(panel, 500, animTime).SetEase(Ease::Linear).SetUpdate(UpdateType::Real);
+    }
+    for (size_t i = 0; i < starList.size(); ++i) {
+        Image* star = starList[i];
+        if (!star) continue;
+        Node* n = star->GetNode();
+        Tween::Kill(n);
+        n->SetLocalScale({0, 0});
+        const Vec2 to = i < starScales_.size() ? starScales_[i] : Vec2{1, 1};
+        Tween::Scale(n, to, animStarTime)
+            .SetDelay(animTime + animStarTime * static_cast<float>(i + 1))
+            .SetUpdate(UpdateType::Real)
+            .OnStart([] { Play(AudioType::Star); });
+    }
+    AdsManager::instance().ShowMRECs();
+}
+
+void PopupWin::OnHide() {
+    PopupBase::OnHide();
+    AdsManager::instance().HideMRECs();
+}
+
+void PopupWin::SetTitle(std::string text) {
+    title = std::move(text);
+    if (tmpLevel) tmpLevel->SetText(title);
+}
+
+void PopupWin::ShowNext(bool shown) {
+    nextShown_ = shown;
+    if (btnNext) btnNext->node().SetActive(shown);
+}
+
+void PopupWin::SetLevel(int level) {
+    isTutorial = false;
+    currentLevel = level;
+    SetTitle("Level " + std::to_string(level));
+    ShowNext(level < ScreenLevel::LevelCount());
+    SetActiveReplay(true);
+}
+
+void PopupWin::SetPassTutorial() {
+    isTutorial = true;
+    SetTitle("Tutorial");
+    ShowNext(true);
+    SetActiveReplay(false);
+}
+
+void PopupWin::SetActiveReplay(bool isActive) {
+    if (btnReplay) btnReplay->SetInteractable(isActive);
+}
+
+void PopupWin::OnBtnNextClick() {
+    AdGated("win_next_lv_click", [this] {
+        OnHide();
+        if (isTutorial) {
+            if (auto* ui = Existing<UIManager>()) {
+                ui->ShowScreen<ScreenHome>();
+                ui->HideScreen<ScreenInGame>();
+            }
+            return;
+        }
+        // The win already made the next level the current one.
+        StartLevel();
+        if (auto* gm = Gm())
+            if (gm->mapManager) gm->mapManager->LoadLevel(currentLevel + 1);
+    });
+}
+
+void PopupWin::OnBtnLevelClick() {
+    AdGated("win_lv_click", [this] {
+        OnHide();
+        LeaveLevelFor(true);
+    });
+}
+
+void PopupWin::OnBtnReplayClick() {
+    AdGated("win_replay_click", [this] {
+        OnHide();
+        if (auto* gm = Gm())
+            if (gm->levelManager) gm->levelManager->SetLevel(currentLevel);
+        StartLevel();
+    });
+}
+
+// --- PopupLose ---
+
+void PopupLose::OnInit() {
+    if (!bound_) {
+        bound_ = true;
+        Bind(btnLevel, [this] { OnBtnLevelClick(); });
+        Bind(btnReplay, [this] { OnBtnReplayClick(); });
+        Bind(btnBack, [this] { OnBtnBackClick(); });
+    }
+    PopupBase::OnInit();
+}
+
+void PopupLose::OnShow() {
+    PopupBase::OnShow();
+    AdsManager::instance().ShowMRECs();
+}
+
+void PopupLose::OnHide() {
+    PopupBase::OnHide();
+    AdsManager::instance().HideMRECs();
+}
+
+void PopupLose::OnBtnLevelClick() {
+    AdGated("lose_lv_click", [this] {
+        OnHide();
+        LeaveLevelFor(true);
+    });
+}
+
+void PopupLose::OnBtnReplayClick() {
+    AdsManager::instance().ShowAdUnit([this] { Replay(); }, "lose_replay_click");
+    Click();
+}
+
+void PopupLose::Replay() {
+    OnHide();
+    const int level = CurrentLevel();
+    if (level != cachedLevel) {
+        replayCount = 1;
+        cachedLevel = level;
+        StartLevel();
+        return;
+    }
+    replayCount += 1;
+    auto* ui = Existing<UIManager>();
+    // The trial gun offer starts the level itself once it is closed or taken.
+    if (replayCount % 2 == 0 && ui && ui->GetPopup<PopupTestWp>() && PopupTestWp::AllowShow()) {
+        if (auto* offer = ui->ShowPopup<PopupTestWp>()) offer->dameBonusTimes = replayCount / 2;
+        return;
+    }
+    StartLevel();
+}
+
+void PopupLose::OnBtnBackClick() {
+    AdGated("lose_back_click", [this] {
+        OnHide();
+        LeaveLevelFor(false);
+        if (auto* gm = Gm()) gm->BackGame();
+    });
+}
+
+// --- PopupRevive ---
+
+void PopupRevive::OnInit() {
+    if (!bound_) {
+        bound_ = true;
+        Bind(btnGiveUp, [this] { OnBtnCloseClick(); });
+        Bind(btnRevive, [this] { OnBtnReviveClick(); });
+    }
+    PopupBase::OnInit();
+}
+
+void PopupRevive::OnShow() {
+    PopupBase::OnShow();
+    if (btnClose) {
+        Tween::Kill(btnClose);
+        btnClose->SetLocalScale({0, 0});
+    }
+    count = DELAY_TIME;
+    if (tmpCount) tmpCount->SetText(std::to_string(count));
+    // One real-time second per step, ten steps; the last one ends the offer.
+    tween.Kill();
+    tween = Tween::Sequence(&scene());
+    for (int i = 0; i < DELAY_TIME; ++i)
+        tween.AppendInterval(1).AppendCallback([this] {
+            count -= 1;
+            if (tmpCount) tmpCount->SetText(std::to_string(count));
+            if (count > 0) return;
+            OnHide();
+            if (Player* p = CurrentPlayer()) p->Dead();
+        });
+    tween.SetUpdate(UpdateType::Real);
+    if (btnClose)
+        Tween::Scale(btnClose, 1, GIVE_UP_GROW_TIME).SetDelay(GIVE_UP_DELAY).SetUpdate(UpdateType::Real);
+    SetTimeScale(0);
+}
+
+void PopupRevive::OnHide() {
+    PopupBase::OnHide();
+    SetTimeScale(1);
+}
+
+void PopupRevive::OnBtnCloseClick() {
+    OnHide();
+    tween.Kill();
+    if (Player* p = CurrentPlayer()) p->Dead();
+    Click();
+}
+
+void PopupRevive::OnBtnReviveClick() {
+    Click();
+    AdsManager::instance().ShowRewardVideo(
+        [this] {
+            OnHide();
+            tween.Kill();
+            if (Player* p = CurrentPlayer()) p->Revive();
+        },
+        "revive");
+}
+
+// --- PopupGift ---
+
+void PopupGift::OnInit() {
+    if (!bound_) {
+        bound_ = true;
+        Bind(btnClaim, [this] { OnBtnClaimClick(); });
+        Bind(btnClose, [this] { OnBtnCloseClick(); });
+    }
+    PopupBase::OnInit();
+    if (!healList.empty() && healList.front()) startPos = healList.front()->localPosition();
+}
+
+void PopupGift::OnShow() {
+    PopupBase::OnShow();
+    StopAnimations();
+    Swing();
+    particles_ = StartRoutine(Particles());
+    SetTimeScale(0);
+}
+
+void PopupGift::OnHide() {
+    PopupBase::OnHide();
+    StopAnimations();
+    SetTimeScale(1);
+}
+
+void PopupGift::Swing() {
+    if (!rectHeart) return;
+    Node* heart = rectHeart;
+    // A turn about the vertical axis shows as the picture narrowing.
+    auto apply = [this, heart](float deg) {
+        heartTurn = deg;
+        heart->SetLocalScale({std::cos(deg * 3.14159265f / 180), heart->localScale().y});
+    };
+    Tween::To([this] { return heartTurn; }, apply, -45.0f * static_cast<float>(dir), 1.5f, heart, &scene())
+        .SetUpdate(UpdateType::Real)
+        .SetLink(heart)
+        .OnComplete([this] {
+            dir = -dir;
+            Swing();
+        });
+}
+
+Routine PopupGift::Particles() {
+    for (Node* particle : healList) {
+        if (particle) ZoomOut(particle);
+        co_await WaitForSecondsRealtime{rate};
+    }
+}
+
+void PopupGift::ZoomOut(Node* particle) {
+    xDir = -xDir;
+    const float x = Random::Range(0.0f, offsetX * static_cast<float>(xDir));
+    const float y = Random::Range(-offsetY, offsetY);
+    particle->SetLocalPosition(startPos + Vec2{x, y});
+    Tween::LocalMoveY(particle, startPos.y + y + distance, 2 * animTime).SetUpdate(UpdateType::Real);
+    Tween::Scale(particle, Vec2{scaleSize, scaleSize}, animTime)
+        .SetUpdate(UpdateType::Real)
+        .OnComplete([this, particle] { ZoomIn(particle); });
+}
+
+void PopupGift::ZoomIn(Node* particle) {
+    Tween::Scale(particle, 0, animTime).SetUpdate(UpdateType::Real).OnComplete([this, particle] {
+        ZoomOut(particle);
+    });
+}
+
+void PopupGift::StopAnimations() {
+    for (Node* particle : healList) {
+        if (!particle) continue;
+        particle->SetLocalScale({0, 0});
+        Tween::Kill(particle);
+    }
+    if (rectHeart) Tween::Kill(rectHeart);
+    StopRoutine(particles_);
+}
+
+void PopupGift::OnBtnClaimClick() {
+    Click();
+    AdsManager::instance().ShowRewardVideo(
+        [this] {
+            OnHide();
+            Player* p = CurrentPlayer();
+            if (auto* health = p ? p->GetCom<PlayerHealth>() : nullptr) health->Regen(hp, 0.5f);
+        },
+        "giftbox");
+}
+
+void PopupGift::OnBtnCloseClick() {
+    OnHide();
+    Click();
+}
+
+// --- PopupAbility ---
+
+void PopupAbility::OnInit() {
+    if (!bound_) {
+        bound_ = true;
+        Bind(btnClaim, [this] { OnBtnClaimClick(); });
+        Bind(btnClose, [this] { OnBtnCloseClick(); });
+    }
+    PopupBase::OnInit();
+}
+
+void PopupAbility::OnShow() {
+    PopupBase::OnShow();
+    SetTimeScale(0);
+}
+
+void PopupAbility::OnHide() {
+    PopupBase::OnHide();
+    SetTimeScale(1);
+}
+
+void PopupAbility::SetAbility(const AbilityConfig& value) {
+    config = value;
+    if (imgIcon) imgIcon->SetSprite(config.icon);
+    if (tmpDescrip) tmpDescrip->SetText(config.description);
+}
+
+void PopupAbility::OnBtnClaimClick() {
+    OnHide();
+    Player* p = CurrentPlayer();
+    if (auto* ability = p ? p->GetCom<PlayerAbility>() : nullptr) ability->SetAbility(config.type);
+    Click();
+}
+
+void PopupAbility::OnBtnCloseClick() {
+    OnHide();
+    Click();
+}
+
+}  // namespace ll
