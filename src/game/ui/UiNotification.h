@@ -7,6 +7,9 @@ namespace ll {
 class UiNotification : public Component {
   public:
     void OnInits() {}
+    // Show or hide the badges of the gun and melee buttons.
+    void ShowNotiGun(bool /*isShow*/) {}
+    void ShowNotiMelee(bool /*isShow*/) {}
 };
 
 }  // namespace ll

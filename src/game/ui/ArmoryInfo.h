@@ -1,0 +1,71 @@
+#pragma once
+// The details popups opened from an armory cell's info button: the weapon's
+// figures as white labels with orange values.
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
+#include "game/data/WeaponAsset.h"
+#include "game/framework/UIManager.h"
+
+namespace ll {
+
+// The details panel is authored for 16:9; on a wider screen it shrinks by
+// height x 16/9 / width so it keeps its margins. It never grows: the canvas
+// keeps a 16:9 picture, so a narrower window has no room for a larger panel.
+float InfoPanelScale(int screenWidth, int screenHeight);
+
+// The texts of the details lines.
+namespace ArmoryText {
+std::string FiringMode(const std::string& mode);
+std::string Damage(int damage);
+std::string Damage(float damage);
+std::string Rate(float rate);
+std::string MagazineSize(int size);
+std::string Recoil(float recoil);
+std::string ReloadRate(float rate);
+std::string StoppingPower(float power);
+std::string KnockBackPower(float power);
+std::string Decapitation(float chance);
+std::string UnlockAt(int level);
+}  // namespace ArmoryText
+
+class PopupGunInfo : public PopupBase {
+  public:
+    Image* imgIcon = nullptr;
+    Text* tmpName = nullptr;
+    Text* tmpDiscription = nullptr;
+    Text* tmpFiringMode = nullptr;
+    Text* tmpDame = nullptr;
+    Text* tmpRate = nullptr;
+    Text* tmpMagazineSize = nullptr;
+    Text* tmpRecoil = nullptr;
+    Text* tmpReloadRate = nullptr;
+    Text* tmpStoppingPower = nullptr;
+    UIRect* rectPanel = nullptr;
+    Button* btnBack = nullptr;
+
+    void OnInit() override;
+    void SetInfo(const GunInfoConfig& config);
+    void OnBtnBackClick();
+};
+
+class PopupMeleeInfo : public PopupBase {
+  public:
+    Image* imgIcon = nullptr;
+    Text* tmpName = nullptr;
+    Text* tmpDame = nullptr;
+    Text* tmpRate = nullptr;
+    Text* tmpKnockBackPower = nullptr;
+    Text* tmpDecapitation = nullptr;
+    UIRect* rectPanel = nullptr;
+    Button* btnBack = nullptr;
+
+    void OnInit() override;
+    void SetInfo(const MeleeInfoConfig& config);
+    void OnBtnBackClick();
+};
+
+}  // namespace ll
