@@ -4,15 +4,26 @@
 
 namespace ll {
 
-// The first-run tutorial's driver, as the game controller sees it: the two
-// stored flags and the entry points.
+// The first-run tutorial's driver: the two stored flags, the entry points and
+// the completion that hands the player the first loadout. No lesson steps are
+// authored yet, so starting the tutorial completes it at once: the player gets
+// the bat and the pistol loadout and the "Tutorial" win popup leads home.
 class TutorialManager : public Component {
   public:
-    bool IsPassTutorial() const { return Prefs::Instance().GetInt("passTutorial", 0) != 0; }
-    bool IsPassTutUse2rdWp() const { return Prefs::Instance().GetInt("passTutUse2rdWp", 0) != 0; }
+    static constexpr const char* PASS_KEY = "passTutorial";
+    static constexpr const char* PASS_2RD_WP_KEY = "passTutUse2rdWp";
+
+    bool IsPassTutorial() const { return Prefs::Instance().GetInt(PASS_KEY, 0) == 1; }
+    bool IsPassTutUse2rdWp() const { return Prefs::Instance().GetInt(PASS_2RD_WP_KEY, 0) == 1; }
     void OnInits() {}
     void Clear() {}
-    void StartTutorial() {}
+    void StartTutorial();
+    void OnTutorialComplete();
+
+    int tutorialIndex = 0;
+
+  private:
+    void Complete();
 };
 
 }  // namespace ll
