@@ -20,20 +20,23 @@ constexpr float CELL_HEIGHT = 160;
 // Icons are sized by the weapon data (edge 150 to 250); these fit them to the rows.
 constexpr float CELL_ICON_SCALE = 0.8f;
 constexpr float SLOT_ICON_SCALE = 0.85f;
+// Melee icons are slim: they may take the full length.
+constexpr float MELEE_ICON_SCALE = 1.05f;
 // Melee icons stand upright; lying down they read like the guns in a row.
 constexpr float MELEE_ICON_TURN = -90;
 
-// A button with its icon on the left and a large label on the right.
+// A button with its icon on the left and a large label filling the rest.
 Button* WideBtn(UiBuilder& b, const char* name, Node* parent, Vec2 anchor, Vec2 size, Vec2 pos,
                 const std::string& icon, const char* label, Color iconColor) {
     Button* btn = b.Btn(name, parent, anchor, size, pos, icon, nullptr, iconColor);
-    float iconSide = size.y * 0.5f;
+    float iconSide = size.y * 0.45f;
     if (auto* r = btn->node().Find("Icon")->GetComponent<UIRect>()) {
         r->sizeDelta = {iconSide, iconSide};
-        r->SetAnchoredPosition({-size.x * 0.5f + size.y * 0.55f, 0});
+        r->SetAnchoredPosition({-size.x * 0.5f + size.y * 0.5f, 0});
     }
-    b.Label(btn->GetNode(), "Label", label, size.y * 0.34f, true, CENTER, {size.x - size.y, size.y * 0.6f},
-            {size.y * 0.3f, 0});
+    float left = -size.x * 0.5f + size.y * 0.85f, right = size.x * 0.5f - size.y * 0.15f;
+    b.Label(btn->GetNode(), "Label", label, size.y * 0.3f, true, CENTER, {right - left, size.y * 0.6f},
+            {(left + right) * 0.5f, 0});
     return btn;
 }
 
@@ -50,8 +53,8 @@ Image* WeaponIcon(UiBuilder& b, Node* parent, Vec2 anchor, Vec2 pos, float scale
 Image* StatBar(UiBuilder& b, Node* cell, float x, float y, const std::string& icon, const char* caption) {
     Node* stat = b.Rect("Stat", cell, LEFT, {310, 34}, {x, y}, {0, 0.5f});
     b.Icon(stat, icon, {28, 28}, {-141, 0}, CAPTION);
-    b.Label(stat, "Caption", caption, 21, true, CENTER, {130, 30}, {-53, 0}, TextAlign::Left, CAPTION);
-    Node* back = b.Rect("Bar", stat, CENTER, {140, 14}, {85, 0});
+    b.Label(stat, "Caption", caption, 19, true, CENTER, {138, 30}, {-49, 0}, TextAlign::Left, CAPTION);
+    Node* back = b.Rect("Bar", stat, CENTER, {132, 14}, {89, 0});
     b.Panel(back, BAR_BACK, 5);
     Image* fill = b.Panel(b.Stretch("Fill", back), ACCENT, 0);
     fill->type = ImageType::Filled;
@@ -64,7 +67,7 @@ Image* StatBar(UiBuilder& b, Node* cell, float x, float y, const std::string& ic
 // lock overlay covers them and the select button, while the info button
 // stays on top and pressable.
 template <typename Cell>
-Cell* CellFrame(UiBuilder& b, Node* parent, const char* name, float turn) {
+Cell* CellFrame(UiBuilder& b, Node* parent, const char* name, bool melee) {
     Node* n = b.Rect(name, parent, TOP, {LIST_WIDTH, CELL_HEIGHT}, {}, {0.5f, 1});
     auto* cell = n->AddComponent<Cell>();
     cell->spriteNormal = "armory_cell_normal";
@@ -72,7 +75,8 @@ Cell* CellFrame(UiBuilder& b, Node* parent, const char* name, float turn) {
     cell->imgFrame = n->AddComponent<Image>();
     cell->imgFrame->SetSprite(cell->spriteNormal);
 
-    cell->imgIcon = WeaponIcon(b, n, LEFT, {150, 0}, CELL_ICON_SCALE, turn);
+    cell->imgIcon = melee ? WeaponIcon(b, n, LEFT, {150, 0}, MELEE_ICON_SCALE, MELEE_ICON_TURN)
+                          : WeaponIcon(b, n, LEFT, {150, 0}, CELL_ICON_SCALE, 0);
     Node* badge = b.Rect("New", n, TOP_LEFT, {100, 72}, {56, -30});
     cell->imgNew = badge->AddComponent<Image>();
     cell->imgNew->SetSprite("armory_new");
@@ -108,7 +112,7 @@ void CellButtons(UiBuilder& b, Cell* cell) {
 
 Node* BuildGunCell(Scene& scene, Node* parent) {
     UiBuilder b{scene};
-    auto* cell = CellFrame<ItemSelectGun>(b, parent, "ItemSelectGun", 0);
+    auto* cell = CellFrame<ItemSelectGun>(b, parent, "ItemSelectGun", false);
     Node* n = cell->GetNode();
     cell->sliderDamage = StatBar(b, n, 290, -4, "armory_stat_damage", "DAMAGE");
     cell->sliderSpeed = StatBar(b, n, 610, -4, "armory_stat_rate", "FIRE RATE");
@@ -120,7 +124,7 @@ Node* BuildGunCell(Scene& scene, Node* parent) {
 
 Node* BuildMeleeCell(Scene& scene, Node* parent) {
     UiBuilder b{scene};
-    auto* cell = CellFrame<ItemSelectMelee>(b, parent, "ItemSelectMelee", MELEE_ICON_TURN);
+    auto* cell = CellFrame<ItemSelectMelee>(b, parent, "ItemSelectMelee", true);
     Node* n = cell->GetNode();
     cell->sliderDamage = StatBar(b, n, 290, -4, "armory_stat_damage", "DAMAGE");
     cell->sliderSpeed = StatBar(b, n, 610, -4, "armory_stat_rate", "SPEED");
@@ -139,7 +143,8 @@ WpSelectItem* SlotButton(UiBuilder& b, Node* parent, const char* name, const cha
     item->imgFrame = n->AddComponent<Image>();
     item->imgFrame->SetSprite(item->spriteNormal);
     b.Label(n, "Caption", caption, 26, true, CENTER, {380, 34}, {0, 58}, TextAlign::Center, CAPTION);
-    item->imgIcon = WeaponIcon(b, n, CENTER, {0, -16}, SLOT_ICON_SCALE, isMelee ? MELEE_ICON_TURN : 0);
+    item->imgIcon = isMelee ? WeaponIcon(b, n, CENTER, {0, -16}, MELEE_ICON_SCALE, MELEE_ICON_TURN)
+                            : WeaponIcon(b, n, CENTER, {0, -16}, SLOT_ICON_SCALE, 0);
     Text* empty = b.Label(n, "Empty", "EMPTY", 32, true, CENTER, {380, 60}, {0, -16}, TextAlign::Center,
                           Color(1, 1, 1, 0.4f));
     item->objNotSelectWp = empty->GetNode();
@@ -202,7 +207,7 @@ struct InfoPanel {
     Node* panel;
     Image* icon;
 };
-InfoPanel InfoFrame(UiBuilder& b, PopupBase* popup, float turn) {
+InfoPanel InfoFrame(UiBuilder& b, PopupBase* popup) {
     Node* root = popup->GetNode();
     b.Panel(b.Stretch("Backdrop", root), Color(0, 0, 0, 0.75f), 0, true);
     Node* panel = b.Rect("Panel", root, CENTER, {1400, 800}, {});
@@ -210,7 +215,7 @@ InfoPanel InfoFrame(UiBuilder& b, PopupBase* popup, float turn) {
     b.Panel(b.Rect("Accent", panel, TOP, {1320, 8}, {0, -18}, {0.5f, 1}), ACCENT, 4);
     Node* iconArea = b.Rect("IconArea", panel, LEFT, {520, 600}, {300, 0});
     b.Panel(iconArea, Color(1, 1, 1, 0.05f), 24);
-    Image* icon = WeaponIcon(b, iconArea, CENTER, {}, 0.95f, turn);
+    Image* icon = WeaponIcon(b, iconArea, CENTER, {}, 0.95f, 0);
     return {root, panel, icon};
 }
 
@@ -227,7 +232,7 @@ Button* InfoBack(UiBuilder& b, Node* panel) {
 void BuildGunInfo(Scene& scene, Node* canvas, UIManager* ui) {
     UiBuilder b{scene};
     auto* p = AddView<PopupGunInfo>(scene, canvas, "PopupGunInfo", ui);
-    InfoPanel f = InfoFrame(b, p, 0);
+    InfoPanel f = InfoFrame(b, p);
     p->rectPanel = f.panel->GetComponent<UIRect>();
     p->imgIcon = f.icon;
     p->tmpName = b.Label(f.panel, "TmpName", "", 60, true, TOP_LEFT, {760, 80}, {990, -90}, TextAlign::Left);
@@ -249,7 +254,7 @@ void BuildGunInfo(Scene& scene, Node* canvas, UIManager* ui) {
 void BuildMeleeInfo(Scene& scene, Node* canvas, UIManager* ui) {
     UiBuilder b{scene};
     auto* p = AddView<PopupMeleeInfo>(scene, canvas, "PopupMeleeInfo", ui);
-    InfoPanel f = InfoFrame(b, p, 0);
+    InfoPanel f = InfoFrame(b, p);
     p->rectPanel = f.panel->GetComponent<UIRect>();
     p->imgIcon = f.icon;
     p->tmpName = b.Label(f.panel, "TmpName", "", 60, true, TOP_LEFT, {760, 80}, {990, -90}, TextAlign::Left);

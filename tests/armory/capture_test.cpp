@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/core/Options.h"
+#include "engine/render/App.h"
+#include "game/data/DataManager.h"
+#include "game/data/DataPlayer.h"
+#include "game/framework/Master.h"
+#include "game/load/GameScene.h"
+#include "game/ui/Views.h"
+
+namespace ll {
+namespace {
+
+// Runs a step once the game's boot routine is done.
+class AfterBoot : public Component {
+  public:
+    std::function<void(UIManager&)> step;
+    void Update() override {
+        if (!step || !Master::HasInstance() || !Master::Instance()->isMasterReady) return;
+        auto run = std::move(step);
+        step = nullptr;
+        run(*UIManager::Instance());
+    }
+};
+
+void OpenArmory(UIManager& ui) {
+    if (auto* data = DataManager::Instance()->GetData<DataPlayer>()) {
+        data->UnlockWp(WeaponType::MiniGun);
+        data->UnlockWp(WeaponType::AXE);
+    }
+    ui.HideScreen<ScreenHome>();
+    auto* armory = ui.GetPopup<PopupArmory>();
+    armory->backScreen = ui.GetScreen<ScreenHome>();
+    ui.ShowPopup<PopupArmory>();
+}
+
+struct Shot {
+    const char* name;
+    int width, height;
+    std::function<void(UIManager&)> step;
+};
+
+// Writes pictures of the armory and its details popups in the real game scene
+// for a look by eye. Set LL_ARMORY_CAPTURE_DIR to a folder to run it.
+TEST(ArmoryCapture, WritesThePopups) {
+    const char* dir = std::getenv("LL_ARMORY_CAPTURE_DIR");
+    if (!dir) GTEST_SKIP() << "set LL_ARMORY_CAPTURE_DIR to write the pictures";
+    auto melee = [](UIManager& ui) {
+        OpenArmory(ui);
+        ui.GetPopup<PopupArmory>()->meleeItem->btnClick->Press();
+    };
+    const Shot shots[] = {
+        {"guns", 1280, 720, OpenArmory},
+        {"guns_wide", 1560, 720, OpenArmory},
+        {"melee", 1280, 720, melee},
+        {"gun_info", 1280, 720,
+         [](UIManager& ui) {
+             OpenArmory(ui);
+             auto* list = ui.GetPopup<PopupArmory>()->selectGun;
+             for (ItemSelectGun* cell : list->Cells())
+                 if (cell->config.type == WeaponType::AKM) cell->btnInfo->Press();
+         }},
+        {"melee_info", 1280, 720,
+         [](UIManager& ui) {
+             OpenArmory(ui);
+             if (auto* info = ui.ShowPopup<PopupMeleeInfo>())
+                 if (auto* assets = DataManager::Instance()->GetAsset<MeleeInfoAsset>())
+                     info->SetInfo(*assets->GetConfig(WeaponType::MURAMASA));
+         }},
+    };
+    for (const Shot& shot : shots) {
+        std::filesystem::path data = std::filesystem::temp_directory_path() / "ll_armory_capture";
+        std::filesystem::remove_all(data);
+        Options options;
+        options.headless = true;
+        options.frames = 150;
+        options.width = shot.width;
+        options.height = shot.height;
+        options.dataDir = data.string();
+        options.capture = std::string(dir) + "/armory_" + shot.name + ".png";
+        App app;
+        ASSERT_TRUE(app.Init(options));
+        GameBootstrap boot;
+        ASSERT_TRUE(boot.Prepare(options, app.ContentDir()));
+        int code = app.Run([&](Scene& scene, App&) {
+            BuildGameScene(scene, boot, options);
+            scene.CreateNode("AfterBoot")->AddComponent<AfterBoot>()->step = shot.step;
+        });
+        EXPECT_EQ(code, 0);
+        std::filesystem::remove_all(data);
+    }
+}
+
+}  // namespace
+}  // namespace ll
