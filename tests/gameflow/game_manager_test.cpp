@@ -3,11 +3,18 @@
 #include <nlohmann/json.hpp>
 
 #include "FlowFixture.h"
+#include "game/enemy/zombie/Zombie.h"
 
 using namespace ll;
 using namespace ll::test;
 
 namespace {
+
+// A zombie on the road that remembers being told of the player's death.
+struct RecordingZombie : Zombie {
+    int playerDead = 0;
+    void OnPlayerDead() override { ++playerDead; }
+};
 
 class GameManagerTest : public FlowTest {
   protected:
@@ -26,6 +33,16 @@ class GameManagerTest : public FlowTest {
         world->levels()->levelSave.highestLevel = highest;
         world->ui->HideScreen<ScreenHome>();
         gm->StartLevel();
+    }
+    // The level the spawner is playing (0 for none).
+    int SpawnerLevel() const {
+        const GameLevelConfig* c = gm->spawner->gameLevelConfig;
+        return c ? c->levelConfig.level : 0;
+    }
+    RecordingZombie* ZombieOnTheRoad() {
+        auto* z = scene->CreateNode("Zombie")->AddComponent<RecordingZombie>();
+        gm->spawner->zombieList.push_back(z);
+        return z;
     }
     std::vector<std::string> EventNames() const {
         std::vector<std::string> names;
@@ -115,9 +132,10 @@ TEST_F(GameManagerTest, ALevelEndsOnlyOnce) {
     EXPECT_EQ(world->com<RecordingWeapon>()->wins, 1);
 
     // A death after the win still plays the death music and tells the spawner.
+    RecordingZombie* zombie = ZombieOnTheRoad();
     gm->OnPlayerDead();
     EXPECT_TRUE(gm->deadAudio->isPlaying());
-    EXPECT_TRUE(gm->spawner->isPlayerDead);
+    EXPECT_EQ(zombie->playerDead, 1);
     EXPECT_FLOAT_EQ(world->audio->musicSource->volume(), 0.5f);
     Run(2);
     EXPECT_FALSE(Shown(world->lose));
@@ -126,11 +144,12 @@ TEST_F(GameManagerTest, ALevelEndsOnlyOnce) {
 
 TEST_F(GameManagerTest, DeathLosesTheLevelOnce) {
     Play(4, 3);
+    RecordingZombie* zombie = ZombieOnTheRoad();
     gm->OnPlayerDead();
     EXPECT_EQ(EventNames(), std::vector<std::string>{"level_fail"});
     EXPECT_TRUE(gm->isEndGame);
     EXPECT_TRUE(gm->deadAudio->isPlaying());
-    EXPECT_TRUE(gm->spawner->isPlayerDead);
+    EXPECT_EQ(zombie->playerDead, 1);
     EXPECT_GE(world->com<RecordingWeapon>()->clears, 1) << "the trial weapon's bonus is cleared";
     Run(0.9f);
     EXPECT_FALSE(Shown(world->lose));
@@ -177,7 +196,7 @@ TEST_F(GameManagerTest, StartFromTheArmoryRunsAtOnce) {
     Play(3, 2);
     EXPECT_TRUE(p->isActive);
     EXPECT_FLOAT_EQ(p->GetNode()->position().x, PLAYER_START.x);
-    EXPECT_EQ(gm->spawner->level, 3);
+    EXPECT_EQ(SpawnerLevel(), 3);
     EXPECT_EQ(world->inGame->shownLevel, 3);
     EXPECT_FALSE(world->fade->node().activeSelf()) << "no fade from the armory";
     EXPECT_FLOAT_EQ(world->follow->node().position().x, PLAYER_START.x) << "the camera snaps to the player";
@@ -205,15 +224,15 @@ TEST_F(GameManagerTest, ReplayFadesToBlackEvenWhilePaused) {
     ASSERT_EQ(world->levels()->CurrentLevelId(), 2);
     gm->SetTimeScale(0);  // the win popup's next button: still paused
     world->inGame->shownLevel = 0;
-    gm->spawner->level = 0;
+    gm->spawner->gameLevelConfig = nullptr;
     gm->StartLevel();
     EXPECT_TRUE(world->fade->node().activeSelf());
     EXPECT_FLOAT_EQ(world->fade->color.a, 0);
     Run(0.5f);
     EXPECT_NEAR(world->fade->color.a, 0.5f, 0.05f);
-    EXPECT_EQ(gm->spawner->level, 0) << "not before full black";
+    EXPECT_EQ(SpawnerLevel(), 0) << "not before full black";
     Run(0.55f);
-    EXPECT_EQ(gm->spawner->level, 2);
+    EXPECT_EQ(SpawnerLevel(), 2);
     EXPECT_EQ(world->inGame->shownLevel, 2);
     EXPECT_FALSE(gm->isEndGame);
 }

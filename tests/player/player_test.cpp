@@ -15,7 +15,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Graphic.h"
-#include "game/enemy/Enemy.h"
+#include "game/enemy/zombie/Zombie.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/UIManager.h"
 #include "game/level/Spawner.h"
@@ -216,7 +216,7 @@ TEST_F(PlayerTest, ARestingFingerKeepsRapidFireButAimsOnlyOnMovedFrames) {
 
 TEST_F(PlayerTest, ZombiesCloserThanTheCheckDistanceSlowTheWalk) {
     Node* z = scene->CreateNode("Zombie");
-    auto* zombie = z->AddComponent<Enemy>();
+    auto* zombie = z->AddComponent<Zombie>();
     spawner->zombieList.push_back(zombie);
     struct Case {
         float gap;

@@ -35,7 +35,7 @@ TEST_F(ZombieTest, HpExactlyZeroKillsAndACorpseNeverDiesTwice) {
     r.health->TakeDame(Weapon(50), r.part(BodyType::Head), {1, 0});  // 100 - 50 x 2
     EXPECT_FLOAT_EQ(r.health->currentHp, 0);
     ASSERT_TRUE(r.zombie->isDead);
-    EXPECT_EQ(spawner->zombieList, std::vector<Enemy*>{other.zombie});
+    EXPECT_EQ(spawner->zombieList, std::vector<Zombie*>{other.zombie});
     EXPECT_FALSE(r.anim->enabled());
 
     r.health->TakeDame(Weapon(10), r.part(BodyType::Chest), {1, 0});

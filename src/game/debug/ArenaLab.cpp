@@ -14,8 +14,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderable.h"
 #include "game/enemy/zombie/Zombie.h"
-#include "game/enemy/zombie/ZombieHealth.h"
-#include "game/enemy/zombie/ZombieSkin.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/PoolManager.h"
 #include "game/level/Spawner.h"
@@ -34,7 +32,6 @@ constexpr float LEAD_IN = 2.5f;    // seconds of the banner before a wave walks 
 constexpr float SPAWN_GAP = 0.7f;  // between two zombies of a wave
 constexpr float WAVE_PERIOD = 9;   // the next wave comes even if some are left ...
 constexpr int MAX_ALIVE = 12;      // ... unless the road is already this full
-constexpr float CORPSE_TIME = 8;   // corpses go back to their pool after this
 constexpr float LANE_TOP = -2.3f, LANE_BOTTOM = -4.2f;
 constexpr float SPAWN_AHEAD = 10.2f;  // from the camera's centre: just past the right edge
 constexpr int64_t BOT_POINTER = 77;
@@ -61,7 +58,7 @@ class ArenaDriver : public Component {
         }
         deadFor_ = 0;
         if (!player->isActive) return;
-        TrimCorpses(spawner);
+        TakeOverRoad(spawner);
         RunWaves(spawner);
         if (bot) Bot(gm, player, spawner);
     }
@@ -88,8 +85,6 @@ class ArenaDriver : public Component {
     void Restart(GameManager* gm, Spawner* spawner) {
         deadFor_ = 0;
         spawner->ClearlAll();
-        tracked_.clear();
-        corpses_.clear();
         waveStart_ = -1;
         wave_ = 0;
         gm->SetTimeScale(1);
@@ -98,10 +93,13 @@ class ArenaDriver : public Component {
         Log::Info("Arena: the player died, the level starts again");
     }
 
-    struct Corpse {
-        Zombie* zombie;
-        float diedAt;
-    };
+    // The arena's endless waves replace the level's: test mode keeps the spawner
+    // from ever ending the level, and the level's own first announcement never
+    // comes. The spawner still lists the zombies and clears the corpses.
+    static void TakeOverRoad(Spawner* spawner) {
+        spawner->StartTest();
+        spawner->spawnTween.Kill();
+    }
 
     void RunWaves(Spawner* spawner) {
         float now = Time::time;
@@ -125,7 +123,7 @@ class ArenaDriver : public Component {
 
     static int Alive(Spawner* spawner) {
         int n = 0;
-        for (Enemy* e : spawner->zombieList) n += !e->isDead;
+        for (Zombie* z : spawner->zombieList) n += !z->isDead;
         return n;
     }
 
@@ -138,33 +136,10 @@ class ArenaDriver : public Component {
         float y = Random::Range(LANE_BOTTOM, LANE_TOP);
         Vec2 at{cam->node().position().x + SPAWN_AHEAD + Random::Range(0.0f, 1.5f), y};
         Node* n = pm->SpawnObject(kind, at, 0, spawner->enemyBodyTf);
-        Zombie* z = spawner->AddZombie(n, 1);
-        if (!z) return;
+        if (!spawner->AddZombie(n, 1)) return;
         // Lower on the road draws in front.
         if (auto* g = n->GetComponent<SortingGroup>())
             g->sortingOrder = 20 + static_cast<int>((LANE_TOP - y) * 20);
-        tracked_.push_back(z);
-    }
-
-    void TrimCorpses(Spawner* spawner) {
-        for (size_t i = 0; i < tracked_.size();) {
-            Zombie* z = tracked_[i];
-            if (!z->isDead) {
-                ++i;
-                continue;
-            }
-            corpses_.push_back({z, Time::time});
-            tracked_[i] = tracked_.back();
-            tracked_.pop_back();
-        }
-        auto* pm = PoolManager::Instance();
-        std::erase_if(corpses_, [&](const Corpse& c) {
-            if (Time::time - c.diedAt < CORPSE_TIME) return false;
-            FrameWorkUtility::RemoveList(spawner->zombieList, static_cast<Enemy*>(c.zombie));
-            if (auto* skin = c.zombie->GetCom<ZombieSkin>()) skin->ResetBody();
-            if (pm) pm->DespawnObject(c.zombie->GetNode());
-            return true;
-        });
     }
 
     // The headless fight: a finger on the HUD's touch area follows the nearest
@@ -180,12 +155,12 @@ class ArenaDriver : public Component {
         Zombie* target = nullptr;
         float best = 1e9f;
         Vec2 from = player->node().position();
-        for (Enemy* e : spawner->zombieList) {
-            if (e->isDead) continue;
-            float d = Vec2::Distance(e->node().position(), from);
+        for (Zombie* z : spawner->zombieList) {
+            if (z->isDead) continue;
+            float d = Vec2::Distance(z->node().position(), from);
             if (d < best) {
                 best = d;
-                target = static_cast<Zombie*>(e);
+                target = z;
             }
         }
         if (!target || player->isDead) {
@@ -247,8 +222,6 @@ class ArenaDriver : public Component {
         down_ = false;
     }
 
-    std::vector<Zombie*> tracked_;
-    std::vector<Corpse> corpses_;
     int wave_ = 0;
     float waveStart_ = -1;
     int spawned_ = 0;

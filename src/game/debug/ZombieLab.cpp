@@ -338,6 +338,8 @@ void SetupZombieLab(Scene& scene, App& app) {
     gm->spawner->enemyBodyTf = scene.CreateNode("EnemyBody");
     gm->spawner->effectTf = scene.CreateNode("Effects");
     gm->spawner->bulletTf = scene.CreateNode("Bullets");
+    // A lab, not a level: killing the whole wave must not win anything.
+    gm->spawner->StartTest();
 
     // The city street: sky, buildings, road and the grounds.
     if (Node* map = pm->SpawnObject("Map_City")) map->SetActive(true);

@@ -12,6 +12,8 @@
 #include "game/data/DataPlayer.h"
 #include "game/data/SaveKey.h"
 #include "game/enemy/Enemy.h"
+#include "game/enemy/boss/BossBase.h"
+#include "game/enemy/zombie/Zombie.h"
 #include "game/framework/AudioManager.h"
 #include "game/framework/PoolManager.h"
 #include "game/framework/UIManager.h"
@@ -136,12 +138,12 @@ void GameManager::OnEnemyDead(Enemy* e) {
     if (e) e->SetSortingOrder(deadLayer);
 }
 
-void GameManager::OnZombieDead(Enemy* zombie) {
+void GameManager::OnZombieDead(Zombie* zombie) {
     if (spawner) spawner->OnZombieDead(zombie);
     OnEnemyDead(zombie);
 }
 
-void GameManager::OnBossDead(Enemy* boss) {
+void GameManager::OnBossDead(BossBase* boss) {
     if (spawner) spawner->OnBossDead(boss);
     OnEnemyDead(boss);
 }

@@ -17,6 +17,8 @@ class MapManager;
 class AudioSource;
 class Player;
 class Enemy;
+class Zombie;
+class BossBase;
 class Image;
 
 // Owns the level run: starts a level, hears every death, runs the win and
@@ -54,8 +56,8 @@ class GameManager : public MonoSingleton<GameManager> {
     void StartLevel();
     void StartTutorial();
     void StartTest();
-    void OnZombieDead(Enemy* zombie);
-    void OnBossDead(Enemy* boss);
+    void OnZombieDead(Zombie* zombie);
+    void OnBossDead(BossBase* boss);
     void OnPlayerDead();
     void OnWin();
     void OnLoss();

@@ -1,68 +1,271 @@
 #include "game/level/Spawner.h"
 
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/storage/Prefs.h"
+#include "engine/tween/Tween.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
 #include "game/data/GameLevelAsset.h"
-#include "game/enemy/Enemy.h"
+#include "game/data/SaveKey.h"
+#include "game/enemy/boss/BossBase.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/enemy/zombie/ZombieHealth.h"
 #include "game/enemy/zombie/ZombieSkin.h"
+#include "game/framework/AudioManager.h"
 #include "game/framework/GameManager.h"
+#include "game/framework/PoolManager.h"
 #include "game/framework/UIManager.h"
+#include "game/item/Item.h"
+#include "game/item/ItemManager.h"
+#include "game/map/MapManager.h"
+#include "game/player/Player.h"
+#include "game/ui/ScreenInGame.h"
 
 namespace ll {
+namespace {
+
+ScreenInGame* Hud() {
+    auto* ui = UIManager::Instance();
+    return ui ? ui->GetScreen<ScreenInGame>() : nullptr;
+}
+
+void PlayOnce(AudioType type) {
+    if (auto* am = AudioManager::Instance()) am->PlayOnceShot(type, 1);
+}
+
+MapManager* Maps() {
+    auto* gm = GameManager::Instance();
+    return gm ? gm->mapManager : nullptr;
+}
+
+// Where the game scene puts the spawn areas, from the camera's centre. The
+// view is 2 x orthographic size high at 16:9; zombies enter a little beyond
+// its right edge so none pops up in sight, fast ones farther out, all on the
+// road's depth the zombies walk (the player stands at y -3.2).
+constexpr float VIEW_ASPECT = 16.0f / 9.0f;
+constexpr float SLOW_AHEAD = 1.4f, FAST_AHEAD = 2.6f, BOSS_AHEAD = 2.6f;  // beyond the edge
+constexpr float AREA_WIDTH = 1.2f;
+constexpr float ROAD_Y = -3.25f, ROAD_DEPTH = 1.8f;
+constexpr float BOSS_Y = -3.2f, BOSS_DEPTH = 0.4f;
+
+}  // namespace
 
 void Spawner::OnInits() {
-    auto mk = [&](const char* name) {
-        Node* n = GetNode()->Find(name);
-        return n ? n : scene().CreateNode(name, GetNode());
+    auto* dm = DataManager::Instance();
+    asset = dm ? dm->GetAsset<GameLevelAsset>() : nullptr;
+    isShowDogWarning = Prefs::Instance().GetInt(SaveKey::dogWarningKey, 0) == 1;
+    zombieDeadTimeList.clear();
+    delay = WaitForSeconds{cleanTime};
+    // Parents the scene did not provide are made here, so effects always have a home.
+    EnsureParents();
+    StartRoutine(CleanRoutine());
+}
+
+void Spawner::EnsureParents() {
+    auto parent = [&](Node*& tf, const char* name) {
+        if (tf) return;
+        tf = GetNode()->Find(name);
+        if (!tf) tf = scene().CreateNode(name, GetNode());
     };
-    if (!enemyBodyTf) enemyBodyTf = mk("EnemyBody");
-    if (!bulletTf) bulletTf = mk("Bullets");
-    if (!effectTf) effectTf = mk("Effects");
+    parent(enemyBodyTf, "EnemyBody");
+    parent(bulletTf, "Bullets");
+    parent(effectTf, "Effects");
 }
 
-void Spawner::SpawnLevel(int lv) {
-    level = lv;
-    isPlayerDead = false;
-    gameLevelConfig = nullptr;
-    if (auto* dm = DataManager::Instance())
-        if (auto* asset = dm->GetAsset<GameLevelAsset>()) gameLevelConfig = asset->GetConfig(lv);
+Routine Spawner::CleanRoutine() {
+    for (;;) {
+        co_await delay;
+        ClearZombieDead();
+    }
 }
 
-void Spawner::OnZombieDead(Enemy* zombie) {
-    FrameWorkUtility::RemoveList(zombieList, zombie);
-}
-void Spawner::OnBossDead(Enemy* boss) {
-    FrameWorkUtility::RemoveList(bossList, boss);
-}
-
-void Spawner::OnPlayerDead() {
-    isPlayerDead = true;
-    for (Enemy* e : zombieList) e->OnPlayerDead();
-    for (Enemy* e : bossList) e->OnPlayerDead();
+void Spawner::SpawnLevel(int level) {
+    ClearlAll();
+    gameLevelConfig = asset ? asset->GetConfig(level) : nullptr;
+    waveIndex = 0;
+    spawnedCount = killedCount = 0;
+    spawnTween = Tween::DelayedCall(
+                     LEVEL_START_DELAY, [this] { SpawnWaveDelay(); }, &scene())
+                     .SetLink(GetNode());
 }
 
-void Spawner::ClearlAll() {
-    for (Enemy* e : zombieList) e->OnClear();
-    for (Enemy* e : bossList) e->OnClear();
-    zombieList.clear();
-    bossList.clear();
+int Spawner::WaveCount() const {
+    return gameLevelConfig ? static_cast<int>(gameLevelConfig->WaveList.size()) : 0;
+}
+
+const WaveConfig* Spawner::CurrentWave() const {
+    if (!gameLevelConfig || waveIndex < 0 || waveIndex >= WaveCount()) return nullptr;
+    return &gameLevelConfig->WaveList[static_cast<size_t>(waveIndex)];
+}
+
+void Spawner::SpawnWaveDelay() {
+    const WaveConfig* wave = CurrentWave();
+    if (!wave) return;  // a level without configuration spawns nothing
+    float interval = wave->config.interval;
+    if (waveIndex + 1 == WaveCount()) PlayOnce(AudioType::Warning);
+    if (ScreenInGame* hud = Hud()) hud->SetWave(waveIndex + 1, WaveCount(), interval);
+    spawnTween = Tween::DelayedCall(
+                     interval,
+                     [this] {
+                         if (const WaveConfig* w = CurrentWave())
+                             spawnWaveRoutine = StartRoutine(SpawnWaveRoutine(w));
+                     },
+                     &scene())
+                     .SetLink(GetNode());
+}
+
+Routine Spawner::SpawnWaveRoutine(const WaveConfig* wave) {
+    isSpawning = true;
+    for (const ItemConfig& item : wave->itemConfigList) SpawnItem(item);
+    spawnBossRoutine = StartRoutine(SpawnBossRoutine(wave));
+    const float rate = wave->config.hpRate;
+    for (const EnemyWaveConfig& entry : wave->enemyConfigList) {
+        if (entry.delaySpawn > 0) co_await WaitForSeconds{entry.delaySpawn};
+        // Boss kinds in a zombie list only keep their delay.
+        if (!IsBossKind(entry.type)) SpawnEnemy(entry, rate);
+    }
+    co_await WaitUntil{[this] { return !scene().routines().IsRunning(spawnBossRoutine); }};
+    // The end of spawning does not end the wave; the next death checks.
+    isSpawning = false;
+}
+
+Routine Spawner::SpawnBossRoutine(const WaveConfig* wave) {
+    for (const BossWaveConfig& entry : wave->bossConfigList) {
+        if (entry.delaySpawn > 0) co_await WaitForSeconds{entry.delaySpawn};
+        SpawnBoss(entry);
+    }
+}
+
+Vec2 Spawner::RandomPointIn(const Node* area) const {
+    if (!area) return GetNode()->position();
+    Vec2 size = area->localScale();
+    return area->position() +
+           Vec2{Random::Range(-size.x, size.x) * 0.5f, Random::Range(-size.y, size.y) * 0.5f};
+}
+
+void Spawner::ShowWarning(const std::string& text, float time) {
+    if (ScreenInGame* hud = Hud()) hud->ShowWarning(text, time);
+}
+
+Zombie* Spawner::SpawnEnemy(const EnemyWaveConfig& entry, float rate) {
+    const bool fast = entry.type == EnemyType::Dog || entry.type == EnemyType::Run;
+    if (entry.type == EnemyType::Dog && !isShowDogWarning) {
+        isShowDogWarning = true;
+        Prefs::Instance().SetInt(SaveKey::dogWarningKey, 1);
+        ShowWarning(DOG_WARNING, DOG_WARNING_TIME);
+    }
+    Vec2 at = RandomPointIn(fast ? fastSpawn : slowSpawn);
+    auto* pm = PoolManager::Instance();
+    Node* n = pm ? pm->SpawnObject(static_cast<PoolType>(entry.type), at, 0, enemyBodyTf) : nullptr;
+    return AddZombie(n, rate);
 }
 
 Zombie* Spawner::AddZombie(Node* node, float hpRate) {
     auto* z = node ? node->GetComponent<Zombie>() : nullptr;
-    if (!z) return nullptr;
+    if (!z) {
+        if (node) Log::Error("Template {} has no Zombie", node->name());
+        return nullptr;
+    }
     z->OnInits();
     z->SetRate(hpRate);
-    if (auto* gm = GameManager::Instance()) z->SetSortingOrder(gm->liveLayer);
     Collider2D* ground = nullptr;
     if (auto* health = z->GetCom<ZombieHealth>()) ground = health->ground;
     if (ground)
-        for (Enemy* e : zombieList)
-            if (auto* skin = e->GetCom<ZombieSkin>()) skin->IgnoreCollision(ground, true);
+        for (Zombie* other : zombieList)
+            if (auto* skin = other->GetCom<ZombieSkin>()) skin->IgnoreCollision(ground, true);
     zombieList.push_back(z);
+    ++spawnedCount;
     return z;
+}
+
+BossBase* Spawner::SpawnBoss(const BossWaveConfig& entry) {
+    if (!entry.asset) {
+        Log::Error("Boss {} has no BossAsset", entry.pf);
+        return nullptr;
+    }
+    Vec2 at = RandomPointIn(bossSpawn);
+    auto* pm = PoolManager::Instance();
+    Node* n = pm ? pm->SpawnObject(entry.pf, at, 0, enemyBodyTf) : nullptr;
+    if (!n) return nullptr;
+    auto* boss = n->GetComponent<BossBase>();
+    if (!boss) {
+        Log::Error("Template {} has no BossBase", entry.pf);
+        pm->DespawnObject(n);
+        return nullptr;
+    }
+    boss->config = entry.asset->data;
+    boss->OnInits();
+    bossList.push_back(boss);
+    ++spawnedCount;
+    // Once two bosses have died in this level, the next ones come in silently.
+    if (bossDeadList.size() <= 1) {
+        if (MapManager* maps = Maps()) maps->OnBossAlive();
+        ShowWarning(BOSS_WARNING, BOSS_APPEAR_TIME);
+    }
+    return boss;
+}
+
+void Spawner::SpawnItem(const ItemConfig& entry) {
+    auto* gm = GameManager::Instance();
+    Player* player = gm ? gm->GetPlayer() : nullptr;
+    Vec2 at = (player ? player->node().position() : Vec2{}) + Vec2{entry.pos, 2};
+    auto* pm = PoolManager::Instance();
+    Node* n = pm ? pm->SpawnObject(entry.pf, at, 0) : nullptr;
+    if (!n) return;
+    auto* item = n->GetComponent<Item>();
+    if (!item) {
+        Log::Error("Template {} has no Item", entry.pf);
+        pm->DespawnObject(n);
+        return;
+    }
+    if (gm && gm->itemManager) gm->itemManager->AddItem(item);
+}
+
+void Spawner::OnZombieDead(Zombie* zombie) {
+    if (!zombie) return;
+    if (FrameWorkUtility::RemoveList(zombieList, zombie)) {
+        ++killedCount;
+        if (CheckWaveComplete()) OnWaveComplete();
+    }
+    // Also zombies spawned elsewhere (the tutorial's) become corpses the clean-up removes.
+    zombieDeadList.push_back(zombie);
+    zombieDeadTimeList.push_back(Time::time);
+}
+
+void Spawner::OnBossDead(BossBase* boss) {
+    if (!boss) return;
+    if (FrameWorkUtility::RemoveList(bossList, boss)) {
+        ++killedCount;
+        if (bossList.empty())
+            if (MapManager* maps = Maps()) maps->OnBossClear();
+        if (CheckWaveComplete()) OnWaveComplete();
+    }
+    bossDeadList.push_back(boss);
+}
+
+bool Spawner::CheckWaveComplete() const {
+    return !isSpawning && zombieList.empty() && !isTest && bossList.empty();
+}
+
+void Spawner::OnWaveComplete() {
+    ++waveIndex;
+    if (waveIndex >= WaveCount()) {
+        OnLevelComplete();
+        return;
+    }
+    spawnTween = Tween::DelayedCall(
+                     WAVE_BREAK, [this] { SpawnWaveDelay(); }, &scene())
+                     .SetLink(GetNode());
+}
+
+void Spawner::OnLevelComplete() {
+    PlayOnce(AudioType::WIN);
+    if (auto* gm = GameManager::Instance()) gm->OnWin();
 }
 
 WeaponType Spawner::GetWpUnlock() {
@@ -74,6 +277,81 @@ WeaponType Spawner::GetWpUnlock() {
     if (!dp || dp->IsUnlock(w)) return WeaponType::None;
     dp->UnlockWp(w);
     return w;
+}
+
+void Spawner::OnPlayerDead() {
+    ClearWaveSpawn();
+    // A wave announced or about to start must not come in behind the lose popup.
+    spawnTween.Kill();
+    for (Zombie* z : zombieList) z->OnPlayerDead();
+    for (BossBase* b : bossList) b->OnPlayerDead();
+}
+
+void Spawner::ClearWaveSpawn() {
+    isSpawning = false;
+    StopRoutine(spawnWaveRoutine);
+    StopRoutine(spawnBossRoutine);
+}
+
+void Spawner::ClearlAll() {
+    spawnTween.Kill();
+    ClearWaveSpawn();
+    for (size_t i = 0; i < zombieList.size(); ++i) zombieList[i]->OnClear();
+    for (size_t i = 0; i < zombieDeadList.size(); ++i) zombieDeadList[i]->OnClear();
+    zombieList.clear();
+    zombieDeadList.clear();
+    zombieDeadTimeList.clear();
+    auto* pm = PoolManager::Instance();
+    // Returning a child takes it out of the parent, so walk from the last one.
+    auto despawnChildren = [pm](Node* parent) {
+        if (!parent || !pm) return;
+        for (size_t i = parent->childCount(); i-- > 0;)
+            if (i < parent->childCount()) pm->DespawnObject(parent->child(i));
+    };
+    despawnChildren(effectTf);
+    despawnChildren(bulletTf);
+    for (size_t i = 0; i < bossList.size(); ++i) bossList[i]->OnClear();
+    for (size_t i = 0; i < bossDeadList.size(); ++i) bossDeadList[i]->OnClear();
+    bossList.clear();
+    bossDeadList.clear();
+}
+
+void Spawner::ClearZombieDead() {
+    const int count = static_cast<int>(zombieDeadTimeList.size());
+    const float oldest = Time::time - cleanTime;
+    int last = -1;
+    for (int i = count - 1; i >= 0; --i)
+        if (zombieDeadTimeList[static_cast<size_t>(i)] <= oldest) {
+            last = i;
+            break;
+        }
+    last = std::min(last, count - minDeadBody - 1);
+    if (last < 0) return;
+    auto* pm = PoolManager::Instance();
+    for (int i = 0; i <= last; ++i) {
+        Zombie* z = zombieDeadList[static_cast<size_t>(i)];
+        if (auto* skin = z->GetCom<ZombieSkin>()) skin->ResetBody();
+        if (pm) pm->DespawnObject(z->GetNode());
+    }
+    zombieDeadList.erase(zombieDeadList.begin(), zombieDeadList.begin() + last + 1);
+    zombieDeadTimeList.erase(zombieDeadTimeList.begin(), zombieDeadTimeList.begin() + last + 1);
+}
+
+void Spawner::BuildSceneLayout(Node* cameraNode) {
+    Camera* cam = cameraNode ? cameraNode->GetComponent<Camera>() : nullptr;
+    const float halfWidth = (cam ? cam->orthographicSize : 5.4f) * VIEW_ASPECT;
+    // The camera only follows along x, so the road's depth stays where it is in the world.
+    const float camY = cameraNode ? cameraNode->position().y : 0;
+    auto area = [&](const char* name, float ahead, float y, float depth) {
+        Node* n = scene().CreateNode(name, cameraNode);
+        n->SetLocalPosition({halfWidth + ahead, y - camY});
+        n->SetLocalScale({AREA_WIDTH, depth});
+        return n;
+    };
+    slowSpawn = area("SlowSpawn", SLOW_AHEAD, ROAD_Y, ROAD_DEPTH);
+    fastSpawn = area("FastSpawn", FAST_AHEAD, ROAD_Y, ROAD_DEPTH);
+    bossSpawn = area("BossSpawn", BOSS_AHEAD, BOSS_Y, BOSS_DEPTH);
+    EnsureParents();
 }
 
 }  // namespace ll

@@ -188,6 +188,8 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
     auto* gm = gmNode->AddComponent<GameManager>();
     gm->imgFade = fade;
     gm->spawner = scene.CreateNode("Spawner", gmNode)->AddComponent<Spawner>();
+    // Spawn areas ride on the camera, just past the right edge of the view.
+    gm->spawner->BuildSceneLayout(camNode);
     gm->mapManager = scene.CreateNode("MapManager", gmNode)->AddComponent<MapManager>();
     gm->mapManager->mapLight = light;
     gm->itemManager = scene.CreateNode("ItemManager", gmNode)->AddComponent<ItemManager>();

@@ -8,7 +8,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "game/enemy/Enemy.h"
+#include "game/enemy/zombie/Zombie.h"
 #include "game/framework/AudioManager.h"
 #include "game/framework/GameManager.h"
 #include "game/level/Spawner.h"
@@ -64,7 +64,7 @@ void PlayerMovement::OnUpdate(float dt) {
     moveRate = moveRateNormal;
     if (GameManager::HasInstance())
         if (Spawner* spawner = GameManager::Instance()->spawner)
-            for (Enemy* zombie : spawner->zombieList)
+            for (Zombie* zombie : spawner->zombieList)
                 if (zombie && Vec2::Distance(zombie->node().position(), body->position()) < distanceCheck) {
                     moveRate = moveRateSlow;
                     break;
