@@ -1,0 +1,186 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/ui/UISystem.h"
+#include "game/data/WeaponAsset.h"
+#include "game/player/PlayerAbility.h"
+#include "game/player/PlayerHealth.h"
+#include "gameflow/FlowFixture.h"
+
+namespace ll::test {
+
+// Counts the level starts the game controller hands the player.
+struct StartCounter : PlayerComponent {
+    int starts = 0;
+    void OnStartLevel() override { ++starts; }
+};
+
+// Stands in for the armory: shows and hides, nothing more.
+struct StandInArmory : PopupArmory {
+    std::string GetName() const override { return "PopupArmory"; }
+    void OnInit() override { PopupBase::OnInit(); }
+    void OnShow() override { PopupBase::OnShow(); }
+    void OnHide() override { PopupBase::OnHide(); }
+};
+
+inline constexpr const char* SCREENS_PLAYER = "sc_player";
+
+// A player with real health (100 hit points), the ability slot and the counter.
+inline Node* BuildScreensPlayer(Scene& scene) {
+    Node* root = scene.CreateNode(SCREENS_PLAYER);
+    root->SetActive(false);
+    auto* p = root->AddComponent<Player>();
+    p->asset = &TestPlayerAsset();
+    p->startPos = PLAYER_START;
+    auto* health = root->AddComponent<PlayerHealth>();
+    health->healthColorList = {{Color(1, 0, 0, 1), 0.3f}, {Color(0, 1, 0, 1), 1}};
+    p->componentList = {health, root->AddComponent<PlayerAbility>(), root->AddComponent<StartCounter>()};
+    return root;
+}
+
+inline std::shared_ptr<GameLevelAsset> Levels(int count) {
+    auto asset = std::make_shared<GameLevelAsset>();
+    for (int lv = 1; lv <= count; ++lv) {
+        GameLevelConfig c;
+        c.levelConfig.level = lv;
+        asset->levelList.push_back(c);
+    }
+    return asset;
+}
+
+// The armory's guns; the Rifle is locked in TestArmory.
+inline std::shared_ptr<GunInfoAsset> GunInfo() {
+    auto asset = std::make_shared<GunInfoAsset>();
+    for (WeaponType t : {WeaponType::AKM, WeaponType::GLOCK_17, WeaponType::Rifle}) {
+        GunInfoConfig g;
+        g.type = t;
+        asset->dataList.push_back(g);
+    }
+    return asset;
+}
+
+struct ScreensOptions {
+    int levels = 23;
+    bool trialOffer = false;  // register a trial-gun popup
+};
+
+// The real home, level-list and end-of-level layouts on a canvas that fills a
+// 1920 x 1080 window (canvas units are window pixels, y flipped), with the
+// game controller, the level and map managers and a player, booted in the
+// game's order. Pointers go through the real input path.
+class ScreensTest : public FlowTest {
+  protected:
+    void TearDown() override {
+        Input::Reset();
+        FlowTest::TearDown();
+    }
+
+    void Boot(ScreensOptions o = {}) {
+        Input::Reset();
+        InputSystem::Of(*scene);
+        UISystem::Of(*scene);
+        RegisterTestTemplates();
+        TemplateRegistry::Default().Register(SCREENS_PLAYER, [](Scene& s) { return BuildScreensPlayer(s); });
+        auto maps = std::make_shared<MapAsset>();
+        maps->dataList = {{1, "gf_map_a", SCREENS_PLAYER}};
+        data = DataManager::Create(*scene, {TestArmory(), Levels(o.levels), maps, GunInfo()});
+        scene->CreateNode("PoolManager")->AddComponent<PoolManager>();
+        Node* audioNode = scene->CreateNode("AudioManager");
+        audioNode->SetActive(false);  // the clips before it wakes
+        auto* audioManager = audioNode->AddComponent<AudioManager>();
+        auto clips = std::make_shared<AudioAsset>();
+        clips->audioDataSet = {{AudioType::BG_MUSIC, Tone("bg", 1)},
+                               {AudioType::CLICK, Tone("click", 0.1f)},
+                               {AudioType::Star, Tone("star", 0.1f)},
+                               {AudioType::Health, Tone("heal", 0.1f)},
+                               {AudioType::PlayerDead, Tone("dead", 0.1f)}};
+        audioManager->audioAsset = clips;
+        audioNode->SetActive(true);
+        audioManager->OnInit();
+
+        Node* canvas = scene->CreateNode("Canvas");
+        canvas->AddComponent<UIRect>()->SetStretch();
+        canvas->AddComponent<Canvas>();
+        ui = scene->CreateNode("UIManager")->AddComponent<UIManager>();
+        BuildHomeViews(*scene, canvas, ui);
+        inGame = ll::AddView<ScreenInGame>(*scene, canvas, "ScreenInGame", ui);
+        armory = ll::AddView<StandInArmory>(*scene, canvas, "PopupArmory", ui);
+        BuildEndPopups(*scene, canvas, ui);
+        offer = o.trialOffer ? ll::AddView<PopupTestWp>(*scene, canvas, "PopupTestWp", ui) : nullptr;
+
+        Node* gmNode = scene->CreateNode("GameManager");
+        gmNode->SetActive(false);
+        gm = gmNode->AddComponent<GameManager>();
+        gm->spawner = scene->CreateNode("Spawner", gmNode)->AddComponent<Spawner>();
+        gm->mapManager = scene->CreateNode("MapManager", gmNode)->AddComponent<MapManager>();
+        gm->itemManager = scene->CreateNode("ItemManager", gmNode)->AddComponent<ItemManager>();
+        gm->levelManager = scene->CreateNode("LevelManager", gmNode)->AddComponent<LevelManager>();
+        gm->tutorialManager = scene->CreateNode("TutorialManager", gmNode)->AddComponent<TutorialManager>();
+        gm->uiNotification = scene->CreateNode("UiNotification", gmNode)->AddComponent<UiNotification>();
+        MapManager* mm = gm->mapManager;
+        gm->levelManager->loadLevelMap = [mm](int level) { mm->LoadLevel(level); };
+        gmNode->SetActive(true);
+
+        ui->OnInit();
+        gm->OnInit();
+        home = ui->GetScreen<ScreenHome>();
+        list = ui->GetScreen<ScreenLevel>();
+        win = ui->GetPopup<PopupWin>();
+        lose = ui->GetPopup<PopupLose>();
+        revive = ui->GetPopup<PopupRevive>();
+        gift = ui->GetPopup<PopupGift>();
+        ability = ui->GetPopup<PopupAbility>();
+        ASSERT_TRUE(home && list && win && lose && revive && gift && ability);
+        ASSERT_NE(gm->GetPlayer(), nullptr);
+    }
+
+    // The player in a running level, the in-game screen up.
+    void PlayLevel(int level) {
+        gm->levelManager->SetLevel(level);
+        ui->HideScreen<ScreenHome>();
+        ui->ShowScreen<ScreenInGame>();
+        gm->StartLevel();
+    }
+
+    DataLevel* levels() const { return data->GetData<DataLevel>(); }
+    Player* player() const { return gm->GetPlayer(); }
+    PlayerHealth* health() const { return player()->GetCom<PlayerHealth>(); }
+    int starts() const { return player()->GetCom<StartCounter>()->starts; }
+    int currentLevel() const { return gm->levelManager->GetLevel(); }
+
+    // The centre of a node's rectangle in canvas units.
+    static Vec2 CenterOf(const Node* n) {
+        auto* r = n->GetComponent<UIRect>();
+        r->Refresh();
+        return (r->CanvasMin() + r->CanvasMax()) * 0.5f;
+    }
+    // A finger on the middle of the node, as a player would press it.
+    void Tap(const Node* n) {
+        const Vec2 c = CenterOf(n);
+        const Vec2 w{c.x, CANVAS_HEIGHT - c.y};
+        Input::InjectPointerDown(1, w);
+        scene->Frame(1 / 60.0f);
+        Input::InjectPointerUp(1, w);
+        scene->Frame(1 / 60.0f);
+    }
+
+    DataManager* data = nullptr;
+    UIManager* ui = nullptr;
+    GameManager* gm = nullptr;
+    ScreenHome* home = nullptr;
+    ScreenLevel* list = nullptr;
+    ScreenInGame* inGame = nullptr;
+    StandInArmory* armory = nullptr;
+    PopupWin* win = nullptr;
+    PopupLose* lose = nullptr;
+    PopupRevive* revive = nullptr;
+    PopupGift* gift = nullptr;
+    PopupAbility* ability = nullptr;
+    PopupTestWp* offer = nullptr;
+};
+
+}  // namespace ll::test
