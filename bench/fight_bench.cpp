@@ -1,8 +1,9 @@
 // A minute of heavy fire into 40 zombies in the real game scene (camera, HUD,
 // managers, map, player), headless: the machine gun held on the nearest chest,
 // the shotgun tapped, bombs thrown by the player and fire walls lit among the
-// crowd, with corpses cleared and replaced so 40 are always on the road. The
-// minute runs twice: once to warm the pools and scratch buffers, once measured.
+// crowd, with a fresh zombie for every one killed so 40 are always on the road
+// (the corpses go as the game's own clean-up takes them). The minute runs
+// twice: once to warm the pools and scratch buffers, once measured.
 //
 // Reported per frame (1/60 s of game time, as the headless program runs):
 // whole-frame wall time and fps, the fixed steps (component fixed ticks, body
@@ -75,7 +76,7 @@ constexpr int BOOT_FRAMES_MAX = 600;
 const PoolType KINDS[] = {PoolType::Normal_zombie, PoolType::Run_zombie, PoolType::Dog_zombie,
                           PoolType::Tank_zombie, PoolType::Vomit_zombie};
 constexpr float LANE_TOP = -2.3f, LANE_BOTTOM = -4.2f;
-constexpr float CORPSE_TIME = 2.5f;  // seconds a corpse stays before a fresh zombie takes its place
+constexpr float CORPSE_TIME = 2.5f;  // seconds from a death to the fresh zombie that takes its place
 constexpr float GUN_PERIOD = 20;     // machine gun, then shotgun, in each period
 constexpr float MACHINE_GUN_FOR = 12;
 constexpr float SHOTGUN_TAP = 0.5f;  // a tap every half second (the pump takes 0.9 s)
@@ -117,6 +118,12 @@ class FightScript : public Component {
         zombies_.reserve(2 * ZOMBIES);
         corpses_.reserve(2 * ZOMBIES);
         t0_ = Time::time;
+        // The fight replaces the level's waves: test mode keeps the spawner from
+        // ending the level, and the level's own first announcement never comes.
+        if (Spawner* spawner = GameManager::Instance()->spawner) {
+            spawner->StartTest();
+            spawner->spawnTween.Kill();
+        }
         nextBomb_ = 2;
         nextWall_ = 3;
         Camera* cam = Camera::Main();
@@ -131,7 +138,7 @@ class FightScript : public Component {
         if (!player || !gm->spawner) return;
         // The player stands through the minute: the fire is what is measured.
         if (auto* health = player->GetCom<PlayerHealth>()) health->currentHp = health->maxHp;
-        Recycle(gm->spawner);
+        Recycle();
         if (player->isDead || !player->isActive) return;
         auto* input = player->GetCom<PlayerInput>();
         auto* weapon = player->GetCom<PlayerWeapon>();
@@ -237,7 +244,7 @@ class FightScript : public Component {
         ++spawns;
     }
 
-    void Recycle(Spawner* spawner) {
+    void Recycle() {
         const float now = Time::time;
         for (size_t i = 0; i < zombies_.size();) {
             Zombie* z = zombies_[i];
@@ -250,7 +257,6 @@ class FightScript : public Component {
             zombies_.pop_back();
             ++kills;
         }
-        auto* pm = PoolManager::Instance();
         Camera* cam = Camera::Main();
         float right = (cam ? cam->node().position().x : 0) + 10.2f;
         for (size_t i = 0; i < corpses_.size();) {
@@ -261,9 +267,6 @@ class FightScript : public Component {
             }
             corpses_[i] = corpses_.back();
             corpses_.pop_back();
-            FrameWorkUtility::RemoveList(spawner->zombieList, static_cast<Enemy*>(c.zombie));
-            if (auto* skin = c.zombie->GetCom<ZombieSkin>()) skin->ResetBody();
-            pm->DespawnObject(c.zombie->GetNode());
             Spawn(right + Random::Range(0.0f, 1.5f));
         }
     }
