@@ -64,6 +64,7 @@ void BuildWin(UiBuilder& b, PopupWin* p) {
 
     p->btnNext = WideBtn(b, "BtnNext", panel, {560, 150}, {0, -140}, "hud_arrow_right", "NEXT", ACCENT);
     p->btnReplay = WideBtn(b, "BtnReplay", panel, {330, 124}, {-180, -310}, "hud_reload", "REPLAY", PANEL);
+    p->btnReplay->node().AddComponent<CanvasGroup>();  // fades while replay is not offered
     p->btnLevel = WideBtn(b, "BtnLevel", panel, {330, 124}, {180, -310}, "screens_levels", "LEVELS", PANEL);
 }
 

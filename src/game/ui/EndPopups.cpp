@@ -146,7 +146,10 @@ void PopupWin::SetPassTutorial() {
 }
 
 void PopupWin::SetActiveReplay(bool isActive) {
-    if (btnReplay) btnReplay->SetInteractable(isActive);
+    if (!btnReplay) return;
+    btnReplay->SetInteractable(isActive);
+    // The dark face hardly changes when disabled: the whole button fades instead.
+    if (auto* group = btnReplay->node().GetComponent<CanvasGroup>()) group->alpha = isActive ? 1 : 0.35f;
 }
 
 void PopupWin::OnBtnNextClick() {
