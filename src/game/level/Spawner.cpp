@@ -109,6 +109,7 @@ void Spawner::SpawnWaveDelay() {
     float interval = wave->config.interval;
     if (waveIndex + 1 == WaveCount()) PlayOnce(AudioType::Warning);
     if (ScreenInGame* hud = Hud()) hud->SetWave(waveIndex + 1, WaveCount(), interval);
+    Log::Info("Wave {}/{} announced; it starts in {} s", waveIndex + 1, WaveCount(), interval);
     spawnTween = Tween::DelayedCall(
                      interval,
                      [this] {
@@ -264,6 +265,7 @@ void Spawner::OnWaveComplete() {
 }
 
 void Spawner::OnLevelComplete() {
+    Log::Info("Level complete: {} spawned, {} killed", spawnedCount, killedCount);
     PlayOnce(AudioType::WIN);
     if (auto* gm = GameManager::Instance()) gm->OnWin();
 }
