@@ -9,6 +9,8 @@
 #include "engine/core/Random.h"
 #include "engine/render/App.h"
 #include "engine/render/RenderLab.h"
+#include "game/bot/AutoPlayer.h"
+#include "game/bot/BotReport.h"
 #include "game/data/ContentLoader.h"
 #include "game/debug/ArenaLab.h"
 #include "game/debug/ZombieLab.h"
@@ -57,6 +59,18 @@ int main(int argc, char** argv) {
     if (!app.Init(options)) return 1;
     if (setup) return app.Run(setup);
 
+    // The bot's range: the boot commands start its first level; without
+    // --level or --levels it plays the saved current level.
+    int firstLevel = options.level, lastLevel = options.level;
+    if (options.autoplay && !options.levels.empty() &&
+        !ll::ParseLevelRange(options.levels, firstLevel, lastLevel)) {
+        std::fprintf(stderr, "lastlane: --levels needs a range such as 1-3, got '%s'\n",
+                     options.levels.c_str());
+        return 2;
+    }
+    ll::Options sceneOptions = options;
+    if (options.autoplay) sceneOptions.level = firstLevel;
+
     ll::GameBootstrap boot;
     if (!boot.Prepare(options, app.ContentDir())) {
         std::fputs(ll::FormatContentErrors(boot.errors).c_str(), stderr);
@@ -66,7 +80,18 @@ int main(int argc, char** argv) {
         if (arena)
             ll::SetupArenaLab(scene, a, boot, options);
         else
-            ll::BuildGameScene(scene, boot, options);
+            ll::BuildGameScene(scene, boot, sceneOptions);
+        if (options.autoplay && !arena) {
+            auto* bot = scene.CreateNode("AutoPlayer")->AddComponent<ll::AutoPlayer>();
+            bot->settings.firstLevel = firstLevel;
+            bot->settings.lastLevel = lastLevel;
+            bot->onLine = [](const std::string& line) {
+                std::fputs(line.c_str(), stdout);
+                std::fputc('\n', stdout);
+                std::fflush(stdout);
+            };
+            bot->onFinished = [&a] { a.Quit(); };
+        }
         if (options.quitAfterLevel)
             if (auto* gm = scene.FindObjectOfType<ll::GameManager>(true))
                 gm->onEndPopup = [&a](const char* popup) {

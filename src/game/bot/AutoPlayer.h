@@ -1,0 +1,175 @@
+#pragma once
+// `lastlane --autoplay`: a player made of code. It reads the game to decide
+// (where the zombies are, the magazine, the health, which popup is up) and
+// acts only as a person would: fingers on the HUD's touch area and buttons,
+// and the popups' buttons between levels.
+#include <SDL2/SDL_scancode.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "game/bot/BotAim.h"
+#include "game/bot/BotFinger.h"
+#include "game/bot/BotReport.h"
+
+namespace ll {
+
+class Button;
+class GameManager;
+class Node;
+class Player;
+class PlayerWeapon;
+class PopupBase;
+class ScreenInGame;
+class WeaponGun;
+
+// Plays a range of levels in order. A win goes on by the win popup's next
+// button; a loss is replayed once by the lose popup's replay button; a second
+// loss (or a level that runs past the time limit) ends that level's line, and
+// the next level starts as the command line starts one. Each level's line is
+// handed to onLine as it is decided; onFinished runs once after the last.
+class AutoPlayer : public Component {
+  public:
+    // Bot fingers: ids far from the mouse's and from SDL's finger ids.
+    static constexpr int64_t FIRE_FINGER = 0x7B07'0001;
+    static constexpr int64_t WALK_FINGER = 0x7B07'0002;
+    static constexpr int64_t BUTTON_FINGER = 0x7B07'0003;
+
+    struct Settings {
+        int firstLevel = 0;  // 0: the saved current level (and only that one)
+        int lastLevel = 0;
+        // Start the first level here; false when the boot commands start it.
+        bool startFirstLevel = false;
+        float timeLimit = 600;  // game seconds before a level counts as lost
+        int maxAttempts = 2;
+    };
+
+    // Fighting rules; the defaults are what the bot plays with.
+    struct Tactics {
+        float walkBackBelow = 2.2f;  // units from the nearest zombie that start a retreat
+        float walkBackUntil = 3.6f;  // ... and end it
+        float advanceAfter = 6;      // game seconds with nothing in reach before walking on
+        float topUpBelow = 0.5f;     // magazine share under which a quiet moment reloads
+        float healBelow = 0.4f;      // of the maximum hit points
+        float switchPause = 3;       // game seconds between two gun switches
+        int groupSize = 3;           // zombies a throw must catch
+        // Where a throw lands, measured on the player templates: a bomb bursts
+        // this long after the press (the hand's trip and the fuse), this far
+        // ahead, over this radius; a fire bottle lights its wall this long
+        // after the press, this far ahead, and catches zombies walking into it
+        // from up to fireBeyond further on.
+        float bombLead = 3.2f, bombReach = 11.2f, bombRadius = 1.4f;
+        float fireLead = 2.5f, fireReach = 6.4f, fireBeyond = 3.0f;
+        int rocketCrowd = 5;                         // zombies in the strike's reach that earn the rocket
+        float rocketNear = 3.0f, rocketFar = 13.5f;  // the strike's reach ahead of the player
+        bool preferHead = true;
+    };
+
+    Settings settings;
+    Tactics tactics;
+    std::function<void(const std::string&)> onLine;
+    std::function<void()> onFinished;
+
+    // Every level decided so far.
+    const std::vector<LevelRun>& results() const { return results_; }
+    bool finished() const { return phase_ == Phase::Finished; }
+
+    void Update() override;
+    void OnDisable() override;
+
+  private:
+    enum class Phase { Boot, Starting, Playing, Ended, Leaving, Finished };
+
+    // Harness.
+    void Boot(GameManager* gm);
+    void WaitForStart(GameManager* gm, Player* player);
+    void Play(GameManager* gm, Player* player);
+    void AfterEnd(GameManager* gm);
+    void EndAttempt(GameManager* gm, Player* player, bool win, bool timeout);
+    void Decide(bool win, bool timeout);
+    void NextLevel(GameManager* gm);
+    void StartDirect(GameManager* gm, int level);
+    void Finish();
+    void ReleaseAll();
+
+    // Popups and screens. Every popup but the end-of-level ones is answered
+    // here; true while one is up.
+    bool HandleSidePopups();
+    Button* AnswerTo(PopupBase* popup) const;
+    ScreenInGame* Hud() const;
+    void FindHudControls(ScreenInGame* hud);
+
+    // The fight.
+    void Fight(GameManager* gm, Player* player, ScreenInGame* hud);
+    bool BuildReach(Player* player, PlayerWeapon* weapon, GunReach& out) const;
+    void CollectCandidates(GameManager* gm);
+    void Walk(Player* player, bool anyInReach);
+    void ManageGuns(PlayerWeapon* weapon, WeaponGun* gun, bool anyInReach);
+    void Shoot(Player* player, WeaponGun* gun, const GunReach& reach, int target);
+    bool PressDownPoint(const GunReach& reach, float pivotAngle, Vec2 target, Vec2& out) const;
+    void LiftFire();
+    // Queues a press of a HUD button (or the key that does the same when the
+    // layout has no such button); false when one is already queued.
+    bool QueuePress(Button* button, SDL_Scancode key);
+    void StepPress();
+    bool Throw(Player* player, ScreenInGame* hud);
+    bool UseAbilities(Player* player, ScreenInGame* hud);
+    // Zombies (or bosses) at least `from` and at most `to` units ahead of x
+    // in `lead` game seconds, at the pace they walk now.
+    int CountAhead(float x, float lead, float from, float to) const;
+
+    Phase phase_ = Phase::Boot;
+    int level_ = 0;        // the level of the current line
+    int attempt_ = 0;      // starts of it so far
+    float startWait_ = 0;  // real seconds waiting for a start or a popup
+    float gameTime_ = 0;
+    uint64_t shots0_ = 0;
+    LevelRun pending_{};    // the attempt that just ended
+    bool decided_ = false;  // pending_ is the level's final line
+    std::vector<LevelRun> results_;
+
+    BotFinger fire_{FIRE_FINGER};
+    BotFinger walk_{WALK_FINGER};
+    BotFinger button_{BUTTON_FINGER};
+    BotClick click_{button_};
+    Button* pendingPress_ = nullptr;
+    int pendingFrames_ = 0;
+    SDL_Scancode heldKey_ = SDL_SCANCODE_UNKNOWN;  // tapped: down one frame, up the next
+    SDL_Scancode walkKey_ = SDL_SCANCODE_UNKNOWN;  // held while walking without walk buttons
+
+    // HUD controls that are not public fields of the screen, found by name.
+    ScreenInGame* hudSeen_ = nullptr;
+    Node* touchArea_ = nullptr;
+    Button* btnReload_ = nullptr;
+    Button* btnChangeGun_ = nullptr;
+    Node* btnLeft_ = nullptr;
+    Node* btnRight_ = nullptr;
+    Button* btnResume_ = nullptr;
+
+    // What the bot did in the current attempt, for the log.
+    struct Actions {
+        int reloads = 0, switches = 0, throws = 0, rockets = 0, heals = 0, retreats = 0, advances = 0;
+    };
+    Actions actions_{};
+
+    // Fight state.
+    struct Live {
+        const void* enemy;
+        Vec2 pos;
+        float vx;  // walking pace along the road, units per game second (smoothed)
+    };
+    std::vector<AimCandidate> candidates_;
+    std::vector<Live> live_, livePrev_;  // the living enemies this frame and the last
+    float quietFor_ = 0;                 // game seconds without anything in reach
+    int walking_ = 0;                    // -1 back, 1 forward, 0 standing
+    float nextTap_ = 0;                  // game time of the next single shot
+    float lastSwitch_ = -1000;
+    const PopupBase* stuckOn_ = nullptr;  // a popup the bot found no answer to, and for how long
+    float stuckFor_ = 0;
+};
+
+}  // namespace ll
