@@ -186,7 +186,7 @@ void AutoPlayer::EndAttempt(GameManager* gm, Player* player, bool win, bool time
         actions_.reloads, actions_.switches, actions_.throws, actions_.rockets, actions_.heals,
         actions_.retreats, actions_.advances);
     decided_ = win || timeout || attempt_ >= settings.maxAttempts;
-    if (decided_) Decide(win, timeout);
+    if (decided_) Decide();
     phase_ = Phase::Ended;
     startWait_ = 0;
     if (timeout) {
@@ -198,7 +198,7 @@ void AutoPlayer::EndAttempt(GameManager* gm, Player* player, bool win, bool time
     }
 }
 
-void AutoPlayer::Decide(bool /*win*/, bool /*timeout*/) {
+void AutoPlayer::Decide() {
     results_.push_back(pending_);
     if (onLine) onLine(FormatRunLine(pending_));
 }
@@ -437,7 +437,7 @@ void AutoPlayer::Fight(GameManager* gm, Player* player, ScreenInGame* hud) {
         LiftFire();
         return;
     }
-    Shoot(player, gun, reach, target);
+    Shoot(gun, reach, target);
 }
 
 void AutoPlayer::ManageGuns(PlayerWeapon* weapon, WeaponGun* gun, bool anyInReach) {
@@ -602,7 +602,7 @@ bool AutoPlayer::PressDownPoint(const GunReach& reach, float pivotAngle, Vec2 ta
     return false;
 }
 
-void AutoPlayer::Shoot(Player* /*player*/, WeaponGun* gun, const GunReach& reach, int target) {
+void AutoPlayer::Shoot(WeaponGun* gun, const GunReach& reach, int target) {
     Camera* cam = Camera::Main();
     if (!cam || target < 0 || gun->isReload || gun->bulletCount <= 0) {
         LiftFire();

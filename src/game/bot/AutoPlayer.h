@@ -90,7 +90,8 @@ class AutoPlayer : public Component {
     void Play(GameManager* gm, Player* player);
     void AfterEnd(GameManager* gm);
     void EndAttempt(GameManager* gm, Player* player, bool win, bool timeout);
-    void Decide(bool win, bool timeout);
+    // The level's line is final: kept and handed on.
+    void Decide();
     void NextLevel(GameManager* gm);
     void StartDirect(GameManager* gm, int level);
     void Finish();
@@ -109,7 +110,7 @@ class AutoPlayer : public Component {
     void CollectCandidates(GameManager* gm);
     void Walk(Player* player, bool anyInReach);
     void ManageGuns(PlayerWeapon* weapon, WeaponGun* gun, bool anyInReach);
-    void Shoot(Player* player, WeaponGun* gun, const GunReach& reach, int target);
+    void Shoot(WeaponGun* gun, const GunReach& reach, int target);
     bool PressDownPoint(const GunReach& reach, float pivotAngle, Vec2 target, Vec2& out) const;
     void LiftFire();
     // Queues a press of a HUD button (or the key that does the same when the
