@@ -241,6 +241,12 @@ int App::Run(const SetupFn& setup) {
                 dt = std::min(static_cast<float>(static_cast<double>(now - last) / freq), MAX_FRAME_DT);
                 last = now;
             }
+            // Headless, only a frame that is captured is drawn: the software
+            // rasteriser would otherwise cost most of a bot or test run, and
+            // nobody sees the other frames. Sorting still runs every frame.
+            if (options_.headless)
+                rs.SetRenderer(!options_.capture.empty() && frame + 1 == options_.frames ? renderer_.get()
+                                                                                         : nullptr);
             scene.Frame(dt);
             ++frame;
             if (!options_.capture.empty() && options_.frames >= 0 && frame == options_.frames) {
@@ -251,6 +257,7 @@ int App::Run(const SetupFn& setup) {
         }
         if (!options_.capture.empty() && !captured) {
             // Ended by a close or a signal: draw the last state once more to capture it.
+            rs.SetRenderer(renderer_.get());
             rs.Draw();
             if (!renderer_->SavePng(options_.capture)) exitCode = 1;
         }
