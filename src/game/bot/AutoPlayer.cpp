@@ -347,6 +347,7 @@ Button* AutoPlayer::AnswerTo(PopupBase* popup) const {
 bool AutoPlayer::HandleSidePopups() {
     if (!UIManager::HasInstance()) return false;
     const std::vector<PopupBase*>& popups = UIManager::Instance()->arrPopups;
+    const PopupBase* top = nullptr;
     // Later popups draw over earlier ones: answer the top one first.
     for (auto it = popups.rbegin(); it != popups.rend(); ++it) {
         PopupBase* popup = *it;
@@ -354,28 +355,31 @@ bool AutoPlayer::HandleSidePopups() {
         // The end of a level is the harness's to answer.
         if (dynamic_cast<PopupWin*>(popup) || dynamic_cast<PopupLose*>(popup)) break;
         if (!TakesTouches(popup)) continue;
-        if (popup != stuckOn_) {
-            stuckOn_ = popup;
-            stuckFor_ = 0;
+        if (!top) {
+            top = popup;
+            if (popup != stuckOn_) {
+                stuckOn_ = popup;
+                stuckFor_ = 0;
+            }
+            // A popup may hold its way out back for a while (a give-up button
+            // that grows in); one that never lets the bot press anything would
+            // hold the run for good.
+            stuckFor_ += Time::unscaledDeltaTime;
+            if (stuckFor_ > POPUP_PATIENCE * 3) {
+                Log::Error("Autoplay: {} offers no button the bot can press; closing it directly",
+                           popup->GetName());
+                popup->OnHide();
+                stuckOn_ = nullptr;
+                return true;
+            }
         }
-        Button* answer = IsShown(popup) ? AnswerTo(popup) : nullptr;
-        if (answer && click_.Step(answer)) {
-            stuckFor_ = 0;
-            return true;
-        }
-        // A popup may hold its way out back for a while (a give-up button
-        // that grows in); one that never lets the bot press anything would
-        // hold the run for good.
-        stuckFor_ += Time::unscaledDeltaTime;
-        if (stuckFor_ > POPUP_PATIENCE * 3) {
-            Log::Error("Autoplay: {} offers no button the bot can press; closing it directly",
-                       popup->GetName());
-            popup->OnHide();
-            stuckOn_ = nullptr;
-        }
+        if (!IsShown(popup)) return true;  // still fading in
+        Button* answer = AnswerTo(popup);
+        if (!answer) continue;  // none the bot knows (a rating request without its close): left alone
+        if (click_.Step(answer) && popup == stuckOn_) stuckOn_ = nullptr;
         return true;
     }
-    stuckOn_ = nullptr;
+    if (!top) stuckOn_ = nullptr;
     return false;
 }
 
