@@ -25,11 +25,17 @@ void UISystem::RemoveCanvas(Canvas* c) {
     std::erase(canvases_, c);
 }
 
-std::vector<Canvas*> UISystem::CanvasesTopFirst() const {
-    std::vector<Canvas*> out(canvases_.rbegin(), canvases_.rend());
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder > b->sortOrder; });
-    return out;
+const std::vector<Canvas*>& UISystem::CanvasesTopFirst() const {
+    topFirst_.assign(canvases_.rbegin(), canvases_.rend());
+    // Insertion sort: stable, in place (std::stable_sort takes a buffer), and
+    // there are only a few canvases.
+    for (size_t i = 1; i < topFirst_.size(); ++i) {
+        Canvas* c = topFirst_[i];
+        size_t j = i;
+        for (; j > 0 && topFirst_[j - 1]->sortOrder < c->sortOrder; --j) topFirst_[j] = topFirst_[j - 1];
+        topFirst_[j] = c;
+    }
+    return topFirst_;
 }
 
 Graphic* UISystem::Raycast(Vec2 p) const {

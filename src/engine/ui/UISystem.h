@@ -25,7 +25,10 @@ class UISystem : public SceneSystem, public PointerInterceptor {
     void RemoveCanvas(Canvas* c);
     // Canvases from the one that takes pointers first (highest sort order,
     // then the last added) to the last.
-    std::vector<Canvas*> CanvasesTopFirst() const;
+    // The canvases, top first (highest sort order; later ones first among
+    // equals). The list is rebuilt in place at each call, so it is valid until
+    // the next one.
+    const std::vector<Canvas*>& CanvasesTopFirst() const;
     // The topmost raycast-blocking graphic under a canvas point on any canvas.
     Graphic* Raycast(Vec2 canvasPoint) const;
 
@@ -56,6 +59,7 @@ class UISystem : public SceneSystem, public PointerInterceptor {
     PointerTrack* Track(int64_t id);
 
     std::vector<Canvas*> canvases_;
+    mutable std::vector<Canvas*> topFirst_;
     std::vector<Fade> fades_;
     std::vector<PointerTrack> pointers_;
     bool hooked_ = false;
@@ -79,12 +83,25 @@ Node* FindUIHandler(Node* from, const Node* stop) {
 template <typename I, typename Fn>
 void ExecuteUIHandlers(Node* node, Fn&& fn) {
     if (!node) return;
-    std::vector<I*> handlers;
+    // Collected first, as a handler may add or remove components. A node
+    // rarely carries more than a few handlers: those fit on the stack, so a
+    // held drag costs no allocation per event.
+    constexpr size_t INLINE = 16;
+    I* inlineHandlers[INLINE];
+    std::vector<I*> more;
+    size_t count = 0;
     for (size_t i = 0; i < node->componentCount(); ++i) {
         Component* c = node->componentAt(i);
-        if (auto* h = dynamic_cast<I*>(c); h && c->IsActiveAndEnabled()) handlers.push_back(h);
+        auto* h = dynamic_cast<I*>(c);
+        if (!h || !c->IsActiveAndEnabled()) continue;
+        if (count < INLINE)
+            inlineHandlers[count] = h;
+        else
+            more.push_back(h);
+        ++count;
     }
-    for (I* h : handlers) fn(*h);
+    for (size_t i = 0; i < count && i < INLINE; ++i) fn(*inlineHandlers[i]);
+    for (I* h : more) fn(*h);
 }
 
 namespace UI {
