@@ -187,6 +187,11 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
     gmNode->SetActive(false);  // wire everything before Awake
     auto* gm = gmNode->AddComponent<GameManager>();
     gm->imgFade = fade;
+    // The armory's stat bars, scaled to the shipped weapons so the bars tell
+    // them apart: fire rates reach 25 shots a second, reloads 5 s, knock-back 200.
+    gm->maxSpeed = 15;
+    gm->maxReload = 5;
+    gm->maxKnockBackPower = 200;
     gm->spawner = scene.CreateNode("Spawner", gmNode)->AddComponent<Spawner>();
     // Spawn areas ride on the camera, just past the right edge of the view.
     gm->spawner->BuildSceneLayout(camNode);
