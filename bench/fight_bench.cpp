@@ -20,6 +20,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -285,12 +286,16 @@ struct Figures {
     int steps = 0;
     double allocsPerFrame = 0, bytesPerFrame = 0;
     int framesWithAllocs = 0;
+    double bootMs =
+        0;  // building the scene (pool preloads included) and the boot frames to the level's start
+    uint64_t warmAllocs[6] = {};  // in each 10 s of the warm minute
     size_t bodies = 0, contacts = 0;
     int kills = 0, shots = 0, bombs = 0, walls = 0;
 };
 
 // One fight in a fresh game scene: boot, a warm minute, a measured minute.
-bool Fight(GameBootstrap& boot, const Options& options, Renderer* renderer, Figures& out) {
+bool Fight(GameBootstrap& boot, const Options& options, Renderer* renderer, int sites, bool pools,
+           Figures& out) {
     Time::Reset();
     Random::Seed(7);
     Scene scene;
@@ -298,6 +303,7 @@ bool Fight(GameBootstrap& boot, const Options& options, Renderer* renderer, Figu
     rs.SetRenderer(renderer);
     OverlaySystem::Of(scene);
     InputSystem::Of(scene);
+    Clock::time_point bootStart = Clock::now();
     BuildGameScene(scene, boot, options);
     auto* script = scene.CreateNode("FightScript")->AddComponent<FightScript>();
     Probe* probe = scene.AddSystem<Probe>();
@@ -326,9 +332,16 @@ bool Fight(GameBootstrap& boot, const Options& options, Renderer* renderer, Figu
         return false;
     }
     if (auto* input = player->GetCom<PlayerInput>()) input->keyboardEnabled = false;
+    out.bootMs = Ms(Clock::now() - bootStart);
     script->Begin();
 
-    for (int f = 0; f < MINUTE; ++f) scene.Frame(DT);
+    // The warm minute, counted in 10 s parts: how soon the pools and buffers stop growing.
+    for (int f = 0; f < MINUTE; ++f) {
+        bench::AllocationCounter::Start();
+        scene.Frame(DT);
+        bench::AllocationCounter::Stop();
+        out.warmAllocs[f * std::size(out.warmAllocs) / MINUTE] += bench::AllocationCounter::Count();
+    }
 
     std::vector<double> frames;
     frames.reserve(MINUTE);
@@ -336,6 +349,10 @@ bool Fight(GameBootstrap& boot, const Options& options, Renderer* renderer, Figu
     const int kills0 = script->kills, shots0 = script->shots, bombs0 = script->bombs, walls0 = script->walls;
     uint64_t allocs = 0, bytes = 0;
     size_t contacts = 0;
+    if (sites) {
+        bench::AllocationCounter::ClearSites();
+        bench::AllocationCounter::TraceSites(true);
+    }
     for (int f = 0; f < MINUTE; ++f) {
         bench::AllocationCounter::Start();
         Clock::time_point t0 = Clock::now();
@@ -348,6 +365,20 @@ bool Fight(GameBootstrap& boot, const Options& options, Renderer* renderer, Figu
         bytes += bench::AllocationCounter::Bytes();
         out.framesWithAllocs += n > 0;
         contacts += static_cast<size_t>(probe->world->b2world().GetContactCount());
+    }
+    if (sites) {
+        bench::AllocationCounter::TraceSites(false);
+        bench::AllocationCounter::PrintSites(stdout, sites);
+    }
+    if (pools) {
+        // What the fight needed of each template: the sizes to preload.
+        const SpawnPool* pool = PoolManager::Instance()->poolDestroy;
+        std::printf("pool instances after the fight (template: built, out now)\n");
+        for (size_t i = 0; i < pool->templateCount(); ++i) {
+            TemplateId id{static_cast<int>(i)};
+            std::printf("  %-24s %5zu %5zu\n", pool->TemplateName(id).c_str(), pool->InstanceCount(id),
+                        pool->SpawnedCount(id));
+        }
     }
     double total = 0;
     for (double ms : frames) total += ms;
@@ -377,13 +408,25 @@ void Print(const char* label, const Figures& f) {
         label, f.frameMs, 1000 / f.frameMs, f.p99Ms, f.worstFrameMs, f.fixedMs, f.b2Ms, f.fixedMs / f.b2Ms,
         f.frameMs / f.b2Ms, f.bodies, f.contacts, f.kills, f.shots, f.bombs, f.walls, f.allocsPerFrame,
         f.framesWithAllocs);
+    std::printf("          boot %.0f ms; allocations in each 10 s of the warm minute:", f.bootMs);
+    for (uint64_t n : f.warmAllocs) std::printf(" %llu", static_cast<unsigned long long>(n));
+    std::printf("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool withRender = false;
-    for (int i = 1; i < argc; ++i) withRender = withRender || std::strcmp(argv[i], "--render") == 0;
+    // --render: also a minute drawn by the software renderer; --sites [N]: the N
+    // call sites (10 by default) that allocate most in the measured minute;
+    // --pools: how many instances each template of the game's pool ended with.
+    bool withRender = false, pools = false;
+    int sites = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--render") == 0) withRender = true;
+        if (std::strcmp(argv[i], "--pools") == 0) pools = true;
+        if (std::strcmp(argv[i], "--sites") == 0)
+            sites = i + 1 < argc && std::atoi(argv[i + 1]) > 0 ? std::atoi(argv[++i]) : 10;
+    }
     Log::SetMinLevel(LogLevel::Error);
     const std::filesystem::path dataDir =
         std::filesystem::temp_directory_path() / ("ll_fight_bench_" + std::to_string(getpid()));
@@ -412,7 +455,7 @@ int main(int argc, char** argv) {
         "kills "
         "shots bombs walls  allocs/fr frames-with-allocs\n");
     Figures none;
-    if (!Fight(boot, options, nullptr, none)) return 1;
+    if (!Fight(boot, options, nullptr, sites, pools, none)) return 1;
     Print("no draw", none);
 
     bool ok = none.allocsPerFrame == 0;
@@ -430,7 +473,7 @@ int main(int argc, char** argv) {
             renderer.SetViewport(Viewport::Fit(1280, 720));
             Camera::SetScreen(renderer.viewport());
             Figures drawn;
-            if (!Fight(boot, options, &renderer, drawn)) return 1;
+            if (!Fight(boot, options, &renderer, sites, pools, drawn)) return 1;
             Print("sw 720p", drawn);
             ok = ok && drawn.allocsPerFrame == 0;
         }
