@@ -67,13 +67,11 @@ void RenderSystem::Sort() {
     if (!scene) return;
     // One walk of the active tree in scene order: each node's sibling index and
     // sorting group are found once, not again for every renderer below it.
-    struct GroupAt {
-        const SortingGroup* g;
-        uint32_t pathLen;  // path length of the group's node
-    };
+    // The walk's buffers are members: they keep their capacity from frame to frame.
     std::vector<uint32_t>& path = walkPath_;
-    std::vector<GroupAt> groups;
+    std::vector<GroupAt>& groups = walkGroups_;
     path.clear();
+    groups.clear();
     auto visit = [&](auto& self, const Node* n) -> void {
         bool pushedGroup = false;
         for (size_t i = 0; i < n->componentCount(); ++i)

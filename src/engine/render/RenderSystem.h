@@ -64,6 +64,12 @@ class RenderSystem : public SceneSystem {
     std::vector<SortLevel> levels_;
     std::vector<uint32_t> pathPool_;
     std::vector<uint32_t> walkPath_;
+    // The sorting groups open along the walk's current branch.
+    struct GroupAt {
+        const SortingGroup* g;
+        uint32_t pathLen;  // path length of the group's node
+    };
+    std::vector<GroupAt> walkGroups_;
 };
 
 }  // namespace ll
