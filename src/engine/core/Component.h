@@ -83,9 +83,11 @@ class Component {
 
 // Demangled name of a type, for log lines.
 std::string DemangledName(const char* mangled);
+// The same, made once per type: lookups keyed by class name build no string.
 template <typename T>
-std::string TypeNameOf() {
-    return DemangledName(typeid(T).name());
+const std::string& TypeNameOf() {
+    static const std::string name = DemangledName(typeid(T).name());
+    return name;
 }
 
 }  // namespace ll
