@@ -211,6 +211,16 @@ struct Runner : Component {
         co_await WaitUntil{[flag] { return *flag; }};
         log->push_back("until");
     }
+    // Counts frames in a local, and carries a buffer of another size so
+    // routines of several frame sizes are alive at once.
+    template <size_t Pad>
+    Routine Count(std::vector<int>* seen, int steps) {
+        volatile char pad[Pad] = {};
+        for (int i = 0; i < steps; ++i) {
+            seen->push_back(i + pad[i % Pad]);
+            co_await NextFrame{};
+        }
+    }
 };
 }  // namespace
 
@@ -273,6 +283,27 @@ TEST_F(CoreTest, RoutineStopsWithItsOwner) {
         EXPECT_TRUE(log.empty());
         EXPECT_EQ(scene.routines().Count(), 0u);
     }
+}
+
+TEST_F(CoreTest, RoutinesStartedAsOthersEndKeepTheirOwnLocals) {
+    Scene scene;
+    auto* r = scene.CreateNode("r")->AddComponent<Runner>();
+    std::vector<int> a, b, c, d, e;
+    r->StartRoutine(r->Count<8>(&a, 2));
+    RoutineHandle hb = r->StartRoutine(r->Count<8>(&b, 6));
+    r->StartRoutine(r->Count<300>(&c, 4));
+    for (int f = 0; f < 2; ++f) scene.Frame(0.01f);
+    // a has ended and b is stopped mid-count: the next two take their places.
+    r->StopRoutine(hb);
+    r->StartRoutine(r->Count<8>(&d, 5));
+    r->StartRoutine(r->Count<8>(&e, 3));
+    for (int f = 0; f < 6; ++f) scene.Frame(0.01f);
+    EXPECT_EQ(a, (std::vector<int>{0, 1}));
+    EXPECT_EQ(b, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(c, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(d, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(e, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(scene.routines().Count(), 0u);
 }
 
 TEST_F(CoreTest, WaitUntilChecksOncePerFrame) {

@@ -7,6 +7,67 @@
 
 namespace ll {
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool RECYCLE_FRAMES = false;  // the sanitizer should see every frame freed
+#else
+constexpr bool RECYCLE_FRAMES = true;
+#endif
+
+// Freed coroutine frames, by size rounded up to a class, kept for the next
+// routine of that class. Per thread: a frame is made and freed where its
+// routine runs. The lists hold their blocks to the end of the process (no
+// destructor, so a scene torn down during exit may still give frames back).
+class FrameLists {
+  public:
+    static constexpr std::size_t CLASS = 64;
+    static constexpr std::size_t CLASSES = 32;  // frames up to 2 KB; larger ones go to the heap
+
+    static std::size_t ClassOf(std::size_t size) { return size ? (size + CLASS - 1) / CLASS : 1; }
+    void* Take(std::size_t size) {
+        std::size_t c = ClassOf(size);
+        if (!RECYCLE_FRAMES || c >= CLASSES) return ::operator new(size);
+        if (Block* b = free_[c]) {
+            free_[c] = b->next;
+            return b;
+        }
+        return ::operator new(c* CLASS);
+    }
+    void Give(void* frame, std::size_t size) {
+        std::size_t c = ClassOf(size);
+        if (!RECYCLE_FRAMES || c >= CLASSES) {
+            ::operator delete(frame);
+            return;
+        }
+        auto* b = static_cast<Block*>(frame);
+        b->next = free_[c];
+        free_[c] = b;
+    }
+
+  private:
+    struct Block {
+        Block* next;
+    };
+    Block* free_[CLASSES] = {};
+};
+
+constinit thread_local FrameLists t_frames;
+
+FrameLists& Frames() {
+    return t_frames;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return Frames().Take(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    Frames().Give(frame, size);
+}
+
 void Routine::promise_type::unhandled_exception() {
     try {
         std::rethrow_exception(std::current_exception());

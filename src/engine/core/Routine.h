@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -37,6 +38,11 @@ class Routine {
         int frame = 0;  // frame in which the wait began
         std::function<bool()> predicate;
         Handle child{};
+
+        // Frames come from per-size free lists, so a routine started every few
+        // frames (a shake, a fire wall) reuses the last one's memory.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
