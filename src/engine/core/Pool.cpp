@@ -151,7 +151,8 @@ PoolMember* SpawnPool::Build(int slot) {
     member->slot_ = slot;
     Slot& s = slots_[slot];
     s.instances.push_back(member);
-    s.free.reserve(s.instances.size());
+    // Room for every instance to come back; grown with the instance list, not one at a time.
+    if (s.free.capacity() < s.instances.size()) s.free.reserve(s.instances.capacity());
     return member;
 }
 
