@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <fstream>
+
 #include "FlowFixture.h"
+#include "engine/core/Random.h"
 #include "game/framework/PoolPolling.h"
 
 using namespace ll;
@@ -104,6 +108,61 @@ TEST_F(PoolTest, MissingTemplatesAndPoolKindsAreLogged) {
     EXPECT_EQ(e->pool, pm->poolDestroy) << "spawning assigns the producing pool";
 }
 
+TEST_F(PoolTest, PreloadedCopiesWaitInThePoolUntilSpawnsTakeThem) {
+    pm->poolAsset.preload = {{"gf_crate", 3}, {"gf_spark", 2}};
+    pm->Initiate();
+    EXPECT_EQ(pm->poolDestroy->InstanceCount(), 5u);
+    EXPECT_EQ(pm->poolDestroy->SpawnedCount(), 0u);
+    for (size_t i = 0; i < PoolNode()->childCount(); ++i)
+        EXPECT_FALSE(PoolNode()->child(i)->activeSelf()) << "preloaded copies stay inactive";
+    for (int i = 0; i < 3; ++i) ASSERT_NE(pm->SpawnObject(std::string("gf_crate")), nullptr);
+    EXPECT_EQ(pm->poolDestroy->InstanceCount(), 5u) << "the first three crates were already built";
+    pm->SpawnObject(std::string("gf_crate"));
+    EXPECT_EQ(pm->poolDestroy->InstanceCount(), 6u);
+}
+
+TEST_F(PoolTest, PoolTableReadsItsOptionalPreloadCounts) {
+    const std::string kinds = R"("poolDataList": [{"poolType": "Blood", "prefab": "gf_crate"}])";
+    struct Case {
+        const char* name;
+        std::string preload;  // the text after the kind list
+        bool ok;
+        std::vector<PoolPreload> counts;
+    };
+    const Case cases[] = {
+        {"none", "", true, {}},
+        {"counts",
+         R"(, "preload": {"gf_crate": 12, "gf_spark": 0})",
+         true,
+         {{"gf_crate", 12}, {"gf_spark", 0}}},
+        {"not a table", R"(, "preload": [12])", false, {}},
+        {"negative", R"(, "preload": {"gf_crate": -1})", false, {}},
+        {"fraction", R"(, "preload": {"gf_crate": 2.5})", false, {}},
+        {"text", R"(, "preload": {"gf_crate": "many"})", false, {}},
+    };
+    FlowDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = (dir / (std::string(c.name) + ".json")).string();
+        std::ofstream(file) << "{" << kinds << c.preload << "}";
+        PoolAsset asset;
+        asset.preload = {{"kept", 1}};
+        std::vector<std::string> errors;
+        EXPECT_EQ(asset.Load(file, errors), c.ok);
+        if (!c.ok) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(": preload"), std::string::npos) << errors[0];
+            ASSERT_EQ(asset.preload.size(), 1u) << "a failed load leaves the asset as it was";
+            continue;
+        }
+        ASSERT_EQ(asset.preload.size(), c.counts.size());
+        for (size_t i = 0; i < c.counts.size(); ++i) {
+            EXPECT_EQ(asset.preload[i].prefab, c.counts[i].prefab);
+            EXPECT_EQ(asset.preload[i].count, c.counts[i].count);
+        }
+    }
+}
+
 TEST_F(PoolTest, DespawnSelfReturnsAtOnceOrAfterRealTime) {
     struct Case {
         float delay;
@@ -203,6 +262,47 @@ TEST_F(PoolTest, PollingSweepsOncePerFrame) {
     EXPECT_EQ(pool.Take(), a);
     EXPECT_EQ(pool.created, 3);
     EXPECT_EQ(pool.freeCount(), 0u);
+}
+
+TEST_F(PoolTest, PollingHandsIdleItemsOutOldestFirstOverManyCycles) {
+    // A model of the recycler: the in-use list in hand-out order, swept into a
+    // first-in-first-out free queue once per frame.
+    Node* holder = scene->CreateNode("holder");
+    BusyPool pool(nullptr, holder);
+    std::vector<Busy*> inUse;
+    std::deque<Busy*> free;
+    Random::Seed(3);
+    for (int frame = 0; frame < 120; ++frame) {
+        bool swept = false;
+        // Bursts of up to 20 take the free queue through wrap-arounds and growth.
+        int takes = Random::Range(0, 21);
+        for (int t = 0; t < takes; ++t) {
+            if (!swept) {
+                swept = true;
+                for (auto it = inUse.begin(); it != inUse.end();)
+                    if (!(*it)->busy) {
+                        free.push_back(*it);
+                        it = inUse.erase(it);
+                    } else {
+                        ++it;
+                    }
+            }
+            Busy* expected = free.empty() ? nullptr : free.front();
+            Busy* got = pool.Take();
+            ASSERT_NE(got, nullptr);
+            if (expected) {
+                ASSERT_EQ(got, expected) << "frame " << frame << ", take " << t;
+                free.pop_front();
+            }
+            got->busy = true;
+            inUse.push_back(got);
+        }
+        for (Busy* b : inUse) b->busy = b->busy && Random::Range(0, 3) != 0;
+        scene->Frame(1 / 60.f);
+    }
+    EXPECT_EQ(pool.inUseCount(), inUse.size());
+    EXPECT_EQ(pool.freeCount(), free.size());
+    EXPECT_GT(pool.created, 8) << "the queue grew past its first size";
 }
 
 TEST_F(PoolTest, StoppedAudioSourceIsHandedOutAgainNextFrame) {

@@ -1,5 +1,5 @@
 #pragma once
-#include <deque>
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -16,7 +16,7 @@ class PoolPolling {
     explicit PoolPolling(T* templ) : template_(templ) {}
     virtual ~PoolPolling() = default;
 
-    size_t freeCount() const { return pool_.size(); }
+    size_t freeCount() const { return freeCount_; }
     size_t inUseCount() const {
         size_t n = 0;
         for (int i = head_; i >= 0; i = links_[i].next) ++n;
@@ -35,13 +35,7 @@ class PoolPolling {
             lastCheckFrame_ = Time::frameCount;
             Sweep();
         }
-        T* item = nullptr;
-        if (!pool_.empty()) {
-            item = pool_.front();
-            pool_.pop_front();
-        } else {
-            item = Create(template_);
-        }
+        T* item = freeCount_ ? PopFree() : Create(template_);
         if (!item) return nullptr;
         Append(item);
         item->node().SetActive(true);
@@ -62,7 +56,7 @@ class PoolPolling {
             T* item = links_[i].item;
             if (!IsActive(item)) {
                 item->node().SetActive(false);
-                pool_.push_back(item);
+                PushFree(item);
                 Unlink(i);
             }
             i = next;
@@ -98,7 +92,27 @@ class PoolPolling {
         nodePool_.push_back(i);
     }
 
-    std::deque<T*> pool_;
+    // The free items, first in first out, in a ring that grows only when full
+    // (a deque would take and drop a block every few items as the queue moves).
+    void PushFree(T* item) {
+        if (freeCount_ == free_.size()) {
+            std::vector<T*> grown(std::max<size_t>(8, 2 * free_.size()));
+            for (size_t i = 0; i < freeCount_; ++i) grown[i] = free_[(freeHead_ + i) % free_.size()];
+            free_ = std::move(grown);
+            freeHead_ = 0;
+        }
+        free_[(freeHead_ + freeCount_) % free_.size()] = item;
+        ++freeCount_;
+    }
+    T* PopFree() {
+        T* item = free_[freeHead_];
+        freeHead_ = (freeHead_ + 1) % free_.size();
+        --freeCount_;
+        return item;
+    }
+
+    std::vector<T*> free_;
+    size_t freeHead_ = 0, freeCount_ = 0;
     std::vector<Link> links_;
     std::vector<int> nodePool_;
     int head_ = -1, tail_ = -1;
