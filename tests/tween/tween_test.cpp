@@ -424,6 +424,23 @@ TEST_F(TweenTest, RecordsAreReused) {
     EXPECT_EQ(tweens->ActiveCount(), 0);
 }
 
+TEST_F(TweenTest, TweensInReservedRoomRunAndDieByTargetOrNode) {
+    tweens->Reserve(300);
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 300; ++i) {
+        nodes.push_back(scene.CreateNode("n"));
+        Tween::Move(nodes.back(), {static_cast<float>(i), 1}, 0.5f);
+    }
+    // Tweens far into the reserved records answer to their target and their node.
+    EXPECT_EQ(Tween::Kill(nodes[290]), 1);
+    scene.Destroy(nodes[299]);
+    RunFor(0.6f);
+    EXPECT_EQ(nodes[150]->position(), Vec2(150, 1));
+    EXPECT_EQ(nodes[290]->position(), Vec2(0, 0));
+    EXPECT_EQ(tweens->ActiveCount(), 0);
+    EXPECT_EQ(tweens->PoolSize(), 300u);
+}
+
 TEST_F(TweenTest, JumpPathAndPunchShapes) {
     Node* j = scene.CreateNode("jump");
     Tween::Jump(j, {4, 0}, 2, 1, 1).SetEase(Ease::Linear);

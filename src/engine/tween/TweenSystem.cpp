@@ -226,19 +226,29 @@ uint32_t TweenSystem::RootOf(uint32_t slot) const {
     return slot;
 }
 
+void TweenSystem::AddChunk() {
+    chunks_.push_back(std::make_unique<TweenChunk>());
+    // Room for a short sequence in every record, so reuse across kinds settles quickly.
+    for (TweenRecord& r : chunks_.back()->records) r.children.reserve(4);
+    targets_.resize(chunks_.size() * CHUNK_SIZE, nullptr);
+    nodes_.resize(chunks_.size() * CHUNK_SIZE, nullptr);
+}
+
+void TweenSystem::Reserve(size_t records) {
+    while (chunks_.size() * CHUNK_SIZE < records) AddChunk();
+    // The bookkeeping lists hold at most one entry per record.
+    free_.reserve(records);
+    pending_.reserve(records);
+    for (auto& list : lists_) list.reserve(records);
+}
+
 uint32_t TweenSystem::Alloc(int kind) {
     uint32_t slot;
     if (!free_.empty()) {
         slot = free_.back();
         free_.pop_back();
     } else {
-        if ((slotCount_ >> CHUNK_SHIFT) >= chunks_.size()) {
-            chunks_.push_back(std::make_unique<TweenChunk>());
-            // Room for a short sequence in every record, so reuse across kinds settles quickly.
-            for (TweenRecord& r : chunks_.back()->records) r.children.reserve(4);
-            targets_.resize(chunks_.size() * CHUNK_SIZE, nullptr);
-            nodes_.resize(chunks_.size() * CHUNK_SIZE, nullptr);
-        }
+        if ((slotCount_ >> CHUNK_SHIFT) >= chunks_.size()) AddChunk();
         slot = slotCount_++;
     }
     TweenRecord& r = R(slot);

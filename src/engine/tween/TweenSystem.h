@@ -139,6 +139,9 @@ class TweenSystem : public SceneSystem {
     int ActiveCount() const;
     // Records allocated so far (live and free).
     size_t PoolSize() const { return slotCount_; }
+    // Makes room for `records` tweens at once, so a busy moment later takes
+    // records from the pool instead of growing it.
+    void Reserve(size_t records);
 
     Ease defaultEase = DEFAULT_EASE;
 
@@ -151,6 +154,7 @@ class TweenSystem : public SceneSystem {
     TweenRecord* Get(const TweenHandle& h) const;
     TweenHandle Created(uint32_t slot);
     void Track(uint32_t slot);
+    void AddChunk();
     uint32_t Alloc(int kind);
     void Free(uint32_t slot);
     uint32_t RootOf(uint32_t slot) const;

@@ -2,10 +2,12 @@
 
 #include <exception>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace ll {
 namespace {
@@ -87,8 +89,25 @@ bool PoolAsset::Load(const std::string& path, std::vector<std::string>& errors) 
         d.prefab = e["prefab"].get<std::string>();
         list.push_back(std::move(d));
     }
+    std::vector<PoolPreload> counts;
+    if (j.contains("preload")) {
+        const auto& p = j["preload"];
+        if (!p.is_object()) {
+            errors.push_back(path + ": preload: expected {template name: count}");
+        } else {
+            for (auto it = p.begin(); it != p.end(); ++it) {
+                if (!it.value().is_number_integer() || it.value().get<int64_t>() < 0 ||
+                    it.value().get<int64_t>() > std::numeric_limits<int>::max()) {
+                    errors.push_back(path + ": preload: " + it.key() + ": expected a count of 0 or more");
+                    continue;
+                }
+                counts.push_back({it.key(), it.value().get<int>()});
+            }
+        }
+    }
     if (errors.size() != before) return false;
     poolDataList = std::move(list);
+    preload = std::move(counts);
     return true;
 }
 
@@ -130,6 +149,16 @@ void ColoredParticleSystem::SetColor(Color color) {
 
 void PoolManager::Initiate() {
     EnsurePools();
+    size_t preloaded = 0;
+    for (const PoolPreload& p : poolAsset.preload) {
+        poolDestroy->Preload(p.prefab, p.count);
+        preloaded += poolDestroy->InstanceCount(poolDestroy->Find(p.prefab));
+    }
+    // Pooled effects mostly return themselves on a timer: room for one per copy.
+    if (preloaded) {
+        TweenSystem* tweens = TweenSystem::Of(scene());
+        tweens->Reserve(tweens->PoolSize() + preloaded);
+    }
 }
 
 void PoolManager::EnsurePools() {

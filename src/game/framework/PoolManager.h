@@ -40,14 +40,23 @@ struct PoolData {
     std::string prefab;  // template name
 };
 
+// How many copies of a template the game's pool builds when it starts, so a
+// level's busiest moments take instances instead of building them.
+struct PoolPreload {
+    std::string prefab;
+    int count = 0;
+};
+
 // The authored kind-to-template table; the first entry of a kind wins.
 class PoolAsset {
   public:
     std::vector<PoolData> poolDataList;
+    std::vector<PoolPreload> preload;
     // Template name of the first entry of that kind; empty (with an error) when none.
     std::string GetPoolElement(PoolType poolType) const;
-    // Reads content/data/pools.json-style text: {"poolDataList":[{"poolType":"Blood","prefab":"Blood"}]}.
-    // Errors name the file and the entry; false leaves the asset untouched.
+    // Reads content/data/pools.json-style text:
+    // {"poolDataList":[{"poolType":"Blood","prefab":"Blood"}], "preload":{"Blood":600}}
+    // ("preload" is optional). Errors name the file and the entry; false leaves the asset untouched.
     bool Load(const std::string& path, std::vector<std::string>& errors);
 };
 
@@ -93,6 +102,7 @@ class PoolManager : public MonoSingleton<PoolManager> {
     SpawnPool* poolDestroy = nullptr;
     SpawnPool* poolDontDestroy = nullptr;
 
+    // Makes both pools and builds the asset's preloaded copies.
     void Initiate() override;
 
     Node* SpawnObject(const std::string& prefab);
