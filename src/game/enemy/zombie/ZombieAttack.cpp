@@ -113,24 +113,31 @@ void ZombieAttack::DamePlayerAt(Node* point) {
     if (!player) return;
     if (auto* health = player->GetCom<PlayerHealth>())
         health->TakeDame(static_cast<float>(zControl->GetConfig().damage));
-    SpawnBloodHit(at, 0.35f, [player] { return player->node().position(); });
+    SpawnBloodHit(at, 0.35f, player->GetNode(), false);
 }
 
-void ZombieAttack::SpawnBloodHit(Vec2 point, float delay, std::function<Vec2()> decalPos) {
+void ZombieAttack::SpawnBloodHit(Vec2 point, float delay, Node* decalAt, bool scatter) {
     PoolManager* pools = PoolManager::Instance();
-    if (!pools) return;
-    Node* effects = EffectRoot();
-    Node* hit = pools->SpawnObject(PoolType::Blood_Hit, point, 0, effects);
-    Tween::DelayedCall(
-        delay,
-        [pools, hit, effects, decalPos = std::move(decalPos)] {
-            pools->DespawnObject(hit);
-            if (Node* blood = pools->SpawnObject(PoolType::Blood, decalPos(), 0, effects))
-                if (auto* rb = blood->GetComponent<RandomBlood>()) rb->OnInits(30.0f);
-        },
-        &scene())
-        .SetUpdate(UpdateType::Real)
-        .SetLink(GetNode());
+    if (!pools || !decalAt) return;
+    Node* hit = pools->SpawnObject(PoolType::Blood_Hit, point, 0, EffectRoot());
+    // Two pointers each: the callback keeps them inline instead of on the heap.
+    TweenCallback replace;
+    if (scatter)
+        replace = [hit, decalAt] { ReplaceByDecal<true>(hit, decalAt); };
+    else
+        replace = [hit, decalAt] { ReplaceByDecal<false>(hit, decalAt); };
+    Tween::DelayedCall(delay, std::move(replace), &scene()).SetUpdate(UpdateType::Real).SetLink(GetNode());
+}
+
+template <bool Scatter>
+void ZombieAttack::ReplaceByDecal(Node* hit, Node* decalAt) {
+    if (!PoolManager::HasInstance()) return;
+    PoolManager* pools = PoolManager::Instance();
+    pools->DespawnObject(hit);
+    Vec2 at = decalAt->position();
+    if constexpr (Scatter) at += RandomInsideCircle(1);
+    if (Node* blood = pools->SpawnObject(PoolType::Blood, at, 0, EffectRoot()))
+        if (auto* rb = blood->GetComponent<RandomBlood>()) rb->OnInits(30.0f);
 }
 
 void ZombieHumanAttack::OnInits(Enemy* control) {
@@ -163,7 +170,7 @@ void ZombieHumanAttack::OnDamePlayerByHand() {
 void ZombieHumanAttack::OnAttackPlayerDead() {
     if (!attackPos) return;
     Node* mouth = attackPos;
-    SpawnBloodHit(attackPos->position(), 0.1f, [mouth] { return mouth->position() + RandomInsideCircle(1); });
+    SpawnBloodHit(attackPos->position(), 0.1f, mouth, true);
 }
 
 void ZombieHumanAttack::SetMounthAttack() {

@@ -47,8 +47,11 @@ class ZombieAttack : public ZombieComponent {
     // The damage test at a point: the player found there takes the config damage and bleeds.
     void DamePlayerAt(Node* point);
     // A blood-hit effect at `point`, replaced after `delay` s (real time) by a
-    // 30 s blood decal where `decalPos` says at that moment.
-    void SpawnBloodHit(Vec2 point, float delay, std::function<Vec2()> decalPos);
+    // 30 s blood decal at `decalAt`'s position at that moment, anywhere within
+    // 1 unit of it when `scatter`.
+    void SpawnBloodHit(Vec2 point, float delay, Node* decalAt, bool scatter);
+    template <bool Scatter>
+    static void ReplaceByDecal(Node* hit, Node* decalAt);
     TweenHandle attackTween;
 };
 
