@@ -67,10 +67,12 @@ void WeaponThrow::ThrowBomb() {
     isActive = true;
 
     const Vec2 belt = InHandSpace(hand, magazineHolder->position());
-    const Vec2 windUp = InHandSpace(hand, throwPos->position());
-    const Vec2 rest = hand->localPosition();
+    // Kept for the later stages, so their callbacks carry only `this`.
+    throwHand_ = hand;
+    windUp_ = InHandSpace(hand, throwPos->position());
+    rest_ = hand->localPosition();
     stage_ = Stage::Reaching;
-    MoveHand(hand, belt, [this, hand, windUp, rest] { OnReachBelt(hand, windUp, rest); });
+    MoveHand(hand, belt, [this] { OnReachBelt(); });
 }
 
 void WeaponThrow::MoveHand(Node* hand, Vec2 to, TweenCallback done) {
@@ -81,8 +83,8 @@ void WeaponThrow::MoveHand(Node* hand, Vec2 to, TweenCallback done) {
                      .OnComplete(std::move(done));
 }
 
-void WeaponThrow::OnReachBelt(Node* hand, Vec2 windUp, Vec2 rest) {
-    Node* mount = weaponPos ? weaponPos : hand;
+void WeaponThrow::OnReachBelt() {
+    Node* mount = weaponPos ? weaponPos : throwHand_;
     weapon = bomb::Spawn(bombPrefab, mount->position(), mount);
     if (weapon) {
         weapon->SetLocalPosition({0, 0});
@@ -95,12 +97,12 @@ void WeaponThrow::OnReachBelt(Node* hand, Vec2 windUp, Vec2 rest) {
     stage_ = Stage::Holding;
     holdTween_ = Tween::DelayedCall(
                      HOLD_TIME,
-                     [this, hand, windUp, rest] {
+                     [this] {
                          stage_ = Stage::Winding;
-                         MoveHand(hand, windUp, [this, rest] {
+                         MoveHand(throwHand_, windUp_, [this] {
                              Node* projectile = weapon;
                              weapon = nullptr;
-                             Throw(rest, projectile);
+                             Throw(rest_, projectile);
                          });
                      },
                      &scene())

@@ -53,8 +53,12 @@ class WeaponThrow : public Component {
     Node* LeftHand() const;
     bool IsReloading() const;
     void MoveHand(Node* hand, Vec2 to, TweenCallback done);
-    void OnReachBelt(Node* hand, Vec2 windUp, Vec2 rest);
+    void OnReachBelt();
 
+    // The throw under way: its hand, the wind-up point and where the hand rests
+    // (both in the hand's local frame).
+    Node* throwHand_ = nullptr;
+    Vec2 windUp_{}, rest_{};
     TweenHandle handTween_;
     TweenHandle holdTween_;
     Stage stage_ = Stage::Idle;

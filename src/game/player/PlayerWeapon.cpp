@@ -211,14 +211,12 @@ TweenHandle PlayerWeapon::MoveManagerHolder(Node* trans, Node* objMagazine, floa
     // The belt in the anchor's parent frame, where its local position lives.
     const Vec2 belt = magazineHolder ? magazineHolder->position() : trans->position();
     const Vec2 there = trans->parent() ? trans->parent()->InverseTransformPoint(belt) : belt;
-    const Vec2 back = trans->localPosition();
-    const float half = time * 0.5f;
-    managerTween = Tween::LocalMove(trans, there, half)
-                       .SetUpdate(UpdateType::Game)
-                       .OnComplete([this, trans, objMagazine, back, half, callBack] {
-                           if (objMagazine) objMagazine->SetActive(true);
-                           managerTween = Tween::LocalMove(trans, back, half).OnComplete(callBack);
-                       });
+    trip_ = {trans, objMagazine, trans->localPosition(), time * 0.5f, std::move(callBack)};
+    managerTween = Tween::LocalMove(trans, there, trip_.half).SetUpdate(UpdateType::Game).OnComplete([this] {
+        if (trip_.objMagazine) trip_.objMagazine->SetActive(true);
+        managerTween =
+            Tween::LocalMove(trip_.trans, trip_.back, trip_.half).OnComplete(std::move(trip_.callBack));
+    });
     return managerTween;
 }
 

@@ -73,6 +73,17 @@ class PlayerWeapon : public PlayerComponent {
     void StopHands();
     void ResetHudCooldowns();
     void ShowHands(bool show);
+
+    // The hand trip under way (one at a time: a new one kills the last), kept
+    // here so the trip's callbacks carry only `this`.
+    struct ManagerTrip {
+        Node* trans = nullptr;
+        Node* objMagazine = nullptr;
+        Vec2 back{};
+        float half = 0;
+        std::function<void()> callBack;
+    };
+    ManagerTrip trip_;
 };
 
 }  // namespace ll
