@@ -14,6 +14,9 @@ class AudioSystem;
 // component or its node stops everything.
 class AudioSource : public Component {
   public:
+    // Room for the main clip and a few one-shots, so playing does not grow the list.
+    AudioSource() { voices_.reserve(8); }
+
     ClipPtr clip;
     bool loop = false;         // read by Play
     float pitch = 1;           // read by Play and PlayOneShot

@@ -36,9 +36,19 @@ void Retire(std::vector<Rec>& list, std::vector<Rec>& spare, Rec* rec) {
     list.erase(it);
 }
 
+// Room for every part of a ragdoll in a new record, so a crowd walking in
+// does not regrow the part lists one entry at a time.
+constexpr size_t PARTS_PER_RECORD = 16;
+// Zombies in one wall at once before its lists grow.
+constexpr size_t ZOMBIE_RECORDS = 16;
+
 template <typename Rec>
 Rec& Recruit(std::vector<Rec>& list, std::vector<Rec>& spare) {
-    if (spare.empty()) return list.emplace_back();
+    if (spare.empty()) {
+        Rec& rec = list.emplace_back();
+        rec.bodyList.reserve(PARTS_PER_RECORD);
+        return rec;
+    }
     list.push_back(std::move(spare.back()));
     spare.pop_back();
     return list.back();
@@ -47,6 +57,9 @@ Rec& Recruit(std::vector<Rec>& list, std::vector<Rec>& spare) {
 }  // namespace
 
 void FireWall::Awake() {
+    // A crowd's worth of records up front; they are kept across uses of the pooled wall.
+    zBurnList.reserve(ZOMBIE_RECORDS);
+    spareZombie_.reserve(ZOMBIE_RECORDS);
     if (AudioManager::HasInstance() && audioSource) AudioManager::Instance()->AddAudioSound(audioSource);
 }
 

@@ -18,6 +18,7 @@ void ZombieHealth::OnInits(Enemy* control) {
     currentHp = zControl ? static_cast<float>(zControl->GetConfig().hp) : 0;
     playerAttackTime = -1;
     bombDamgeList.clear();
+    bombDamgeList.reserve(4);  // a frame's explosions: the first one does not grow the list mid-fight
 }
 
 void ZombieHealth::OnUpdate(float /*dt*/) {
