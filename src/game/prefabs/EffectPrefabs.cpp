@@ -7,6 +7,7 @@
 #include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Joint2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -149,8 +150,9 @@ SpriteRenderer* Role(Scene& scene, Node* parent, const char* name, const char* s
 }
 
 // A torn-limb prop: a dynamic body on the dead layer, pivoting where the limb
-// was jointed (its joint is added when it is torn off). Its sprites are
-// copied from the limb it replaces.
+// was jointed. Its hinge waits disabled until a tear sets it up and enables it
+// (so tearing adds no component mid-fight). Its sprites are copied from the
+// limb it replaces.
 template <typename T>
 T* BuildProp(Node* root, float mass, Vec2 colliderSize, Vec2 colliderOffset) {
     SetupZombieLayers();
@@ -162,6 +164,7 @@ T* BuildProp(Node* root, float mass, Vec2 colliderSize, Vec2 colliderOffset) {
     col->size = colliderSize;
     col->offset = colliderOffset;
     col->friction = 0.8f;
+    root->AddComponent<HingeJoint2D>()->SetEnabled(false);
     auto* prop = root->AddComponent<T>();
     prop->r2d = rb;
     prop->col2d = col;
