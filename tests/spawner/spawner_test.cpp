@@ -236,6 +236,11 @@ TEST_F(SpawnerTest, ThePlayersDeathStopsTheWavesAndTheNextStartClearsTheRoad) {
     EXPECT_EQ(sp->zombieList.size(), 1u) << "the rest of the wave never comes";
     boss->OnDead();
     EXPECT_EQ(sp->waveIndex, 0) << "a living zombie is left";
+    world->KillAll();  // a fire wall takes the last one after the player fell
+    Run(4);
+    EXPECT_EQ(sp->waveIndex, 0) << "a lost level does not move on";
+    EXPECT_EQ(world->waveText(), "Wave 1/2") << "no next wave behind the lose popup";
+    EXPECT_EQ(VoicesOf("win"), 0u);
 
     Node* effect = world->pools->SpawnObject("sp_effect", {}, 0, sp->effectTf);
     Node* bullet = world->pools->SpawnObject("sp_effect", {}, 0, sp->bulletTf);

@@ -88,6 +88,7 @@ void Spawner::SpawnLevel(int level) {
     ClearlAll();
     gameLevelConfig = asset ? asset->GetConfig(level) : nullptr;
     waveIndex = 0;
+    isPlayerDead = false;
     spawnedCount = killedCount = 0;
     spawnTween = Tween::DelayedCall(
                      LEVEL_START_DELAY, [this] { SpawnWaveDelay(); }, &scene())
@@ -254,6 +255,9 @@ bool Spawner::CheckWaveComplete() const {
 }
 
 void Spawner::OnWaveComplete() {
+    // The player fell first: a fire wall or a bomb in the air may still kill
+    // the last zombie, but the lost level neither wins nor moves on.
+    if (isPlayerDead) return;
     ++waveIndex;
     if (waveIndex >= WaveCount()) {
         OnLevelComplete();
@@ -282,6 +286,7 @@ WeaponType Spawner::GetWpUnlock() {
 }
 
 void Spawner::OnPlayerDead() {
+    isPlayerDead = true;
     ClearWaveSpawn();
     // A wave announced or about to start must not come in behind the lose popup.
     spawnTween.Kill();

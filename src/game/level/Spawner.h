@@ -50,6 +50,7 @@ class Spawner : public Component {
     bool isSpawning = false;
     bool isTest = false;  // no wave ever completes
     bool isShowDogWarning = false;
+    bool isPlayerDead = false;  // from the player's death to the next level start
     const GameLevelAsset* asset = nullptr;
     const GameLevelConfig* gameLevelConfig = nullptr;
     WaitForSeconds delay{0};  // the clean-up's period, made once
