@@ -135,3 +135,51 @@ TEST_F(UiDrawTest, TextDrawsItsColouredRunsInsideItsRect) {
     EXPECT_GT(red, 0) << "no red text pixels (is the DejaVu font installed?)";
     EXPECT_TRUE(IsBlack(At({960, 900})));
 }
+
+TEST_F(UiDrawTest, TextRedrawsWhenItsTextColourOrFadeChanges) {
+    Node* n = scene->CreateNode("Label", canvasNode);
+    n->AddComponent<UIRect>()->Place({0, 0}, {1200, 200}, {960, 540});
+    auto* text = n->AddComponent<Text>();
+    text->fontSize = 120;
+    text->align = TextAlign::Center;
+    // Text pixels in the label's band, and the brightest red among them.
+    auto count = [&](bool (*match)(SDL_Color)) {
+        int hits = 0;
+        for (float x = 400; x <= 1500; x += 10)
+            for (float y = 460; y <= 620; y += 10) hits += match(At({x, y}));
+        return hits;
+    };
+    auto isBlue = [](SDL_Color c) { return c.b > 200 && c.r < 40 && c.g < 40; };
+    auto brightestRed = [&] {
+        int most = 0;
+        for (float x = 400; x <= 1500; x += 5)
+            for (float y = 460; y <= 620; y += 5) most = std::max<int>(most, At({x, y}).r);
+        return most;
+    };
+
+    text->SetText("<color=red>WWWW</color>");
+    Draw();
+    ASSERT_GT(count(IsRed), 0) << "no red text pixels (is the DejaVu font installed?)";
+    text->SetText("<color=blue>WWWW</color>");
+    Draw();
+    EXPECT_EQ(count(IsRed), 0) << "a new text is laid out again";
+    EXPECT_GT(count(isBlue), 0);
+
+    text->richText = false;
+    text->text = "WWWW";
+    text->color = Color::Red();
+    Draw();
+    EXPECT_GT(count(IsRed), 0);
+    text->color = {0, 0, 1, 1};
+    Draw();
+    EXPECT_EQ(count(IsRed), 0) << "a new colour shows at once";
+    EXPECT_GT(count(isBlue), 0);
+
+    text->color = Color::Red();
+    Draw();
+    EXPECT_GT(brightestRed(), 200);
+    n->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Draw();
+    EXPECT_LT(brightestRed(), 160) << "the group's fade reaches a text laid out before it";
+    EXPECT_GT(brightestRed(), 60);
+}

@@ -14,12 +14,26 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-void Append(std::vector<TextRun>& runs, std::string_view text, Color color, bool bold) {
+// Appends to the first `used` runs of `runs`; runs past them are storage left
+// from earlier parses, overwritten in place so their strings keep their room.
+void Append(std::vector<TextRun>& runs, size_t& used, std::string_view text, Color color, bool bold) {
     if (text.empty()) return;
-    if (!runs.empty() && runs.back().color == color && runs.back().bold == bold)
-        runs.back().text.append(text);
-    else
-        runs.push_back({std::string(text), color, bold});
+    if (used > 0 && runs[used - 1].color == color && runs[used - 1].bold == bold) {
+        runs[used - 1].text.append(text);
+        return;
+    }
+    if (used == runs.size()) runs.emplace_back();
+    TextRun& r = runs[used++];
+    r.text.assign(text);
+    r.color = color;
+    r.bold = bold;
+}
+
+// The next reused element of `v` past its first `used`.
+template <typename T>
+T& Next(std::vector<T>& v, size_t& used) {
+    if (used == v.size()) v.emplace_back();
+    return v[used++];
 }
 
 }  // namespace
@@ -59,13 +73,15 @@ bool ParseTagColor(std::string_view value, Color& out) {
     return false;
 }
 
-std::vector<TextRun> ParseRichText(std::string_view s, Color base, bool baseBold) {
-    std::vector<TextRun> runs;
-    std::vector<Color> colors{base};
+size_t ParseRichText(std::string_view s, Color base, bool baseBold, std::vector<TextRun>& runs) {
+    // Open colours; main thread only, kept between calls.
+    static thread_local std::vector<Color> colors;
+    colors.assign(1, base);
+    size_t used = 0;
     int boldDepth = 0;
     size_t plainStart = 0, i = 0;
     auto flush = [&](size_t end) {
-        Append(runs, s.substr(plainStart, end - plainStart), colors.back(), baseBold || boldDepth > 0);
+        Append(runs, used, s.substr(plainStart, end - plainStart), colors.back(), baseBold || boldDepth > 0);
     };
     while (i < s.size()) {
         if (s[i] != '<') {
@@ -104,18 +120,31 @@ std::vector<TextRun> ParseRichText(std::string_view s, Color base, bool baseBold
         }
     }
     flush(s.size());
+    return used;
+}
+
+std::vector<TextRun> ParseRichText(std::string_view s, Color base, bool baseBold) {
+    std::vector<TextRun> runs;
+    runs.resize(ParseRichText(s, base, baseBold, runs));
     return runs;
 }
 
-std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, float maxWidth,
-                                 const TextMeasure& measure) {
-    struct Token {
-        std::string_view text;
-        int run;
-        enum Kind { Word, Space, Newline } kind;
-    };
-    std::vector<Token> tokens;
-    for (size_t r = 0; r < runs.size(); ++r) {
+namespace {
+struct Token {
+    std::string_view text;
+    int run;
+    enum Kind { Word, Space, Newline } kind;
+};
+}  // namespace
+
+size_t LayoutText(const TextRun* runs, size_t runCount, float maxWidth, const TextMeasure& measure,
+                  std::vector<TextLine>& out) {
+    // The tokens and the lines as token lists; main thread only, kept between calls.
+    static thread_local std::vector<Token> tokens;
+    static thread_local std::vector<std::vector<Token>> lines;
+    static thread_local std::vector<Token> pendingSpaces;
+    tokens.clear();
+    for (size_t r = 0; r < runCount; ++r) {
         std::string_view t = runs[r].text;
         size_t i = 0;
         while (i < t.size()) {
@@ -133,13 +162,19 @@ std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, float maxWidt
     }
 
     // Lines as token lists first, then merged into same-style pieces.
-    std::vector<std::vector<Token>> lines(1);
+    size_t lineCount = 0;
+    auto newLine = [&]() -> std::vector<Token>& {
+        std::vector<Token>& l = Next(lines, lineCount);
+        l.clear();
+        return l;
+    };
+    newLine();
     float x = 0;
-    std::vector<Token> pendingSpaces;
+    pendingSpaces.clear();
     for (size_t i = 0; i < tokens.size();) {
         const Token& tk = tokens[i];
         if (tk.kind == Token::Newline) {
-            lines.emplace_back();
+            newLine();
             x = 0;
             pendingSpaces.clear();
             ++i;
@@ -159,34 +194,40 @@ std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, float maxWidt
         }
         float spaceW = 0;
         for (auto& sp : pendingSpaces) spaceW += measure(sp.text, runs[sp.run].bold);
-        if (maxWidth > 0 && !lines.back().empty() && x + spaceW + wordW > maxWidth) {
-            lines.emplace_back();
+        if (maxWidth > 0 && !lines[lineCount - 1].empty() && x + spaceW + wordW > maxWidth) {
+            newLine();
             x = 0;
         } else {
-            for (auto& sp : pendingSpaces) lines.back().push_back(sp);
+            for (auto& sp : pendingSpaces) lines[lineCount - 1].push_back(sp);
             x += spaceW;
         }
         pendingSpaces.clear();
-        for (size_t k = i; k < end; ++k) lines.back().push_back(tokens[k]);
+        for (size_t k = i; k < end; ++k) lines[lineCount - 1].push_back(tokens[k]);
         x += wordW;
         i = end;
     }
     // Spaces before the first word of the text (or of a line after '\n') are kept.
-    if (!pendingSpaces.empty() && lines.back().empty())
-        for (auto& sp : pendingSpaces) lines.back().push_back(sp);
+    if (!pendingSpaces.empty() && lines[lineCount - 1].empty())
+        for (auto& sp : pendingSpaces) lines[lineCount - 1].push_back(sp);
 
-    std::vector<TextLine> out;
-    out.reserve(lines.size());
-    for (auto& tl : lines) {
-        TextLine line;
-        for (const Token& tk : tl) {
+    size_t used = 0;
+    for (size_t l = 0; l < lineCount; ++l) {
+        TextLine& line = Next(out, used);
+        size_t pieces = 0;
+        for (const Token& tk : lines[l]) {
             const TextRun& run = runs[tk.run];
-            if (!line.pieces.empty() && line.pieces.back().color == run.color &&
-                line.pieces.back().bold == run.bold)
-                line.pieces.back().text.append(tk.text);
-            else
-                line.pieces.push_back({std::string(tk.text), run.color, run.bold, 0, 0});
+            if (pieces > 0 && line.pieces[pieces - 1].color == run.color &&
+                line.pieces[pieces - 1].bold == run.bold) {
+                line.pieces[pieces - 1].text.append(tk.text);
+                continue;
+            }
+            TextPiece& p = Next(line.pieces, pieces);
+            p.text.assign(tk.text);
+            p.color = run.color;
+            p.bold = run.bold;
         }
+        // Pieces past the used ones go; a line's piece list keeps its room.
+        line.pieces.resize(pieces);
         float px = 0;
         for (auto& p : line.pieces) {
             p.x = px;
@@ -194,8 +235,14 @@ std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, float maxWidt
             px += p.width;
         }
         line.width = px;
-        out.push_back(std::move(line));
     }
+    return used;
+}
+
+std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, float maxWidth,
+                                 const TextMeasure& measure) {
+    std::vector<TextLine> out;
+    out.resize(LayoutText(runs.data(), runs.size(), maxWidth, measure, out));
     return out;
 }
 
@@ -210,17 +257,39 @@ void Text::Draw(const UIDrawContext& ctx) {
     float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
     float top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
 
-    // Tag colours replace the colour but still fade with the groups.
+    // Tag colours replace the colour but still fade with the groups (applied
+    // as the pieces are drawn, so the layout holds for every alpha).
     Color base = color * stateTint;
-    std::vector<TextRun> runs =
-        richText ? ParseRichText(text, base, bold) : std::vector<TextRun>{{text, base, bold}};
-    for (auto& r : runs) r.color.a *= ctx.alpha;
     Renderer& renderer = ctx.renderer;
-    TextMeasure measure = [&](std::string_view s, bool b) { return renderer.MeasureText(s, pixelSize, b).x; };
-    std::vector<TextLine> lines = LayoutText(runs, wrap ? right - left : 0, measure);
+    const float wrapWidth = wrap ? right - left : 0;
+    Layout& lay = layout_;
+    if (!lay.valid || lay.text != text || lay.base != base || lay.bold != bold || lay.richText != richText ||
+        lay.wrapWidth != wrapWidth || lay.pixelSize != pixelSize || lay.renderer != &renderer) {
+        lay.text.assign(text);
+        lay.base = base;
+        lay.bold = bold;
+        lay.richText = richText;
+        lay.wrapWidth = wrapWidth;
+        lay.pixelSize = pixelSize;
+        lay.renderer = &renderer;
+        lay.valid = true;
+        size_t runCount = 1;
+        if (richText) {
+            runCount = ParseRichText(text, base, bold, lay.runs);
+        } else {
+            if (lay.runs.empty()) lay.runs.emplace_back();
+            lay.runs[0].text.assign(text);
+            lay.runs[0].color = base;
+            lay.runs[0].bold = bold;
+        }
+        TextMeasure measure = [&renderer, pixelSize](std::string_view s, bool b) {
+            return renderer.MeasureText(s, pixelSize, b).x;
+        };
+        lay.lineCount = LayoutText(lay.runs.data(), runCount, wrapWidth, measure, lay.lines);
+    }
 
     float lineH = pixelSize * 1.17f * lineSpacing;
-    size_t count = lines.size();
+    size_t count = lay.lineCount;
     if (overflow == TextOverflow::Truncate) {
         size_t fit = static_cast<size_t>(std::max(1.0f, std::floor((bottom - top) / lineH + 0.01f)));
         count = std::min(count, fit);
@@ -230,12 +299,15 @@ void Text::Draw(const UIDrawContext& ctx) {
               : valign == TextVAlign::Bottom ? bottom - blockH
                                              : (top + bottom - blockH) * 0.5f;
     for (size_t i = 0; i < count; ++i, y += lineH) {
-        const TextLine& line = lines[i];
+        const TextLine& line = lay.lines[i];
         float x = align == TextAlign::Left    ? left
                   : align == TextAlign::Right ? right - line.width
                                               : (left + right - line.width) * 0.5f;
-        for (const TextPiece& p : line.pieces)
-            renderer.DrawText(p.text, pixelSize, p.bold, p.color, {std::round(x + p.x), std::round(y)});
+        for (const TextPiece& p : line.pieces) {
+            Color pc = p.color;
+            pc.a *= ctx.alpha;
+            renderer.DrawText(p.text, pixelSize, p.bold, pc, {std::round(x + p.x), std::round(y)});
+        }
     }
 }
 

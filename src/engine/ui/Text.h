@@ -22,6 +22,9 @@ struct TextRun {
 // brackets, a bad colour or a closing tag with nothing open is kept as text;
 // a tag left open applies to the end.
 std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool baseBold = false);
+// The same into the first runs of `runs` (which may hold more, left from an
+// earlier parse and reused for their storage); returns how many it wrote.
+size_t ParseRichText(std::string_view text, Color base, bool baseBold, std::vector<TextRun>& runs);
 // Named colours of the colour tag (white, black, red, green, blue, yellow,
 // cyan, magenta, grey/gray, orange, purple, brown, lime, clear) or #hex.
 bool ParseTagColor(std::string_view value, Color& out);
@@ -42,6 +45,10 @@ using TextMeasure = std::function<float(std::string_view text, bool bold)>;
 // that lines fit (a word longer than a line gets a line of its own).
 std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, float maxWidth,
                                  const TextMeasure& measure);
+// The same into the first lines of `out`, reused as ParseRichText reuses runs;
+// returns how many lines it wrote.
+size_t LayoutText(const TextRun* runs, size_t runCount, float maxWidth, const TextMeasure& measure,
+                  std::vector<TextLine>& out);
 
 enum class TextOverflow { Overflow, Truncate };
 
@@ -62,6 +69,22 @@ class Text : public Graphic {
 
     void SetText(std::string t) { text = std::move(t); }
     void Draw(const UIDrawContext& ctx) override;
+
+  private:
+    // The last layout and what it was made from: drawn again as long as
+    // nothing it depends on changed, and rebuilt in the same storage.
+    struct Layout {
+        bool valid = false;
+        std::string text;
+        Color base;
+        bool bold = false, richText = false;
+        float wrapWidth = 0, pixelSize = 0;
+        const Renderer* renderer = nullptr;
+        std::vector<TextRun> runs;
+        std::vector<TextLine> lines;
+        size_t lineCount = 0;
+    };
+    Layout layout_;
 };
 
 }  // namespace ll
