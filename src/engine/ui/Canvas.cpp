@@ -66,14 +66,17 @@ void UIDrawContext::FillRect(Vec2 localMin, Vec2 localMax, Color color) const {
                       m.Apply(localMin), color);
 }
 
-void UIDrawContext::WithClip(SDL_Rect rect, const std::function<void()>& draw) const {
+bool UIDrawContext::BeginClip(SDL_Rect rect) const {
     if (clipped) {
         SDL_Rect both{};
-        if (!SDL_IntersectRect(&rect, &clip, &both)) return;
+        if (!SDL_IntersectRect(&rect, &clip, &both)) return false;
         rect = both;
     }
     renderer.SetClip(rect);
-    draw();
+    return true;
+}
+
+void UIDrawContext::EndClip() const {
     if (clipped)
         renderer.SetClip(clip);
     else
@@ -151,10 +154,19 @@ Graphic* Canvas::Raycast(Vec2 p) {
 }
 
 void Canvas::DrawOverlay(Renderer& renderer) {
-    const Viewport& vp = renderer.viewport();
-    bool clipOn = false;
-    SDL_Rect current{};
-    Walk([&](const UIVisit& v) {
+    // The walk's state in one place: the visitor captures one reference and
+    // fits std::function's own storage.
+    struct State {
+        Renderer& renderer;
+        const Viewport& vp;
+        bool clipOn = false;
+        SDL_Rect current{};
+    } st{renderer, renderer.viewport()};
+    Walk([&st](const UIVisit& v) {
+        Renderer& renderer = st.renderer;
+        const Viewport& vp = st.vp;
+        bool& clipOn = st.clipOn;
+        SDL_Rect& current = st.current;
         if (v.alpha <= 0.001f) return;
         UIDrawContext ctx{renderer, vp, v.frame, v.alpha};
         if (v.masked) {
@@ -177,7 +189,7 @@ void Canvas::DrawOverlay(Renderer& renderer) {
         }
         v.graphic->Draw(ctx);
     });
-    if (clipOn) renderer.ClearClip();
+    if (st.clipOn) renderer.ClearClip();
 }
 
 }  // namespace ll

@@ -50,7 +50,16 @@ struct UIDrawContext {
     void FillPolygon(const std::vector<Vec2>& local, Color color) const;
     void FillRect(Vec2 localMin, Vec2 localMax, Color color) const;
     // Narrows the clip to a window rectangle while `draw` runs.
-    void WithClip(SDL_Rect rect, const std::function<void()>& draw) const;
+    template <typename F>
+    void WithClip(SDL_Rect rect, F&& draw) const {
+        if (!BeginClip(rect)) return;
+        draw();
+        EndClip();
+    }
+    // The two halves of WithClip: false (and no clip set) when nothing of
+    // `rect` is left inside the active mask.
+    bool BeginClip(SDL_Rect rect) const;
+    void EndClip() const;
 };
 
 // One graphic met during a canvas walk, with what its ancestors made of it.

@@ -20,12 +20,14 @@ void Image::SetSprite(std::string name) {
     spriteLooked_ = false;
 }
 
-std::vector<Vec2> RoundedRectOutline(Vec2 min, Vec2 max, float radius) {
+void RoundedRectOutline(Vec2 min, Vec2 max, float radius, std::vector<Vec2>& out) {
+    out.clear();
     float r = std::min({radius, (max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f});
-    if (r <= 0) return {min, {max.x, min.y}, max, {min.x, max.y}};
+    if (r <= 0) {
+        out.insert(out.end(), {min, {max.x, min.y}, max, {min.x, max.y}});
+        return;
+    }
     constexpr int SEGMENTS = 6;
-    std::vector<Vec2> out;
-    out.reserve(4 * (SEGMENTS + 1));
     const Vec2 centres[4] = {
         {max.x - r, min.y + r}, {max.x - r, max.y - r}, {min.x + r, max.y - r}, {min.x + r, min.y + r}};
     for (int c = 0; c < 4; ++c) {
@@ -35,6 +37,11 @@ std::vector<Vec2> RoundedRectOutline(Vec2 min, Vec2 max, float radius) {
             out.push_back({centres[c].x + r * std::cos(a), centres[c].y + r * std::sin(a)});
         }
     }
+}
+
+std::vector<Vec2> RoundedRectOutline(Vec2 min, Vec2 max, float radius) {
+    std::vector<Vec2> out;
+    RoundedRectOutline(min, max, radius, out);
     return out;
 }
 
@@ -52,33 +59,47 @@ Vec2 RayToEdge(Vec2 min, Vec2 max, float deg) {
 
 // A fan from the centre over [from, to] degrees (to > from, at most 180 apart):
 // the centre, the edge points at both ends and at every corner between.
-std::vector<Vec2> Wedge(Vec2 min, Vec2 max, float from, float to) {
+void Wedge(Vec2 min, Vec2 max, float from, float to, std::vector<Vec2>& pts) {
     Vec2 c = (min + max) * 0.5f;
-    std::vector<Vec2> pts{c, RayToEdge(min, max, from)};
+    pts.clear();
+    pts.push_back(c);
+    pts.push_back(RayToEdge(min, max, from));
     const Vec2 corners[4] = {max, {min.x, max.y}, min, {max.x, min.y}};
-    std::vector<std::pair<float, Vec2>> inside;
+    std::pair<float, Vec2> inside[4];
+    int count = 0;
     for (const Vec2& k : corners) {
         float a = std::atan2(k.y - c.y, k.x - c.x) * RAD2DEG;
         while (a < from) a += 360.0f;
         while (a >= from + 360.0f) a -= 360.0f;
-        if (a > from && a < to) inside.push_back({a, k});
+        if (a > from && a < to) inside[count++] = {a, k};
     }
-    std::sort(inside.begin(), inside.end(), [](auto& x, auto& y) { return x.first < y.first; });
-    for (auto& k : inside) pts.push_back(k.second);
+    // At most four corners: an insertion sort by angle.
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && inside[j].first < inside[j - 1].first; --j)
+            std::swap(inside[j], inside[j - 1]);
+    for (int i = 0; i < count; ++i) pts.push_back(inside[i].second);
     pts.push_back(RayToEdge(min, max, to));
-    return pts;
+}
+
+void Quad(Vec2 min, Vec2 max, std::vector<Vec2>& pts) {
+    pts.clear();
+    pts.insert(pts.end(), {min, {max.x, min.y}, max, {min.x, max.y}});
 }
 
 }  // namespace
 
-std::vector<std::vector<Vec2>> Image::FillShape(Vec2 min, Vec2 max) const {
+size_t Image::FillShape(Vec2 min, Vec2 max, std::vector<std::vector<Vec2>>& out) const {
+    // Pieces are written over the ones already there, so their storage is reused.
+    size_t used = 0;
+    auto piece = [&out, &used]() -> std::vector<Vec2>& {
+        return used < out.size() ? out[used++] : (++used, out.emplace_back());
+    };
     float f = Clamp01(fillAmount);
-    std::vector<std::vector<Vec2>> out;
     if (type != ImageType::Filled || f >= 1) {
-        out.push_back({min, {max.x, min.y}, max, {min.x, max.y}});
-        return out;
+        Quad(min, max, piece());
+        return used;
     }
-    if (f <= 0) return out;
+    if (f <= 0) return used;
     switch (fillMethod) {
         case FillMethod::Horizontal: {
             float w = (max.x - min.x) * f;
@@ -86,7 +107,7 @@ std::vector<std::vector<Vec2>> Image::FillShape(Vec2 min, Vec2 max) const {
                 min.x = max.x - w;
             else
                 max.x = min.x + w;
-            out.push_back({min, {max.x, min.y}, max, {min.x, max.y}});
+            Quad(min, max, piece());
             break;
         }
         case FillMethod::Vertical: {
@@ -95,7 +116,7 @@ std::vector<std::vector<Vec2>> Image::FillShape(Vec2 min, Vec2 max) const {
                 min.y = max.y - h;
             else
                 max.y = min.y + h;
-            out.push_back({min, {max.x, min.y}, max, {min.x, max.y}});
+            Quad(min, max, piece());
             break;
         }
         case FillMethod::Radial360: {
@@ -105,11 +126,17 @@ std::vector<std::vector<Vec2>> Image::FillShape(Vec2 min, Vec2 max) const {
             // Clockwise runs to smaller angles; build the wedge from its low end.
             float lo = fillClockwise ? start - sweep : start;
             float mid = lo + std::min(sweep, 180.0f);
-            out.push_back(Wedge(min, max, lo, mid));
-            if (sweep > 180.0f) out.push_back(Wedge(min, max, mid, lo + sweep));
+            Wedge(min, max, lo, mid, piece());
+            if (sweep > 180.0f) Wedge(min, max, mid, lo + sweep, piece());
             break;
         }
     }
+    return used;
+}
+
+std::vector<std::vector<Vec2>> Image::FillShape(Vec2 min, Vec2 max) const {
+    std::vector<std::vector<Vec2>> out;
+    out.resize(FillShape(min, max, out));
     return out;
 }
 
@@ -139,8 +166,8 @@ void Image::Draw(const UIDrawContext& ctx) {
         auto draw = [&] { DrawMesh(ctx.renderer, sprite->mesh, m, c); };
         if (type == ImageType::Filled && fillAmount < 1) {
             // A linear fill of a sprite clips it to the filled part's window bounds.
-            auto shape = FillShape(min, max);
-            Vec2 a = ctx.ToWindow(shape[0][0]), b = ctx.ToWindow(shape[0][2]);
+            FillShape(min, max, pieces_);
+            Vec2 a = ctx.ToWindow(pieces_[0][0]), b = ctx.ToWindow(pieces_[0][2]);
             SDL_Rect r{static_cast<int>(std::floor(std::min(a.x, b.x))),
                        static_cast<int>(std::floor(std::min(a.y, b.y))),
                        static_cast<int>(std::ceil(std::fabs(b.x - a.x))),
@@ -153,13 +180,15 @@ void Image::Draw(const UIDrawContext& ctx) {
     }
     // Plain rectangles, and radial fills (a sprite's radial fill shows as its colour).
     if (type == ImageType::Simple || fillAmount >= 1) {
-        if (cornerRadius > 0)
-            ctx.FillPolygon(RoundedRectOutline(min, max, cornerRadius), c);
-        else
+        if (cornerRadius > 0) {
+            RoundedRectOutline(min, max, cornerRadius, outline_);
+            ctx.FillPolygon(outline_, c);
+        } else {
             ctx.FillRect(min, max, c);
+        }
         return;
     }
-    for (auto& poly : FillShape(min, max)) ctx.FillPolygon(poly, c);
+    for (size_t i = 0, n = FillShape(min, max, pieces_); i < n; ++i) ctx.FillPolygon(pieces_[i], c);
 }
 
 }  // namespace ll

@@ -49,14 +49,22 @@ class Image : public Graphic {
     // The filled part of a local rectangle as a convex fan or polygon outline
     // (a radial fill beyond half a turn is returned as two convex pieces).
     std::vector<std::vector<Vec2>> FillShape(Vec2 min, Vec2 max) const;
+    // The same written into the first pieces of `out` (which may hold more,
+    // left over from earlier calls); returns how many pieces it wrote.
+    size_t FillShape(Vec2 min, Vec2 max, std::vector<std::vector<Vec2>>& out) const;
 
   private:
     std::string spriteName_;
     const Sprite* spriteCache_ = nullptr;
     bool spriteLooked_ = false;
+    // Drawing's scratch, kept from frame to frame.
+    std::vector<Vec2> outline_;
+    std::vector<std::vector<Vec2>> pieces_;
 };
 
 // The rounded rectangle outline used for plain images (corner arcs of a few segments).
 std::vector<Vec2> RoundedRectOutline(Vec2 min, Vec2 max, float radius);
+// The same into `out`, replacing what it held.
+void RoundedRectOutline(Vec2 min, Vec2 max, float radius, std::vector<Vec2>& out);
 
 }  // namespace ll
