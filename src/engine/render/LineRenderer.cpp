@@ -7,20 +7,21 @@ namespace ll {
 void LineRenderer::BuildStrip(const TextureLayer* layer, SubMesh& out) const {
     out.vertices.clear();
     out.indices.clear();
-    std::vector<Vec2> pts;
-    pts.reserve(points.size() + 1);
+    std::vector<Vec2>& pts = pts_;
+    pts.clear();
     for (Vec2 p : points) pts.push_back(useWorldSpace ? p : node().TransformPoint(p));
     if (loop && pts.size() > 2) pts.push_back(pts.front());
     size_t n = pts.size();
     if (n < 2) return;
-    std::vector<float> dist(n, 0);
+    std::vector<float>& dist = dist_;
+    dist.assign(n, 0);
     for (size_t i = 1; i < n; ++i) dist[i] = dist[i - 1] + Vec2::Distance(pts[i - 1], pts[i]);
     float total = std::max(dist[n - 1], 1e-6f);
     // The scale of a local-space line widens it with its node, as points do.
     float widthScale = useWorldSpace ? 1.0f : std::sqrt(std::fabs(node().localToWorld().Det()));
 
-    std::vector<MeshVertex> ring;
-    ring.reserve(2 * n);
+    std::vector<MeshVertex>& ring = ring_;
+    ring.clear();
     for (size_t i = 0; i < n; ++i) {
         Vec2 dPrev = i > 0 ? (pts[i] - pts[i - 1]).Normalized() : Vec2{};
         Vec2 dNext = i + 1 < n ? (pts[i + 1] - pts[i]).Normalized() : Vec2{};
@@ -54,7 +55,7 @@ void LineRenderer::BuildStrip(const TextureLayer* layer, SubMesh& out) const {
 }
 
 void LineRenderer::Draw(DrawContext& ctx) {
-    SubMesh strip;
+    SubMesh& strip = strip_;
     const Affine2& m = ctx.worldToScreen;
     auto emit = [&](SDL_Texture* tex, Color layerColor) {
         if (strip.indices.empty()) return;

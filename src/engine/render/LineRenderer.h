@@ -32,6 +32,13 @@ class LineRenderer : public Renderable {
     void Draw(DrawContext& ctx) override;
     // The strip in world units for one texture layer (nullptr: flat colours).
     void BuildStrip(const TextureLayer* layer, SubMesh& out) const;
+
+  private:
+    // Scratch of the strip building, kept so drawing every frame reuses it.
+    mutable std::vector<Vec2> pts_;
+    mutable std::vector<float> dist_;
+    mutable std::vector<MeshVertex> ring_;
+    SubMesh strip_;
 };
 
 }  // namespace ll

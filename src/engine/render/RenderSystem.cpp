@@ -168,7 +168,7 @@ void RenderSystem::Draw() {
         r.ClearClip();
     }
     if (auto* overlays = scene->GetSystem<OverlaySystem>()) {
-        std::vector<OverlayDrawer*> list;
+        std::vector<OverlayDrawer*>& list = overlayList_;
         overlays->Collect(list);
         for (OverlayDrawer* o : list) {
             r.SetBlendMode(SDL_BLENDMODE_BLEND);

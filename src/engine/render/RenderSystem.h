@@ -10,6 +10,7 @@ namespace ll {
 
 class Camera;
 class Light2D;
+class OverlayDrawer;
 
 // Draws a scene: the enabled renderers sorted by sorting layer, order, then
 // scene order (sorting groups as units), through the main camera; then the
@@ -70,6 +71,7 @@ class RenderSystem : public SceneSystem {
         uint32_t pathLen;  // path length of the group's node
     };
     std::vector<GroupAt> walkGroups_;
+    std::vector<OverlayDrawer*> overlayList_;  // this frame's overlays in drawing order
 };
 
 }  // namespace ll

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -86,6 +87,9 @@ struct Renderer::Impl {
         uint64_t lastUsed = 0;
     };
     std::unordered_map<std::string, TextEntry> texts;
+    // Scratch for the text cache's key and the font calls' NUL-terminated copy,
+    // kept so drawing and measuring a known text allocates nothing.
+    std::string key, cstr;
     std::unordered_map<std::string, SDL_Texture*> textures;
     std::vector<std::string> missingTextures;
     uint64_t frame = 0;
@@ -265,9 +269,12 @@ SDL_BlendMode Renderer::blendMode() const {
 void Renderer::DrawText(std::string_view text, float pixelSize, bool bold, Color color, Vec2 topLeft) {
     if (text.empty() || color.a <= 0 || !sdl_) return;
     int size = static_cast<int>(std::lround(pixelSize));
-    std::string key = std::to_string(size) + (bold ? "b|" : "r|");
-    key.append(text);
     Impl& m = *impl_;
+    std::string& key = m.key;
+    char prefix[16];
+    int n = std::snprintf(prefix, sizeof prefix, "%d%s", size, bold ? "b|" : "r|");
+    key.assign(prefix, static_cast<size_t>(std::max(n, 0)));
+    key.append(text);
     auto it = m.texts.find(key);
     if (it == m.texts.end()) {
         Impl::TextEntry e;
@@ -281,7 +288,7 @@ void Renderer::DrawText(std::string_view text, float pixelSize, bool bold, Color
                 SDL_FreeSurface(surf);
             }
         }
-        it = m.texts.emplace(std::move(key), e).first;
+        it = m.texts.emplace(key, e).first;
     }
     it->second.lastUsed = m.frame;
     if (!it->second.texture) return;
@@ -296,7 +303,8 @@ Vec2 Renderer::MeasureText(std::string_view text, float pixelSize, bool bold) {
     TTF_Font* font = impl_->Font(size, bold);
     if (!font) return {0.6f * size * static_cast<float>(text.size()), 1.2f * size};
     if (text.empty()) return {0, static_cast<float>(TTF_FontHeight(font))};
-    std::string s(text);
+    std::string& s = impl_->cstr;
+    s.assign(text);
     int w = 0, h = 0;
     TTF_SizeUTF8(font, s.c_str(), &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
@@ -331,9 +339,10 @@ void Renderer::DrawTextInRect(std::string_view text, const SDL_FRect& rect, Text
 SDL_Texture* Renderer::Texture(std::string_view name) {
     if (name.empty() || !sdl_) return nullptr;
     Impl& m = *impl_;
-    std::string key(name);
-    auto it = m.textures.find(key);
+    m.key.assign(name);
+    auto it = m.textures.find(m.key);
     if (it != m.textures.end()) return it->second;
+    std::string key = m.key;
     SDL_Texture* tex = nullptr;
     if (const TextureDesc* desc = ProceduralTextures::Find(name)) {
         std::vector<uint32_t> pixels = ProceduralTextures::Generate(*desc);
