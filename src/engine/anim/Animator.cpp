@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -55,27 +54,36 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 }
 
 void Animator::Rebind() {
-    bindings_.clear();
-    if (!controller_ || !GetNode()) return;
+    if (!controller_ || !GetNode()) {
+        bindings_.clear();
+        return;
+    }
     if (!watcher_) {
         watcher_ = &AnimationSystem::For(scene());
         watcher_->Watch(this);
     }
-    std::unordered_map<std::string, Node*> resolved;
+    // Binding again (a pooled player's every level start) reuses the lists of
+    // the last binding; each path is looked up once.
+    resolved_.clear();
     bindings_.resize(controller_->states.size());
     for (size_t s = 0; s < controller_->states.size(); ++s) {
         const auto& clip = controller_->states[s].clip;
-        if (!clip) continue;
-        bindings_[s].resize(clip->tracks.size());
+        if (!clip) {
+            bindings_[s].clear();
+            continue;
+        }
+        bindings_[s].assign(clip->tracks.size(), Binding{});
         for (size_t t = 0; t < clip->tracks.size(); ++t) {
             const std::string& path = clip->tracks[t].path;
-            auto it = resolved.find(path);
-            if (it == resolved.end()) {
+            auto it = std::find_if(resolved_.begin(), resolved_.end(),
+                                   [&path](const auto& r) { return r.first == path; });
+            if (it == resolved_.end()) {
                 Node* n = path.empty() ? GetNode() : GetNode()->Find(path);
                 if (!n)
                     Log::Warning("Animator on '{}': no node at path '{}' (clip '{}')", GetNode()->name(),
                                  path, clip->name);
-                it = resolved.emplace(path, n).first;
+                resolved_.emplace_back(path, n);
+                it = resolved_.end() - 1;
             }
             bindings_[s][t].node = it->second;
         }

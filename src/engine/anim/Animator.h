@@ -95,7 +95,8 @@ class Animator : public Component, private AnimationSystem::Watcher {
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Value> values_;
-    std::vector<std::vector<Binding>> bindings_;  // [state][track]
+    std::vector<std::vector<Binding>> bindings_;                // [state][track]
+    std::vector<std::pair<std::string_view, Node*>> resolved_;  // Rebind's scratch: path → node
     int current_ = -1;
     float stateTime_ = 0;  // seconds since the state started, unwrapped
     bool startEventsPending_ = false;
