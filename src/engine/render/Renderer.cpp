@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,12 +45,16 @@ Vec2 Viewport::CanvasToWindow(Vec2 canvas) const {
 }
 
 size_t ResidentMemoryBytes() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
+    // Read into the stack with plain system calls: a FILE would take heap memory every frame.
+    int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char buf[128];
+    ssize_t got = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (got <= 0) return 0;
+    buf[got] = 0;
     unsigned long long size = 0, resident = 0;
-    int n = std::fscanf(f, "%llu %llu", &size, &resident);
-    std::fclose(f);
-    if (n != 2) return 0;
+    if (std::sscanf(buf, "%llu %llu", &size, &resident) != 2) return 0;
     return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
