@@ -4,7 +4,8 @@
 // level is over (every pool it needs has been filled by then), split into
 // frames of fighting and frames between levels.
 //
-//   autoplay_bench [--levels A-B] [--seed N] [--log]   (default 1-10, seed 1; --log: the bot's log lines)
+//   autoplay_bench [--levels A-B] [--seed N] [--log] [--sites]
+//   (default 1-10, seed 1; --log: the bot's log lines; --sites: where warm frames still allocate)
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     int first = 1, last = 10;
     uint64_t seed = 1;
     bool log = false;
+    bool sites = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc) {
             if (!ParseLevelRange(argv[++i], first, last)) {
@@ -73,8 +75,10 @@ int main(int argc, char** argv) {
             seed = std::strtoull(argv[++i], nullptr, 10);
         } else if (std::strcmp(argv[i], "--log") == 0) {
             log = true;
+        } else if (std::strcmp(argv[i], "--sites") == 0) {
+            sites = true;
         } else {
-            std::fprintf(stderr, "usage: autoplay_bench [--levels A-B] [--seed N] [--log]\n");
+            std::fprintf(stderr, "usage: autoplay_bench [--levels A-B] [--seed N] [--log] [--sites]\n");
             return 2;
         }
     }
@@ -101,6 +105,7 @@ int main(int argc, char** argv) {
 
     Time::Reset();
     Random::Seed(seed);
+    bench::AllocationCounter::TraceSites(sites);
     Tally fight, between;
     uint64_t frames = 0;
     double seconds = 0;
@@ -152,6 +157,10 @@ int main(int argc, char** argv) {
     std::printf("  between levels: %llu frames, %.3f allocations a frame, %llu frames with any\n",
                 static_cast<unsigned long long>(between.frames), between.PerFrame(),
                 static_cast<unsigned long long>(between.framesWithAllocs));
+    if (sites) {
+        std::printf("\nwhere warm frames allocate:\n");
+        bench::AllocationCounter::PrintSites(stdout, 12);
+    }
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
     return finished ? 0 : 1;
