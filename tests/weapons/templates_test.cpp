@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "engine/anim/Animator.h"
 #include "game/prefabs/WeaponPrefabs.h"
 #include "game/weapon/WeaponMelee.h"
@@ -97,6 +98,33 @@ TEST_F(WeaponTemplateTest, ReloadAnimationRunsItsEventsAndEndsOnce) {
     }
     Run(5.5f);
     EXPECT_EQ(Dropped(), 0) << "dropped magazines last 5 s";
+}
+
+// Every reload throws a magazine out; a long fight reuses a few of them
+// instead of building a physics object per reload.
+TEST_F(WeaponTemplateTest, DroppedMagazinesAreReusedOldestFirst) {
+    auto* gun = Spawn<WeaponGun>("Weapon_GLOCK_17", 5);
+    ASSERT_TRUE(gun);
+    std::vector<Node*> thrown;
+    for (int i = 0; i < 5; ++i) {
+        gun->SetBulletCount(0);
+        gun->Reload();
+        Run(1.2f);
+        size_t before = thrown.size();
+        for (size_t r = 0; r < scene->rootCount(); ++r) {
+            Node* n = scene->rootAt(r);
+            if (n->name().find("(dropped)") != std::string::npos &&
+                std::find(thrown.begin(), thrown.end(), n) == thrown.end())
+                thrown.push_back(n);
+        }
+        EXPECT_LE(thrown.size(), WeaponReload::DROPPED_KEPT);
+        if (i < static_cast<int>(WeaponReload::DROPPED_KEPT)) {
+            EXPECT_EQ(thrown.size(), before + 1);
+        }
+    }
+    EXPECT_EQ(Dropped(), static_cast<int>(WeaponReload::DROPPED_KEPT)) << "all in the air or on the road";
+    Run(5.5f);
+    EXPECT_EQ(Dropped(), 0);
 }
 
 TEST_F(WeaponTemplateTest, RifleCockEjectsOneShellAndMakesItReady) {

@@ -41,26 +41,40 @@ void WeaponReload::TakeMagazine() {
     Mount(MagazinePos_1);
 }
 
-Node* WeaponReload::DropMagazine() {
-    if (!objMagazine_2) return nullptr;
-    Scene& sc = scene();
-    Node* copy = sc.CreateNode(objMagazine_2->name() + " (dropped)");
+Node* WeaponReload::BuildDropped() {
+    Node* copy = scene().CreateNode(objMagazine_2->name() + " (dropped)");
     copy->SetActive(false);
-    copy->SetPositionAndRotation(objMagazine_2->position(), objMagazine_2->rotation());
     copy->SetLocalScale(objMagazine_2->localScale());
     CopySprites(*objMagazine_2, *copy);
     auto* rb = copy->AddComponent<Rigidbody2D>();
     rb->SetBodyType(RigidbodyType2D::Dynamic);
     rb->SetMass(0.2f);
     copy->AddComponent<BoxCollider2D>()->size = magazineSize;
+    return copy;
+}
+
+Node* WeaponReload::DropMagazine() {
+    if (!objMagazine_2) return nullptr;
+    // A reload every few seconds would otherwise build and free a physics
+    // object each time: a few copies are kept and the oldest is thrown again.
+    Dropped& slot = dropped_[nextDropped_];
+    nextDropped_ = (nextDropped_ + 1) % DROPPED_KEPT;
+    if (!slot.node) slot.node = BuildDropped();
+    slot.hide.Kill();
+    Node* copy = slot.node;
+    copy->SetActive(false);
+    copy->SetPositionAndRotation(objMagazine_2->position(), objMagazine_2->rotation());
     copy->SetActive(true);
+    auto* rb = copy->GetComponent<Rigidbody2D>();
+    rb->SetVelocity({});
+    rb->SetAngularVelocity(0);
     // Out to the left, a little harder or softer each time.
     rb->AddForce(Vec2{-1, 0} * static_cast<float>(Random::Range(10, 30)), ForceMode2D::Force);
     objMagazine_2->SetActive(false);
-    Tween::DelayedCall(
-        DROPPED_LIFE, [copy, &sc] { sc.Destroy(copy); }, &sc)
-        .SetUpdate(UpdateType::Real)
-        .SetLink(copy);
+    slot.hide = Tween::DelayedCall(
+                    DROPPED_LIFE, [copy] { copy->SetActive(false); }, &scene())
+                    .SetUpdate(UpdateType::Real)
+                    .SetLink(copy);
     return copy;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
+
 #include "engine/core/Scene.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace ll {
 
@@ -19,6 +22,9 @@ class WeaponReload : public Component {
 
     // Real seconds a dropped magazine stays in the world.
     static constexpr float DROPPED_LIFE = 5;
+    // Dropped magazines are built once and reused, oldest first; they are
+    // scene roots and stay with the scene.
+    static constexpr size_t DROPPED_KEPT = 3;
 
     virtual void OnInit(WeaponGun* owner) { weapon = owner; }
     virtual void TakeMagazine();
@@ -30,6 +36,13 @@ class WeaponReload : public Component {
 
   private:
     void Mount(Node* mount);
+    Node* BuildDropped();
+    struct Dropped {
+        Node* node = nullptr;
+        TweenHandle hide;
+    };
+    std::array<Dropped, DROPPED_KEPT> dropped_{};
+    size_t nextDropped_ = 0;
 };
 
 }  // namespace ll
