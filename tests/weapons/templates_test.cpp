@@ -1,4 +1,5 @@
 #include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "game/prefabs/WeaponPrefabs.h"
 #include "game/weapon/WeaponMelee.h"
