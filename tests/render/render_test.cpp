@@ -16,6 +16,7 @@
 #include "engine/render/DebugLabel.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Overlay.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -289,6 +290,31 @@ TEST(SortingGroup, DrawsItsSubtreeAsOneUnitAtItsOwnOrder) {
 }
 
 // ---------------------------------------------------------------- sprite content
+
+TEST(Sorting, OverlaysDrawByOrderThenInTheOrderTheyWereAdded) {
+    struct Drawer : OverlayDrawer {
+        char id;
+        int order;
+        Drawer(char i, int o) : id(i), order(o) {}
+        int overlayOrder() const override { return order; }
+        void DrawOverlay(Renderer&) override {}
+    };
+    Drawer a('a', 2), b('b', 0), c('c', 2), d('d', 1), e('e', 0), f('f', -1);
+    Scene scene;
+    OverlaySystem& overlays = OverlaySystem::Of(scene);
+    for (Drawer* x : {&a, &b, &c, &d, &e, &f}) overlays.Add(x);
+    std::vector<OverlayDrawer*> out;
+    auto ids = [&] {
+        overlays.Collect(out);
+        std::string s;
+        for (OverlayDrawer* o : out) s += static_cast<Drawer*>(o)->id;
+        return s;
+    };
+    EXPECT_EQ(ids(), "fbedac");
+    overlays.Remove(&e);
+    b.order = 3;
+    EXPECT_EQ(ids(), "fdacb");
+}
 
 TEST(SpriteContent, ErrorsNameTheFileAndFieldAndTheRestLoads) {
     struct Case {

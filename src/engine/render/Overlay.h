@@ -23,9 +23,11 @@ class OverlaySystem : public SceneSystem {
     // Sorted copy for drawing, so an overlay may add or remove others while drawn.
     void Collect(std::vector<OverlayDrawer*>& out) const {
         out.assign(list_.begin(), list_.end());
-        std::stable_sort(out.begin(), out.end(), [](OverlayDrawer* a, OverlayDrawer* b) {
-            return a->overlayOrder() < b->overlayOrder();
-        });
+        // A stable insertion sort: a handful of overlays, and std::stable_sort
+        // would take a heap buffer every frame.
+        for (size_t i = 1; i < out.size(); ++i)
+            for (size_t j = i; j > 0 && out[j]->overlayOrder() < out[j - 1]->overlayOrder(); --j)
+                std::swap(out[j], out[j - 1]);
     }
 
   private:
