@@ -166,6 +166,8 @@ PhysicsWorld::PhysicsWorld()
     def.type = b2_staticBody;
     anchorBody_ = world_->CreateBody(&def);
     physics_detail::AddWorld(this);
+    // A blast tears many ragdoll joints in one step; the list should not grow then.
+    brokenJoints_.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {
