@@ -39,4 +39,11 @@ grep -q "levels.json" "$tmp/out" || { echo "FAIL: the message names the file"; c
 grep -q "Walker" "$tmp/out" || { echo "FAIL: the message names the bad value"; cat "$tmp/out"; fail=1; }
 [ ! -e "$tmp/data2/DataLevel.json" ] || { echo "FAIL: nothing is saved from a start that did not happen"; fail=1; }
 
+# A preload entry naming no template is a content fault too.
+cp -r "$src/content" "$tmp/content3"
+sed -i 's/"Zombie_Normal": 25/"Zombie_Nromal": 25/' "$tmp/content3/data/pools.json"
+"$bin" --headless --frames 5 --content "$tmp/content3" --data-dir "$tmp/data3" >"$tmp/out3" 2>&1
+check "misspelt preload" 3 $?
+grep -q 'pools.json: preload: Zombie_Nromal' "$tmp/out3" || { echo "FAIL: the message names the preload entry"; cat "$tmp/out3"; fail=1; }
+
 exit $fail

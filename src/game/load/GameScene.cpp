@@ -89,6 +89,11 @@ bool GameBootstrap::Prepare(const Options& options, const std::string& dir) {
                 errors.push_back(poolsPath + ": poolDataList[" + std::to_string(i) +
                                  "]: prefab: template \"" + pools.poolDataList[i].prefab +
                                  "\" does not exist");
+        // Preloaded copies are built at boot, so only a real template will do.
+        for (const PoolPreload& p : pools.preload)
+            if (!reg.Has(p.prefab))
+                errors.push_back(poolsPath + ": preload: " + p.prefab + ": template \"" + p.prefab +
+                                 "\" does not exist");
     }
     return errors.empty();
 }
