@@ -1,0 +1,83 @@
+#include "game/item/Gift.h"
+
+#include "engine/core/Random.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
+#include "game/framework/AudioManager.h"
+#include "game/framework/GameManager.h"
+#include "game/framework/PoolManager.h"
+#include "game/framework/UIManager.h"
+#include "game/item/ItemHolder.h"
+#include "game/ui/EndPopups.h"
+#include "game/ui/MiscPopups.h"
+#include "game/weapon/WeaponLinks.h"
+
+namespace ll {
+
+namespace {
+
+// The trial offer knows whether it was opened from a running level; the flag
+// is set before it shows.
+template <typename P>
+void MarkInLevel(P* offer) {
+    if constexpr (requires { offer->isInLevel = true; }) offer->isInLevel = true;
+}
+
+}  // namespace
+
+void Gift::OnInis() {
+    if (!PopupTestWp::AllowShow()) ReleaseHolder();
+}
+
+void Gift::ReleaseHolder() {
+    if (!itemHolder) return;
+    if (PoolManager::HasInstance()) PoolManager::Instance()->DespawnObject(itemHolder->GetNode());
+    WeaponLinks::RemoveItem(itemHolder);
+}
+
+void Gift::TakeItem(Player* /*player*/) {
+    if (audioClip && AudioManager::HasInstance()) AudioManager::Instance()->PlaySound(audioClip, 1);
+    ReleaseHolder();
+    UIManager* ui = UIManager::HasInstance() ? UIManager::Instance() : nullptr;
+    if (!ui) return;
+    const float r = Random::Value();
+    if (r <= gunPercen && PopupTestWp::AllowShow()) {
+        if (auto* offer = ui->GetPopup<PopupTestWp>()) {
+            MarkInLevel(offer);
+            ui->ShowPopup<PopupTestWp>();
+            return;
+        }
+    }
+    ui->ShowPopup<PopupGift>();
+}
+
+void Gift::OnTriggerEnter2D(Collider2D& /*other*/) {}
+
+void Gift::OnTap() {
+    Player* player = GameManager::HasInstance() ? GameManager::Instance()->GetPlayer() : nullptr;
+    TakeItem(player);
+}
+
+void Gift::OnEnable() {
+    if (!listening_) {
+        InputSystem::Of(scene()).AddWorldListener(this);
+        listening_ = true;
+    }
+}
+
+void Gift::OnDisable() {
+    if (listening_) {
+        InputSystem::Of(scene()).RemoveWorldListener(this);
+        listening_ = false;
+    }
+}
+
+void Gift::OnWorldPointerDown(const PointerEvent& e) {
+    Camera* cam = Camera::Main();
+    if (!cam) return;
+    const Vec2 at = cam->ScreenToWorld(e.window);
+    auto* box = node().GetComponent<Collider2D>();
+    if (box && box->OverlapPoint(at)) OnTap();
+}
+
+}  // namespace ll

@@ -1,0 +1,33 @@
+#pragma once
+#include "engine/input/Input.h"
+#include "game/item/Item.h"
+
+namespace ll {
+
+class ItemHolder;
+
+// A gift box on the road, opened by tapping it: it offers a weapon trial or
+// gives the gift popup. Walking into it does nothing.
+class Gift : public Item, public IWorldPointerListener {
+  public:
+    float gunPercen = 0.6f;  // chance of offering a weapon trial
+    ItemHolder* itemHolder = nullptr;
+
+    // Drops the box at once when no gun is left to offer.
+    void OnInis() override;
+    // Sound, the box leaves the road, then the trial offer or the gift popup.
+    void TakeItem(Player* player) override;
+    void OnTriggerEnter2D(Collider2D& other) override;
+    // A tap on the box opens it for the game controller's player.
+    void OnTap();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnWorldPointerDown(const PointerEvent& e) override;
+
+  private:
+    void ReleaseHolder();
+    bool listening_ = false;
+};
+
+}  // namespace ll
