@@ -1,4 +1,5 @@
 #include "engine/ui/ScrollList.h"
+#include "game/ui/HudWidgets.h"
 #include "game/ui/UiBuilder.h"
 #include "game/ui/Views.h"
 
@@ -153,6 +154,7 @@ WpSelectItem* SlotButton(UiBuilder& b, Node* parent, const char* name, const cha
     // The chosen slot cannot be pressed again, and shows so by its frame, not by dimming.
     btn->disabledColor = Color::White();
     item->btnClick = btn;
+    AddNotiBadge(b, n, isMelee);
     return item;
 }
 

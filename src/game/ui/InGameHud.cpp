@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "game/helper/ComboUi.h"
+#include "game/ui/HudWidgets.h"
 #include "game/ui/UiBuilder.h"
 
 namespace ll {
@@ -77,6 +78,9 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     auto* armory =
         b.Btn("BtnArmory", root, TOP_RIGHT, {116, 116}, {-224, -88}, "hud_armory", nullptr, ACCENT);
     armory->onClick.AddListener([s] { s->OnBtnWpClick(); });
+    // The armory leads to both lists: either kind of news lights it.
+    AddNotiBadge(b, armory->GetNode(), false);
+    AddNotiBadge(b, armory->GetNode(), true);
 
     // Hold-to-walk buttons, bottom left, thumb size.
     auto walk = [&](const char* name, float x, const char* icon, void (ScreenInGame::*down)(),
@@ -167,17 +171,19 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     pauseGroup->alpha = 0;
     pauseGroup->blocksRaycasts = false;
     b.Panel(pausePanel, Color(0, 0, 0, 0.6f), 0, true);
-    Node* card = b.Rect("Card", pausePanel, CENTER, {640, 460}, {0, 0});
+    // The buttons on the left of the card, the volume slider on the right.
+    Node* card = b.Rect("Card", pausePanel, CENTER, {800, 460}, {0, 0});
     b.Panel(card, Color(0.05f, 0.05f, 0.06f, 0.9f), 28);
     b.Label(card, "Title", "PAUSED", 64, true, CENTER, {600, 90}, {0, 150}, TextAlign::Center, ACCENT);
-    auto* resume = b.Btn("BtnResume", card, CENTER, {460, 110}, {0, 20}, "hud_play", nullptr, READY);
+    auto* resume = b.Btn("BtnResume", card, CENTER, {460, 110}, {-80, 20}, "hud_play", nullptr, READY);
     b.Label(resume->GetNode(), "Label", "RESUME", 40, true, CENTER, {300, 60}, {40, 0});
     resume->node().Find("Icon")->GetComponent<UIRect>()->SetAnchoredPosition({-150, 0});
     resume->onClick.AddListener([s] { s->OnBtnResumeClick(); });
-    auto* home = b.Btn("BtnBack", card, CENTER, {460, 110}, {0, -120}, "hud_home", nullptr);
+    auto* home = b.Btn("BtnBack", card, CENTER, {460, 110}, {-80, -120}, "hud_home", nullptr);
     b.Label(home->GetNode(), "Label", "HOME", 40, true, CENTER, {300, 60}, {40, 0});
     home->node().Find("Icon")->GetComponent<UIRect>()->SetAnchoredPosition({-150, 0});
     home->onClick.AddListener([s] { s->OnBtnBackClick(); });
+    BuildVolumeSlider(b, card, CENTER, {280, 0}, 250);
     s->canvasPause = pauseGroup;
 
     return s;
