@@ -14,17 +14,6 @@
 
 namespace ll {
 
-namespace {
-
-// The trial offer knows whether it was opened from a running level; the flag
-// is set before it shows.
-template <typename P>
-void MarkInLevel(P* offer) {
-    if constexpr (requires { offer->isInLevel = true; }) offer->isInLevel = true;
-}
-
-}  // namespace
-
 void Gift::OnInis() {
     if (!PopupTestWp::AllowShow()) ReleaseHolder();
 }
@@ -43,7 +32,7 @@ void Gift::TakeItem(Player* /*player*/) {
     const float r = Random::Value();
     if (r <= gunPercen && PopupTestWp::AllowShow()) {
         if (auto* offer = ui->GetPopup<PopupTestWp>()) {
-            MarkInLevel(offer);
+            offer->isInLevel = true;
             ui->ShowPopup<PopupTestWp>();
             return;
         }
