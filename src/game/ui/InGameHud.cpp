@@ -183,7 +183,7 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     b.Label(home->GetNode(), "Label", "HOME", 40, true, CENTER, {300, 60}, {40, 0});
     home->node().Find("Icon")->GetComponent<UIRect>()->SetAnchoredPosition({-150, 0});
     home->onClick.AddListener([s] { s->OnBtnBackClick(); });
-    BuildVolumeSlider(b, card, CENTER, {280, 0}, 250);
+    BuildVolumeSlider(b, card, CENTER, {280, -15}, 220);
     s->canvasPause = pauseGroup;
 
     return s;
