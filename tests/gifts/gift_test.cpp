@@ -6,6 +6,7 @@
 #include "game/item/Gift.h"
 #include "game/item/ItemHolder.h"
 #include "game/prefabs/ItemPrefabs.h"
+#include "game/prefabs/MapPrefabs.h"
 #include "game/ui/EndPopups.h"
 #include "game/ui/MiscPopups.h"
 #include "spawner/SpawnerFixture.h"
@@ -209,6 +210,37 @@ TEST_F(GiftTest, ClearingTheRoadPoolsEveryBoxAndAReusedBoxStillOpens) {
     g->OnTap();
     EXPECT_EQ(gift->shows, 1);
     EXPECT_TRUE(items().empty());
+}
+
+}  // namespace
+}  // namespace ll::test
+
+namespace ll::test {
+namespace {
+
+// A box dropped above the road comes to rest on the map's ground.
+TEST(GiftBoxTest, FallsOntoTheRoadAndStays) {
+    Time::Reset();
+    Scene scene;
+    PhysicsWorld::Of(scene);
+    TemplateRegistry reg;
+    RegisterMapTemplates(reg);
+    RegisterItemTemplates(reg);
+    // The box is built before the map, as a pool preload does it.
+    Node* box = reg.Build(scene, ItemTemplates::GIFT);
+    ASSERT_NE(box, nullptr);
+    Node* map = reg.Build(scene, "Map_City");
+    ASSERT_NE(map, nullptr);
+    map->SetActive(true);
+    box->SetPosition({2, MapLayout::PLAYER_LANE_Y + 2});
+    box->SetActive(true);
+    for (int i = 0; i < 120; ++i) scene.Frame(1.0f / 60);
+    const float restY = box->position().y;
+    EXPECT_GT(restY, MapLayout::GROUND_Y - 0.5f) << "fell through the road";
+    EXPECT_LT(restY, MapLayout::PLAYER_LANE_Y + 1) << "never fell";
+    for (int i = 0; i < 30; ++i) scene.Frame(1.0f / 60);
+    EXPECT_NEAR(box->position().y, restY, 0.01f);
+    Time::Reset();
 }
 
 }  // namespace

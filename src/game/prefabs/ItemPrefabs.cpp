@@ -17,11 +17,12 @@ namespace {
 
 constexpr Vec2 BOX_SIZE{0.5f, 0.45f};
 
-// Gift boxes fall onto the player's ground and meet nothing else, so they
-// neither block the player nor get kicked about by the zombies.
+// Gift boxes fall onto the road's ground and meet nothing else, so they
+// neither block the player nor get kicked about by the zombies. (The player's
+// ground holds up only the player.)
 int GiftLayer() {
     int gift = EnsurePhysicsLayer("Gift");
-    int ground = EnsurePhysicsLayer(MapLayers::PLAYER_GROUND);
+    int ground = EnsurePhysicsLayer(MapLayers::GROUND);
     if (gift < 0 || ground < 0) return gift;
     for (int layer = 0; layer < 32; ++layer) Physics2D::SetLayerCollision(gift, layer, layer == ground);
     return gift;
