@@ -35,6 +35,7 @@
 #include "game/map/MapManager.h"
 #include "game/prefabs/BombPrefabs.h"
 #include "game/prefabs/EffectPrefabs.h"
+#include "game/prefabs/ItemPrefabs.h"
 #include "game/prefabs/MapPrefabs.h"
 #include "game/prefabs/PlayerPrefabs.h"
 #include "game/prefabs/WeaponPrefabs.h"
@@ -69,6 +70,7 @@ bool GameBootstrap::Prepare(const Options& options, const std::string& dir) {
     RegisterEffectTemplates(reg);
     RegisterWeaponTemplates(reg);
     RegisterBombTemplates(reg);
+    RegisterItemTemplates(reg);
     ZombieTemplateOptions zombieOptions;
     zombieOptions.animDir = contentDir + "/anim";
     zombieOptions.assets = [this](EnemyType type) -> std::shared_ptr<const EnemyAsset> {
