@@ -5,18 +5,13 @@
 #include "game/data/DataPlayer.h"
 #include "game/data/WeaponAsset.h"
 #include "game/framework/AudioManager.h"
+#include "game/ui/ViewSupport.h"
 
 namespace ll::armory {
 
-template <typename T>
-T* Existing() {
-    return T::HasInstance() ? T::Instance() : nullptr;
-}
-
-inline DataPlayer* PlayerData() {
-    auto* dm = Existing<DataManager>();
-    return dm ? dm->GetData<DataPlayer>() : nullptr;
-}
+using view::Click;
+using view::Existing;
+using view::PlayerData;
 
 template <typename Asset>
 const Asset* GetAsset() {
@@ -27,10 +22,6 @@ const Asset* GetAsset() {
 inline const WeaponConfig* WeaponRecord(WeaponType type) {
     const auto* weapons = GetAsset<WeaponAsset>();
     return weapons ? weapons->GetConfig(type) : nullptr;
-}
-
-inline void Click() {
-    if (auto* audio = Existing<AudioManager>()) audio->PlayOnceShot(AudioType::CLICK, 1);
 }
 
 }  // namespace ll::armory

@@ -15,50 +15,14 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerAbility.h"
 #include "game/player/PlayerHealth.h"
+#include "game/ui/ViewSupport.h"
 #include "game/ui/Views.h"
 
 namespace ll {
 
 namespace {
 
-// The managers when the scene has them; a popup never creates stand-ins.
-template <typename T>
-T* Existing() {
-    return T::HasInstance() ? T::Instance() : nullptr;
-}
-
-void Play(AudioType type) {
-    if (auto* audio = Existing<AudioManager>()) audio->PlayOnceShot(type, 1);
-}
-void Click() {
-    Play(AudioType::CLICK);
-}
-
-// Click, then the interstitial step; `then` runs once it is over.
-void AdGated(const char* placement, AdsManager::Action then) {
-    Click();
-    AdsManager::instance().ShowAdUnit(std::move(then), placement);
-}
-
-GameManager* Gm() {
-    return Existing<GameManager>();
-}
-
-Player* CurrentPlayer() {
-    auto* gm = Gm();
-    return gm ? gm->GetPlayer() : nullptr;
-}
-
-void SetTimeScale(float scale) {
-    if (auto* gm = Gm())
-        gm->SetTimeScale(scale);
-    else
-        Time::timeScale = scale;
-}
-
-void StartLevel() {
-    if (auto* gm = Gm()) gm->StartLevel();
-}
+using namespace view;
 
 int CurrentLevel() {
     auto* gm = Gm();
@@ -70,10 +34,6 @@ void LeaveLevelFor(bool levelList) {
     if (!ui) return;
     ui->HideScreen<ScreenInGame>();
     if (levelList) ui->ShowScreen<ScreenLevel>();
-}
-
-void Bind(Button* btn, std::function<void()> fn) {
-    if (btn) btn->onClick.AddListener(std::move(fn));
 }
 
 }  // namespace
@@ -333,15 +293,7 @@ void PopupGift::OnHide() {
 
 void PopupGift::Swing() {
     if (!rectHeart) return;
-    Node* heart = rectHeart;
-    // A turn about the vertical axis shows as the picture narrowing.
-    auto apply = [this, heart](float deg) {
-        heartTurn = deg;
-        heart->SetLocalScale({std::cos(deg * 3.14159265f / 180), heart->localScale().y});
-    };
-    Tween::To([this] { return heartTurn; }, apply, -45.0f * static_cast<float>(dir), 1.5f, heart, &scene())
-        .SetUpdate(UpdateType::Real)
-        .SetLink(heart)
+    TurnAboutVertical(rectHeart, heartTurn, -45.0f * static_cast<float>(dir), 1.5f, &scene())
         .OnComplete([this] {
             dir = -dir;
             Swing();

@@ -18,52 +18,26 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerWeapon.h"
 #include "game/ui/UiNotification.h"
+#include "game/ui/ViewSupport.h"
 
 namespace ll {
 
 namespace {
 
-template <typename T>
-T* Existing() {
-    return T::HasInstance() ? T::Instance() : nullptr;
-}
-
-void Click() {
-    if (auto* audio = Existing<AudioManager>()) audio->PlayOnceShot(AudioType::CLICK, 1);
-}
-
-GameManager* Gm() {
-    return Existing<GameManager>();
-}
-
-void SetTimeScale(float scale) {
-    if (auto* gm = Gm())
-        gm->SetTimeScale(scale);
-    else
-        Time::timeScale = scale;
-}
-
-void StartLevel() {
-    if (auto* gm = Gm()) gm->StartLevel();
-}
+using namespace view;
 
 DataPlayer* PlayerRecord() {
-    return DataManager::HasInstance() ? DataManager::Instance()->GetData<DataPlayer>() : nullptr;
+    return PlayerData();
 }
 
 PlayerWeapon* CurrentWeapons() {
-    auto* gm = Gm();
-    Player* p = gm ? gm->GetPlayer() : nullptr;
+    Player* p = CurrentPlayer();
     return p ? p->GetCom<PlayerWeapon>() : nullptr;
 }
 
 UiNotification* Badges() {
     auto* gm = Gm();
     return gm ? gm->uiNotification : nullptr;
-}
-
-void Bind(Button* btn, std::function<void()> fn) {
-    if (btn) btn->onClick.AddListener(std::move(fn));
 }
 
 }  // namespace
@@ -243,15 +217,7 @@ void PopupTestWp::OnHide() {
 
 void PopupTestWp::Swing() {
     if (!rectIconRandom) return;
-    Node* icon = rectIconRandom;
-    // A turn about the vertical axis shows as the picture narrowing.
-    auto apply = [this, icon](float deg) {
-        iconTurn = deg;
-        icon->SetLocalScale({std::cos(deg * 3.14159265f / 180), icon->localScale().y});
-    };
-    Tween::To([this] { return iconTurn; }, apply, -45.0f * static_cast<float>(dir), 1.0f, icon, &scene())
-        .SetUpdate(UpdateType::Real)
-        .SetLink(icon)
+    TurnAboutVertical(rectIconRandom, iconTurn, -45.0f * static_cast<float>(dir), 1.0f, &scene())
         .OnComplete([this] {
             dir = -dir;
             Swing();

@@ -12,27 +12,14 @@
 #include "game/level/LevelManager.h"
 #include "game/map/MapManager.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/ui/ViewSupport.h"
 #include "game/ui/Views.h"
 
 namespace ll {
 
 namespace {
 
-// The managers when the scene has them; a screen never creates stand-ins.
-template <typename T>
-T* Existing() {
-    return T::HasInstance() ? T::Instance() : nullptr;
-}
-
-void Click() {
-    if (auto* audio = Existing<AudioManager>()) audio->PlayOnceShot(AudioType::CLICK, 1);
-}
-
-// Click, then the interstitial step; `then` runs once it is over.
-void AdGated(const char* placement, AdsManager::Action then) {
-    Click();
-    AdsManager::instance().ShowAdUnit(std::move(then), placement);
-}
+using namespace view;
 
 void SetShown(Button* btn, bool shown) {
     if (btn) btn->node().SetActive(shown);

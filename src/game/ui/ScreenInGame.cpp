@@ -17,25 +17,16 @@
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerKill.h"
+#include "game/ui/ViewSupport.h"
 #include "game/ui/Views.h"
 
 namespace ll {
 
 namespace {
 
-// The managers when the scene has them; the screen never creates stand-ins.
-template <typename T>
-T* Existing() {
-    return T::HasInstance() ? T::Instance() : nullptr;
-}
-
-void Click() {
-    if (auto* audio = Existing<AudioManager>()) audio->PlayOnceShot(AudioType::CLICK, 1);
-}
-
-GameManager* Gm() {
-    return Existing<GameManager>();
-}
+using view::Click;
+using view::Existing;
+using view::Gm;
 
 // Fill tweens are keyed on the image, so stopping "the fills on an image" is Kill(image).
 TweenHandle FillTo(Image* img, float to, float duration) {

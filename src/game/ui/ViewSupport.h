@@ -1,0 +1,83 @@
+#pragma once
+// What the screens and popups reach for: the managers when the scene has them
+// (a view never creates stand-ins, so without one it shows and stores
+// nothing), the click sound, the interstitial gate and the level controls.
+#include <functional>
+#include <utility>
+
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "game/ads/AdsManager.h"
+#include "game/data/DataManager.h"
+#include "game/data/DataPlayer.h"
+#include "game/framework/AudioManager.h"
+#include "game/framework/GameManager.h"
+
+namespace ll::view {
+
+template <typename T>
+T* Existing() {
+    return T::HasInstance() ? T::Instance() : nullptr;
+}
+
+inline void Play(AudioType type) {
+    if (auto* audio = Existing<AudioManager>()) audio->PlayOnceShot(type, 1);
+}
+inline void Click() {
+    Play(AudioType::CLICK);
+}
+
+// Click, then the interstitial step; `then` runs once it is over.
+inline void AdGated(const char* placement, AdsManager::Action then) {
+    Click();
+    AdsManager::instance().ShowAdUnit(std::move(then), placement);
+}
+
+inline GameManager* Gm() {
+    return Existing<GameManager>();
+}
+
+inline Player* CurrentPlayer() {
+    auto* gm = Gm();
+    return gm ? gm->GetPlayer() : nullptr;
+}
+
+// Through the game controller when there is one (it also hides the aim lines).
+inline void SetTimeScale(float scale) {
+    if (auto* gm = Gm())
+        gm->SetTimeScale(scale);
+    else
+        Time::timeScale = scale;
+}
+
+inline void StartLevel() {
+    if (auto* gm = Gm()) gm->StartLevel();
+}
+
+inline DataPlayer* PlayerData() {
+    auto* dm = Existing<DataManager>();
+    return dm ? dm->GetData<DataPlayer>() : nullptr;
+}
+
+inline void Bind(Button* btn, std::function<void()> fn) {
+    if (btn) btn->onClick.AddListener(std::move(fn));
+}
+
+// A picture turning about its vertical axis, as the flat canvas draws it: its
+// width follows the cosine of the turn. Tweens `turn` (degrees) to `to` over
+// `seconds` of real time; the tween ends with the node.
+inline TweenHandle TurnAboutVertical(Node* node, float& turn, float to, float seconds, Scene* scene) {
+    float* value = &turn;
+    auto apply = [value, node](float deg) {
+        *value = deg;
+        node->SetLocalScale({std::cos(deg * DEG2RAD), node->localScale().y});
+    };
+    return Tween::To([value] { return *value; }, apply, to, seconds, node, scene)
+        .SetUpdate(UpdateType::Real)
+        .SetLink(node);
+}
+
+}  // namespace ll::view
