@@ -10,40 +10,11 @@ namespace {
 using namespace HudStyle;
 using namespace UiAnchor;
 
-const Color CARD{0.05f, 0.05f, 0.06f, 0.92f};
-const Color DIM{0, 0, 0, 0.6f};
-
-// A wide rounded button: the icon at the left end, a big label beside it and
-// the face in the button's own colour.
-Button* WideBtn(UiBuilder& b, const char* name, Node* parent, Vec2 size, Vec2 pos, const std::string& icon,
-                const char* label, Color face, Color iconColor = Color::White()) {
-    Button* btn = b.Btn(name, parent, CENTER, size, pos, icon, nullptr, iconColor);
-    if (Node* f = btn->node().Find("Face")) f->GetComponent<Image>()->color = face;
-    if (Node* i = btn->node().Find("Icon"))
-        i->GetComponent<UIRect>()->SetAnchoredPosition({-size.x / 2 + size.y * 0.55f, 0});
-    b.Label(btn->GetNode(), "Label", label, size.y * 0.32f, true, CENTER, {size.x - size.y, size.y * 0.6f},
-            {size.y * 0.4f, 0});
-    return btn;
-}
-
-// A full-screen dim that takes every touch, and a card on it.
-Node* Card(UiBuilder& b, Node* root, Vec2 size, Vec2 pos, Color dim = DIM) {
-    b.Panel(b.Stretch("Dim", root), dim, 0, true);
-    Node* card = b.Rect("Panel", root, CENTER, size, pos);
-    b.Panel(card, CARD, 36, true);
-    return card;
-}
-
-Button* CloseBtn(UiBuilder& b, Node* card, Vec2 cardSize) {
-    return b.Btn("BtnClose", card, CENTER, {110, 110}, {cardSize.x / 2 - 40, cardSize.y / 2 - 40},
-                 "screens_close", nullptr);
-}
-
 // The panel stands right of centre (the rectangle ad takes the left) and
 // slides in from further right.
 void BuildWin(UiBuilder& b, PopupWin* p) {
     const Vec2 size{780, 840};
-    Node* panel = Card(b, p->GetNode(), size, {500, 0});
+    Node* panel = b.Card(p->GetNode(), size, {500, 0});
     p->panel = panel;
     p->tmpLevel = b.Label(panel, "TmpLevel", "Level 1", 84, true, CENTER, {720, 100}, {0, 330});
     b.Label(panel, "Caption", "COMPLETED", 44, true, CENTER, {720, 60}, {0, 258}, TextAlign::Center, READY);
@@ -62,40 +33,47 @@ void BuildWin(UiBuilder& b, PopupWin* p) {
         p->starList.push_back(star);
     }
 
-    p->btnNext = WideBtn(b, "BtnNext", panel, {560, 150}, {0, -140}, "hud_arrow_right", "NEXT", ACCENT);
-    p->btnReplay = WideBtn(b, "BtnReplay", panel, {330, 124}, {-180, -310}, "hud_reload", "REPLAY", PANEL);
+    p->btnNext =
+        b.WideBtn("BtnNext", panel, CENTER, {560, 150}, {0, -140}, "hud_arrow_right", "NEXT", ACCENT);
+    p->btnReplay =
+        b.WideBtn("BtnReplay", panel, CENTER, {330, 124}, {-180, -310}, "hud_reload", "REPLAY", PANEL);
     p->btnReplay->node().AddComponent<CanvasGroup>();  // fades while replay is not offered
-    p->btnLevel = WideBtn(b, "BtnLevel", panel, {330, 124}, {180, -310}, "screens_levels", "LEVELS", PANEL);
+    p->btnLevel =
+        b.WideBtn("BtnLevel", panel, CENTER, {330, 124}, {180, -310}, "screens_levels", "LEVELS", PANEL);
 }
 
 void BuildLose(UiBuilder& b, PopupLose* p) {
     const Vec2 size{780, 700};
-    Node* panel = Card(b, p->GetNode(), size, {500, 0}, Color(0.12f, 0, 0, 0.6f));
+    Node* panel = b.Card(p->GetNode(), size, {500, 0}, Color(0.12f, 0, 0, 0.6f));
     b.Label(panel, "Title", "YOU DIED", 96, true, CENTER, {720, 110}, {0, 240}, TextAlign::Center, DANGER);
     b.Label(panel, "Caption", "The horde got through.", 40, false, CENTER, {720, 60}, {0, 160},
             TextAlign::Center, Color(1, 1, 1, 0.8f));
-    p->btnReplay = WideBtn(b, "BtnReplay", panel, {560, 150}, {0, -10}, "hud_reload", "TRY AGAIN", ACCENT);
-    p->btnLevel = WideBtn(b, "BtnLevel", panel, {330, 124}, {-180, -190}, "screens_levels", "LEVELS", PANEL);
-    p->btnBack = WideBtn(b, "BtnBack", panel, {330, 124}, {180, -190}, "hud_home", "HOME", PANEL);
+    p->btnReplay =
+        b.WideBtn("BtnReplay", panel, CENTER, {560, 150}, {0, -10}, "hud_reload", "TRY AGAIN", ACCENT);
+    p->btnLevel =
+        b.WideBtn("BtnLevel", panel, CENTER, {330, 124}, {-180, -190}, "screens_levels", "LEVELS", PANEL);
+    p->btnBack = b.WideBtn("BtnBack", panel, CENTER, {330, 124}, {180, -190}, "hud_home", "HOME", PANEL);
 }
 
 void BuildRevive(UiBuilder& b, PopupRevive* p) {
     const Vec2 size{760, 760};
-    Node* card = Card(b, p->GetNode(), size, {0, 0});
+    Node* card = b.Card(p->GetNode(), size, {0, 0});
     b.Label(card, "Title", "REVIVE?", 84, true, CENTER, {700, 100}, {0, 300}, TextAlign::Center, ACCENT);
     Node* ring = b.Rect("Count", card, CENTER, {260, 260}, {0, 90});
     b.Panel(ring, Color(1, 1, 1, 0.22f), 130);
     b.Panel(b.Rect("Face", ring, CENTER, {236, 236}, {}), Color(0.45f, 0.05f, 0.05f, 1), 118);
     p->tmpCount = b.Label(ring, "TmpCount", "10", 150, true, CENTER, {236, 180}, {0, 4});
-    p->btnRevive = WideBtn(b, "BtnRevive", card, {560, 150}, {0, -150}, "screens_video", "REVIVE", READY);
-    Button* giveUp = WideBtn(b, "BtnGiveUp", card, {400, 110}, {0, -300}, "screens_close", "GIVE UP", PANEL);
+    p->btnRevive =
+        b.WideBtn("BtnRevive", card, CENTER, {560, 150}, {0, -150}, "screens_video", "REVIVE", READY);
+    Button* giveUp =
+        b.WideBtn("BtnGiveUp", card, CENTER, {400, 110}, {0, -300}, "screens_close", "GIVE UP", PANEL);
     p->btnGiveUp = giveUp;
     p->btnClose = giveUp->GetNode();
 }
 
 void BuildGift(UiBuilder& b, PopupGift* p) {
     const Vec2 size{780, 800};
-    Node* card = Card(b, p->GetNode(), size, {0, 0});
+    Node* card = b.Card(p->GetNode(), size, {0, 0});
     b.Label(card, "Title", "GIFT BOX", 80, true, CENTER, {700, 100}, {0, 320}, TextAlign::Center, READY);
     Node* heart = b.Rect("Heart", card, CENTER, {280, 280}, {0, 70});
     b.Icon(heart, "hud_heart", {280, 280}, {}, DANGER);
@@ -108,13 +86,13 @@ void BuildGift(UiBuilder& b, PopupGift* p) {
         p->healList.push_back(n);
     }
     b.Label(card, "Caption", "+50% HEALTH", 52, true, CENTER, {700, 70}, {0, -140});
-    p->btnClaim = WideBtn(b, "BtnClaim", card, {560, 150}, {0, -270}, "screens_video", "CLAIM", READY);
-    p->btnClose = CloseBtn(b, card, size);
+    p->btnClaim = b.WideBtn("BtnClaim", card, CENTER, {560, 150}, {0, -270}, "screens_video", "CLAIM", READY);
+    p->btnClose = b.CloseBtn(card, size);
 }
 
 void BuildAbility(UiBuilder& b, PopupAbility* p) {
     const Vec2 size{760, 680};
-    Node* card = Card(b, p->GetNode(), size, {0, 0});
+    Node* card = b.Card(p->GetNode(), size, {0, 0});
     b.Label(card, "Title", "NEW ABILITY", 72, true, CENTER, {700, 90}, {0, 270}, TextAlign::Center, ACCENT);
     Node* icon = b.Rect("ImgIcon", card, CENTER, {200, 200}, {0, 110});
     p->imgIcon = icon->AddComponent<Image>();
@@ -124,8 +102,8 @@ void BuildAbility(UiBuilder& b, PopupAbility* p) {
     Text* desc = b.Label(card, "TmpDescrip", "", 40, false, CENTER, {640, 130}, {0, -60});
     desc->wrap = true;
     p->tmpDescrip = desc;
-    p->btnClaim = WideBtn(b, "BtnClaim", card, {520, 140}, {0, -230}, "hud_play", "CLAIM", READY);
-    p->btnClose = CloseBtn(b, card, size);
+    p->btnClaim = b.WideBtn("BtnClaim", card, CENTER, {520, 140}, {0, -230}, "hud_play", "CLAIM", READY);
+    p->btnClose = b.CloseBtn(card, size);
 }
 
 }  // namespace

@@ -13,19 +13,6 @@ using namespace UiAnchor;
 const Color BACKDROP{0, 0, 0, 0.45f};
 constexpr Vec2 BOTTOM{0.5f, 0};
 
-// A wide rounded button: the icon at the left end, a big label beside it and
-// the face in the button's own colour.
-Button* WideBtn(UiBuilder& b, const char* name, Node* parent, Vec2 anchor, Vec2 size, Vec2 pos,
-                const std::string& icon, const char* label, Color face, Color iconColor = Color::White()) {
-    Button* btn = b.Btn(name, parent, anchor, size, pos, icon, nullptr, iconColor);
-    if (Node* f = btn->node().Find("Face")) f->GetComponent<Image>()->color = face;
-    if (Node* i = btn->node().Find("Icon"))
-        i->GetComponent<UIRect>()->SetAnchoredPosition({-size.x / 2 + size.y * 0.55f, 0});
-    b.Label(btn->GetNode(), "Label", label, size.y * 0.32f, true, CENTER, {size.x - size.y, size.y * 0.6f},
-            {size.y * 0.4f, 0});
-    return btn;
-}
-
 void BuildHome(UiBuilder& b, ScreenHome* s) {
     Node* root = s->GetNode();
     b.Panel(b.Stretch("Backdrop", root), BACKDROP, 0, true);
@@ -42,11 +29,11 @@ void BuildHome(UiBuilder& b, ScreenHome* s) {
 
     // Before the tutorial: play alone, in the middle; afterwards continue and
     // the level list side by side in the same row.
-    s->btnPlay = WideBtn(b, "BtnPlay", root, BOTTOM, {600, 180}, {0, 200}, "hud_play", "PLAY", ACCENT);
+    s->btnPlay = b.WideBtn("BtnPlay", root, BOTTOM, {600, 180}, {0, 200}, "hud_play", "PLAY", ACCENT);
     s->btnCotinute =
-        WideBtn(b, "BtnCotinute", root, BOTTOM, {600, 180}, {-330, 200}, "hud_play", "CONTINUE", ACCENT);
+        b.WideBtn("BtnCotinute", root, BOTTOM, {600, 180}, {-330, 200}, "hud_play", "CONTINUE", ACCENT);
     s->btnLevel =
-        WideBtn(b, "BtnLevel", root, BOTTOM, {600, 180}, {330, 200}, "screens_levels", "LEVELS", PANEL);
+        b.WideBtn("BtnLevel", root, BOTTOM, {600, 180}, {330, 200}, "screens_levels", "LEVELS", PANEL);
 }
 
 void BuildLevelList(UiBuilder& b, ScreenLevel* s) {

@@ -26,6 +26,9 @@ inline const Color READY{0.3f, 0.85f, 0.35f, 1};
 inline const Color DANGER{0.9f, 0.16f, 0.14f, 1};
 // A light sweep reads over the dark button faces.
 inline const Color COOL_DOWN{1, 1, 1, 0.45f};
+// Popup cards and the dim behind them.
+inline const Color CARD{0.05f, 0.05f, 0.06f, 0.92f};
+inline const Color DIM{0, 0, 0, 0.6f};
 }  // namespace HudStyle
 
 struct UiBuilder {
@@ -103,6 +106,31 @@ struct UiBuilder {
         // Solid when locked, so a cool-down sweep reads over the face.
         btn->disabledColor = {0.62f, 0.62f, 0.62f, 1};
         return btn;
+    }
+
+    // A wide rounded button: the icon at the left end, a big label beside it
+    // and the face in the button's own colour.
+    Button* WideBtn(const char* name, Node* parent, Vec2 anchor, Vec2 size, Vec2 pos, const std::string& icon,
+                    const char* label, Color face, Color iconColor = Color::White()) {
+        Button* btn = Btn(name, parent, anchor, size, pos, icon, nullptr, iconColor);
+        if (Node* f = btn->node().Find("Face")) f->GetComponent<Image>()->color = face;
+        if (Node* i = btn->node().Find("Icon"))
+            i->GetComponent<UIRect>()->SetAnchoredPosition({-size.x / 2 + size.y * 0.55f, 0});
+        Label(btn->GetNode(), "Label", label, size.y * 0.32f, true, UiAnchor::CENTER,
+              {size.x - size.y, size.y * 0.6f}, {size.y * 0.4f, 0});
+        return btn;
+    }
+    // A full-screen dim that takes every touch, and a card on it.
+    Node* Card(Node* root, Vec2 size, Vec2 pos, Color dim = HudStyle::DIM) {
+        Panel(Stretch("Dim", root), dim, 0, true);
+        Node* card = Rect("Panel", root, UiAnchor::CENTER, size, pos);
+        Panel(card, HudStyle::CARD, 36, true);
+        return card;
+    }
+    // The close cross in a card's top right corner.
+    Button* CloseBtn(Node* card, Vec2 cardSize) {
+        return Btn("BtnClose", card, UiAnchor::CENTER, {110, 110}, {cardSize.x / 2 - 40, cardSize.y / 2 - 40},
+                   "screens_close", nullptr);
     }
 };
 
