@@ -41,6 +41,7 @@
 #include "game/prefabs/WeaponPrefabs.h"
 #include "game/prefabs/ZombiePrefabs.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/tutorial/TutorialScene.h"
 #include "game/ui/InGameHud.h"
 #include "game/ui/UiNotification.h"
 #include "game/ui/Views.h"
@@ -182,12 +183,15 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
     BuildArmoryViews(scene, canvasNode, ui);
     BuildEndPopups(scene, canvasNode, ui);
     BuildMiscPopups(scene, canvasNode, ui);
+    BuildSettingViews(scene, canvasNode, ui);
+    BuildRateViews(scene, canvasNode, ui);
     Node* fadeNode = scene.CreateNode("ImgFade", canvasNode);
     fadeNode->AddComponent<UIRect>()->SetStretch();
     auto* fade = fadeNode->AddComponent<Image>();
     fade->color = Color::Black().WithAlpha(0);
     fade->raycastTarget = false;
     fadeNode->SetActive(false);
+    BuildConnectionPrompt(scene, canvasNode);
 
     // The game controller and the level-run managers under it.
     Node* gmNode = scene.CreateNode("GameManager");
@@ -216,6 +220,10 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
     gm->levelManager->loadLevelMap = [maps](int level) { maps->LoadLevel(level); };
     TutorialManager* tut = gm->tutorialManager;
     gm->levelManager->isPassTutorial = [tut] { return tut->IsPassTutorial(); };
+    // The tutorial's steps, scripted zombies, hand and cover, and the armory's lesson.
+    BuildTutorialScene(scene, canvasNode, gm);
+    if (auto* armory = ui->GetPopup<PopupArmory>())
+        gm->tutorialManager->select2rdWpTut = armory->select2rdWpTut;
     gmNode->SetActive(true);
 
     // The boot object last: its routine brings the managers up in order.

@@ -5,6 +5,7 @@
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
 #include "game/framework/UIManager.h"
+#include "game/tutorial/Select2rdWpTut.h"
 #include "game/ui/Views.h"
 
 namespace ll {
@@ -17,6 +18,10 @@ void TutorialManager::StartTutorial() {
 
 void TutorialManager::OnTutorialComplete() {
     Complete();
+}
+
+void TutorialManager::StartSelect2rdWpTut() {
+    if (select2rdWpTut) select2rdWpTut->SetUp();
 }
 
 void TutorialManager::Complete() {

@@ -4,6 +4,8 @@
 
 namespace ll {
 
+class Select2rdWpTut;
+
 // The first-run tutorial's driver: the two stored flags, the entry points and
 // the completion that hands the player the first loadout. No lesson steps are
 // authored yet, so starting the tutorial completes it at once: the player gets
@@ -20,6 +22,9 @@ class TutorialManager : public Component {
     void StartTutorial();
     void OnTutorialComplete();
 
+    void StartSelect2rdWpTut();
+
+    Select2rdWpTut* select2rdWpTut = nullptr;
     int tutorialIndex = 0;
 
   private:

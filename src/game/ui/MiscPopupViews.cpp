@@ -47,7 +47,6 @@ void BuildTrial(UiBuilder& b, PopupTestWp* p) {
 void BuildMiscPopups(Scene& scene, Node* canvas, UIManager* ui) {
     UiBuilder b{scene};
     BuildUnlock(b, AddView<PopupUnlockWp>(scene, canvas, "PopupUnlockWp", ui));
-    AddView<RateUs>(scene, canvas, "RateUs", ui);
     BuildTrial(b, AddView<PopupTestWp>(scene, canvas, "PopupTestWp", ui));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/GameTypes.h"
 #include "game/framework/UIManager.h"
+#include "game/ui/RateUs.h"
 
 namespace ll {
 
@@ -36,8 +37,6 @@ class PopupUnlockWp : public PopupBase {
     void ShowEquip(bool shown);
     bool bound_ = false;
 };
-
-class RateUs : public PopupBase {};
 
 // Offers a still-locked gun for one level, with a damage bonus that grows with
 // the replays of the same level.

@@ -30,6 +30,8 @@ class WpSelectItem : public Component {
     void SetWp(WeaponType type);
 };
 
+class Select2rdWpTut;
+
 class PopupArmory : public PopupBase {
   public:
     static constexpr float showTime = 0.3f;  // list switch fade
@@ -47,6 +49,8 @@ class PopupArmory : public PopupBase {
     // Where the back button returns to; set by whoever opens the armory.
     ScreenBase* backScreen = nullptr;
     bool isGunSelect = true;  // the gun list, not the melee list, is shown
+    // The lesson that teaches a second gun, run on showings until it is passed.
+    Select2rdWpTut* select2rdWpTut = nullptr;
 
     void OnInit() override;
     // Shows the stored loadout with the primary slot chosen. The start button

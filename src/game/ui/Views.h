@@ -36,9 +36,14 @@ T* AddView(Scene& scene, Node* canvas, const char* name, UIManager* ui) {
 
 // Each builder adds its views under `canvas` and registers them; they are
 // called in drawing order (later ones cover earlier ones).
-void BuildHomeViews(Scene& scene, Node* canvas, UIManager* ui);    // home, level list
-void BuildArmoryViews(Scene& scene, Node* canvas, UIManager* ui);  // armory, details popups
-void BuildEndPopups(Scene& scene, Node* canvas, UIManager* ui);    // win, lose, revive, gift, ability
-void BuildMiscPopups(Scene& scene, Node* canvas, UIManager* ui);   // unlocked weapon, rating
+void BuildHomeViews(Scene& scene, Node* canvas, UIManager* ui);     // home, level list
+void BuildArmoryViews(Scene& scene, Node* canvas, UIManager* ui);   // armory, details popups
+void BuildEndPopups(Scene& scene, Node* canvas, UIManager* ui);     // win, lose, revive, gift, ability
+void BuildMiscPopups(Scene& scene, Node* canvas, UIManager* ui);    // unlocked weapon, trial gun
+void BuildSettingViews(Scene& scene, Node* canvas, UIManager* ui);  // settings
+void BuildRateViews(Scene& scene, Node* canvas, UIManager* ui);     // rating
+// Above every view and the fade: the no-connection prompt (not registered
+// with the manager; it shows and hides itself) and the toast line.
+void BuildConnectionPrompt(Scene& scene, Node* canvas);
 
 }  // namespace ll

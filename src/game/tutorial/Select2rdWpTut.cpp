@@ -1,0 +1,7 @@
+#include "game/tutorial/Select2rdWpTut.h"
+
+namespace ll {
+
+void Select2rdWpTut::SetUp() {}
+
+}  // namespace ll
