@@ -16,6 +16,7 @@
 #include "game/debug/ZombieLab.h"
 #include "game/framework/GameManager.h"
 #include "game/load/GameScene.h"
+#include "game/load/PlatformServices.h"
 
 namespace {
 void OnSignal(int) {
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
 
     ll::App app;
     if (!app.Init(options)) return 1;
+    ll::InstallPlatformServices(options);
     if (setup) return app.Run(setup);
 
     // The bot's range: the boot commands start its first level; without

@@ -1,0 +1,7 @@
+#include "game/load/PlatformServices.h"
+
+namespace ll {
+
+void InstallNetworkService(const Options&) {}
+
+}  // namespace ll

@@ -1,0 +1,10 @@
+#include "game/load/PlatformServices.h"
+
+namespace ll {
+
+void InstallPlatformServices(const Options& options) {
+    InstallReviewService(options);
+    InstallNetworkService(options);
+}
+
+}  // namespace ll

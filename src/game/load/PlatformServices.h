@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/core/Options.h"
+
+namespace ll {
+
+// Installs this run's platform services. Headless runs (tests, bots,
+// benchmarks) get quiet stand-ins: no browser or settings program starts and
+// the network counts as reachable unless asked otherwise.
+void InstallPlatformServices(const Options& options);
+
+// One per service, each next to what it installs.
+void InstallReviewService(const Options& options);
+void InstallNetworkService(const Options& options);
+
+}  // namespace ll
