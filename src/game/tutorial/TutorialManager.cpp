@@ -6,41 +6,79 @@
 #include "game/data/DataPlayer.h"
 #include "game/framework/UIManager.h"
 #include "game/tutorial/Select2rdWpTut.h"
+#include "game/tutorial/Tutorial.h"
 #include "game/ui/Views.h"
 
 namespace ll {
 
+void TutorialManager::OnInits() {
+    for (Tutorial* t : tutorialList)
+        if (t) t->OnInits(this);
+}
+
 void TutorialManager::StartTutorial() {
     tutorialIndex = 0;
-    // With no lesson steps there is nothing to play through.
-    OnTutorialComplete();
+    isPlaying = true;
+    // A scene without authored steps has nothing to teach: pass at once
+    // rather than start a step that is not there.
+    if (tutorialList.empty() || !tutorialList[0]) {
+        Complete();
+        return;
+    }
+    tutorialList[0]->OnStart();
 }
 
 void TutorialManager::OnTutorialComplete() {
-    Complete();
+    ++tutorialIndex;
+    if (tutorialIndex < static_cast<int>(tutorialList.size())) {
+        if (Tutorial* next = tutorialList[static_cast<size_t>(tutorialIndex)]) next->OnStart();
+    } else {
+        Complete();
+    }
+}
+
+Tutorial* TutorialManager::CurrentTutorial() const {
+    if (!isPlaying || tutorialIndex < 0 || tutorialIndex >= static_cast<int>(tutorialList.size()))
+        return nullptr;
+    return tutorialList[static_cast<size_t>(tutorialIndex)];
 }
 
 void TutorialManager::StartSelect2rdWpTut() {
     if (select2rdWpTut) select2rdWpTut->SetUp();
 }
 
+void TutorialManager::Clear() {
+    if (enemyContainer) scene().Destroy(enemyContainer);
+    enemyContainer = nullptr;
+    for (Tutorial* t : tutorialList)
+        if (t) scene().Destroy(t->GetNode());
+    tutorialList.clear();
+}
+
 void TutorialManager::Complete() {
+    isPlaying = false;
     Prefs::Instance().SetInt(PASS_KEY, 1);
     if (auto* dm = DataManager::Instance())
         if (auto* dp = dm->GetData<DataPlayer>()) dp->OnPassTutorial();
-    Tween::DelayedCall(1.0f,
-                       [] {
-                           if (!UIManager::HasInstance()) return;
-                           if (auto* p = UIManager::Instance()->ShowPopup<PopupUnlockWp>())
-                               p->SetWeapon(WeaponType::BASE_BALL_BAT);
-                       })
+    Tween::DelayedCall(
+        UNLOCK_POPUP_DELAY,
+        [] {
+            if (!UIManager::HasInstance()) return;
+            if (auto* p = UIManager::Instance()->ShowPopup<PopupUnlockWp>())
+                p->SetWeapon(WeaponType::BASE_BALL_BAT);
+        },
+        &scene())
         .SetUpdate(UpdateType::Real)
         .SetLink(GetNode());
-    Tween::DelayedCall(2.0f,
-                       [] {
-                           if (!UIManager::HasInstance()) return;
-                           if (auto* p = UIManager::Instance()->ShowPopup<PopupWin>()) p->SetPassTutorial();
-                       })
+    Tween::DelayedCall(
+        WIN_POPUP_DELAY,
+        [this] {
+            for (Node* n : uiShowList)
+                if (n) n->SetActive(true);
+            if (!UIManager::HasInstance()) return;
+            if (auto* p = UIManager::Instance()->ShowPopup<PopupWin>()) p->SetPassTutorial();
+        },
+        &scene())
         .SetUpdate(UpdateType::Real)
         .SetLink(GetNode());
     AnalyticsManager::instance().LogLevelPassTutorial();

@@ -1,31 +1,42 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Scene.h"
 #include "engine/storage/Prefs.h"
 
 namespace ll {
 
 class Select2rdWpTut;
+class Tutorial;
 
-// The first-run tutorial's driver: the two stored flags, the entry points and
-// the completion that hands the player the first loadout. No lesson steps are
-// authored yet, so starting the tutorial completes it at once: the player gets
-// the bat and the pistol loadout and the "Tutorial" win popup leads home.
+// The first-run tutorial's driver: plays its steps in order, one at a time,
+// and on the last one stores the pass and hands the player the first
+// loadout; the bat's unlock popup and the "Tutorial" win popup follow.
 class TutorialManager : public Component {
   public:
     static constexpr const char* PASS_KEY = "passTutorial";
     static constexpr const char* PASS_2RD_WP_KEY = "passTutUse2rdWp";
+    static constexpr float UNLOCK_POPUP_DELAY = 1;  // real time
+    static constexpr float WIN_POPUP_DELAY = 2;     // real time
+
+    std::vector<Tutorial*> tutorialList;
+    std::vector<Node*> uiShowList;
+    Select2rdWpTut* select2rdWpTut = nullptr;
+    Node* enemyContainer = nullptr;
+    int tutorialIndex = 0;
+    // Between the start and the last step's completion (what a bot watches).
+    bool isPlaying = false;
 
     bool IsPassTutorial() const { return Prefs::Instance().GetInt(PASS_KEY, 0) == 1; }
     bool IsPassTutUse2rdWp() const { return Prefs::Instance().GetInt(PASS_2RD_WP_KEY, 0) == 1; }
-    void OnInits() {}
-    void Clear() {}
+    void OnInits();
     void StartTutorial();
     void OnTutorialComplete();
-
     void StartSelect2rdWpTut();
+    void Clear();
 
-    Select2rdWpTut* select2rdWpTut = nullptr;
-    int tutorialIndex = 0;
+    // The running step, or nullptr outside the tutorial.
+    Tutorial* CurrentTutorial() const;
 
   private:
     void Complete();
