@@ -1,9 +1,43 @@
 #pragma once
-// The rating prompt: one to five stars.
+// The rating prompt: one to five stars. Five stars hand over to the store's
+// review; fewer reveal a feedback field and a rate button that just closes.
+#include <string>
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "game/framework/UIManager.h"
 
 namespace ll {
 
-class RateUs : public PopupBase {};
+class ReviewClient;
+
+class RateUs : public PopupBase {
+  public:
+    std::vector<Button*> btnArray;  // star buttons, in star order
+    std::vector<Image*> imgArray;   // star images, same order
+    std::string goldStar, silverStar;
+    Node* inputGO = nullptr;  // the feedback field
+    ReviewClient* reviewClient = nullptr;
+    Button* btnClose = nullptr;
+    Button* btnRate = nullptr;
+    std::string androidId;  // the application identifier
+    std::string iosId;
+    int rateCount = 0;  // the chosen star, 0-based
+
+    // Set-up before the first frame: binds the buttons and hides close.
+    void Start() override;
+    void OnShow() override;
+
+    void ShowRate();
+    void RateForUs(int count);
+
+  private:
+    Routine StarRoutine();
+    Routine RatingRoutine(int count);
+    void SetActive(Button* btn, bool active);
+    bool bound_ = false;
+    int starPresses_ = 0;  // the star routines started, the last one acts
+};
 
 }  // namespace ll

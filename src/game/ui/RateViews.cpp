@@ -1,9 +1,68 @@
+#include <string>
+
+#include "game/ui/RateUs.h"
+#include "game/ui/ReviewClient.h"
+#include "game/ui/UiBuilder.h"
 #include "game/ui/Views.h"
 
 namespace ll {
 
+namespace {
+
+using namespace HudStyle;
+using namespace UiAnchor;
+
+constexpr int STAR_COUNT = 5;
+
+// The feedback field: a framed box with its prompt. Nothing reads what a
+// player would type, so it only shows the prompt.
+Node* FeedbackField(UiBuilder& b, Node* card, Vec2 size, Vec2 pos) {
+    Node* field = b.Rect("InputFeedback", card, CENTER, size, pos);
+    b.Panel(field, Color(1, 1, 1, 0.3f), 18);
+    b.Panel(b.Rect("Face", field, CENTER, {size.x - 6, size.y - 6}, {}), Color(0.12f, 0.12f, 0.14f, 1), 15);
+    b.Label(field, "Placeholder", "Tell us what to improve", 36, false, CENTER, {size.x - 60, size.y - 20},
+            {}, TextAlign::Left, Color(1, 1, 1, 0.45f));
+    return field;
+}
+
+void BuildRate(UiBuilder& b, RateUs* p) {
+    const Vec2 size{940, 800};
+    Node* card = b.Card(p->GetNode(), size, {0, 0});
+    b.Label(card, "Title", "RATE US", 84, true, CENTER, {860, 100}, {0, 310}, TextAlign::Center, ACCENT);
+    b.Label(card, "Caption", "Enjoying the fight? Tap a star to rate it.", 38, false, CENTER, {860, 60},
+            {0, 230}, TextAlign::Center, Color(1, 1, 1, 0.85f));
+
+    p->goldStar = "screens_star";
+    p->silverStar = "screens_star_off";
+    const float side = 140, step = 160;
+    for (int i = 0; i < STAR_COUNT; ++i) {
+        const std::string name = "BtnStar" + std::to_string(i + 1);
+        Node* n = b.Rect(name.c_str(), card, CENTER, {side, side},
+                         {(static_cast<float>(i) - (STAR_COUNT - 1) / 2.0f) * step, 100});
+        auto* img = n->AddComponent<Image>();
+        img->SetSprite(p->silverStar);
+        img->preserveAspect = true;
+        auto* btn = n->AddComponent<Button>();
+        btn->targetGraphic = img;
+        p->btnArray.push_back(btn);
+        p->imgArray.push_back(img);
+    }
+
+    // Shown once a star below five is chosen.
+    p->inputGO = FeedbackField(b, card, {780, 150}, {0, -90});
+    p->inputGO->SetActive(false);
+    p->btnRate = b.WideBtn("BtnRate", card, CENTER, {440, 140}, {0, -275}, "screens_star", "RATE", ACCENT);
+    p->btnRate->node().SetActive(false);
+    p->btnClose = b.CloseBtn(card, size);
+}
+
+}  // namespace
+
 void BuildRateViews(Scene& scene, Node* canvas, UIManager* ui) {
-    AddView<RateUs>(scene, canvas, "RateUs", ui);
+    UiBuilder b{scene};
+    auto* rate = AddView<RateUs>(scene, canvas, "RateUs", ui);
+    BuildRate(b, rate);
+    rate->reviewClient = scene.CreateNode("ReviewClient")->AddComponent<ReviewClient>();
 }
 
 }  // namespace ll
