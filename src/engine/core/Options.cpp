@@ -29,6 +29,7 @@ std::string UsageText() {
            "  --cheat               every weapon unlocked; a new save opens every level\n"
            "  --levels A-B          play this range of levels (with --autoplay)\n"
            "  --no-ads              show no ads and grant every reward\n"
+           "  --offline             play as if the device had no network (the no-connection prompt)\n"
            "  --help                show this text\n";
 }
 
@@ -53,6 +54,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& o) {
             o.quitAfterLevel = true;
         else if (a == "--no-ads")
             o.noAds = true;
+        else if (a == "--offline")
+            o.offline = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--frames") {

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/Network.h"
+#include "engine/services/Toast.h"
 #include "engine/storage/Prefs.h"
 
 namespace ll {
@@ -51,6 +53,9 @@ void AdsManager::ShowRewardVideo(Action actionDone, const std::string& position)
     AnalyticsService::Instance().LogAttribution("af_rewarded_logicgame");
     lastDecision = "not_ready";
     Log::Info("Ads not ready yet!");
+    Toast::Show("Ads not ready yet!");
+    // One line at a time: the more useful one replaces it.
+    if (!Network::Get().IsReachable()) Toast::Show("No internet connection!");
 }
 
 void AdsManager::SetDone() {
