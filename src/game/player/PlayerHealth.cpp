@@ -9,6 +9,8 @@
 #include "engine/services/Haptics.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "game/data/DataManager.h"
+#include "game/data/DataUser.h"
 #include "game/framework/AudioManager.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/UIManager.h"
@@ -26,6 +28,13 @@ PopupBase* RevivePopup() {
     for (const char* name : {"ll::PopupRevive", "PopupRevive"})
         if (auto it = popups.find(name); it != popups.end()) return it->second;
     return nullptr;
+}
+
+// The settings' vibration switch; on when there is no settings record, as in a new one.
+bool VibrationOn() {
+    if (!DataManager::HasInstance()) return true;
+    const DataUser* user = DataManager::Instance()->GetData<DataUser>();
+    return !user || user->HasVibration();
 }
 
 }  // namespace
@@ -116,7 +125,7 @@ void PlayerHealth::TakeDame(float damage) {
     if (!control || control->isDead || control->isImmortal) return;
     if (GameManager::HasInstance() && GameManager::Instance()->isEndGame) return;
     if (biteClip && AudioManager::HasInstance()) AudioManager::Instance()->PlaySound(biteClip, 1);
-    Haptics::Get().Pulse(HapticImpact::Medium);
+    if (VibrationOn()) Haptics::Get().Pulse(HapticImpact::Medium);
     SetCurrentHp(currentHp - damage);
     if (currentHp <= 0) {
         if (control->isRevive) {

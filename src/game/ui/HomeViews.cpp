@@ -34,6 +34,9 @@ void BuildHome(UiBuilder& b, ScreenHome* s) {
         b.WideBtn("BtnCotinute", root, BOTTOM, {600, 180}, {-330, 200}, "hud_play", "CONTINUE", ACCENT);
     s->btnLevel =
         b.WideBtn("BtnLevel", root, BOTTOM, {600, 180}, {330, 200}, "screens_levels", "LEVELS", PANEL);
+
+    // Settings in the top right corner, where the in-game screen has its pause.
+    s->btnSetting = b.Btn("BtnSetting", root, TOP_RIGHT, {140, 140}, {-100, -100}, "hud_gear", nullptr);
 }
 
 void BuildLevelList(UiBuilder& b, ScreenLevel* s) {

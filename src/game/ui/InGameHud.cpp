@@ -183,6 +183,8 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     b.Label(home->GetNode(), "Label", "HOME", 40, true, CENTER, {300, 60}, {40, 0});
     home->node().Find("Icon")->GetComponent<UIRect>()->SetAnchoredPosition({-150, 0});
     home->onClick.AddListener([s] { s->OnBtnBackClick(); });
+    auto* setting = b.Btn("BtnSetting", card, CENTER, {100, 100}, {-330, 160}, "hud_gear", nullptr);
+    setting->onClick.AddListener([s] { s->OnBtnSettingClick(); });
     BuildVolumeSlider(b, card, CENTER, {280, -15}, 220);
     s->canvasPause = pauseGroup;
 

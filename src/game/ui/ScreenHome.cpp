@@ -12,6 +12,7 @@
 #include "game/level/LevelManager.h"
 #include "game/map/MapManager.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/ui/PopupSetting.h"
 #include "game/ui/ViewSupport.h"
 #include "game/ui/Views.h"
 
@@ -54,6 +55,7 @@ void ScreenHome::OnInit() {
     if (btnPlay) btnPlay->onClick.AddListener([this] { OnBtnPlayClick(); });
     if (btnCotinute) btnCotinute->onClick.AddListener([this] { OnBtnContinuteClick(); });
     if (btnLevel) btnLevel->onClick.AddListener([this] { OnBtnLevelClick(); });
+    if (btnSetting) btnSetting->onClick.AddListener([this] { OnBtnSettingClick(); });
 }
 
 void ScreenHome::OnShow() {
@@ -81,6 +83,11 @@ void ScreenHome::OnBtnLevelClick() {
         OnHide();
         if (auto* ui = Existing<UIManager>()) ui->ShowScreen<ScreenLevel>();
     });
+}
+
+void ScreenHome::OnBtnSettingClick() {
+    Click();
+    if (auto* ui = Existing<UIManager>()) ui->ShowPopup<PopupSetting>();
 }
 
 void ScreenHome::OnStartTest() {

@@ -17,6 +17,7 @@ class ScreenHome : public ScreenBase {
     Button* btnPlay = nullptr;
     Button* btnCotinute = nullptr;
     Button* btnLevel = nullptr;
+    Button* btnSetting = nullptr;  // opens the settings popup over the screen
 
     void OnInit() override;
     void OnShow() override;
@@ -24,6 +25,7 @@ class ScreenHome : public ScreenBase {
     void OnBtnPlayClick();
     void OnBtnContinuteClick();
     void OnBtnLevelClick();
+    void OnBtnSettingClick();
     // A test run of the spawner; no button calls it.
     void OnStartTest();
 };

@@ -17,6 +17,7 @@
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerKill.h"
+#include "game/ui/PopupSetting.h"
 #include "game/ui/ViewSupport.h"
 #include "game/ui/Views.h"
 
@@ -209,6 +210,11 @@ void ScreenInGame::OnBtnBackClick() {
             if (auto* gm = Gm()) gm->BackGame();
         },
         "ig_back_home");
+}
+
+void ScreenInGame::OnBtnSettingClick() {
+    Click();
+    if (auto* ui = Existing<UIManager>()) ui->ShowPopup<PopupSetting>();
 }
 
 void ScreenInGame::OnBtnWpClick() {

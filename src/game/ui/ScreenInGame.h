@@ -67,6 +67,8 @@ class ScreenInGame : public ScreenBase {
     void OnBtnPauseClick();
     void OnBtnResumeClick();
     void OnBtnBackClick();
+    // Settings over the pause panel; the game stays paused under both.
+    void OnBtnSettingClick();
     void OnBtnWpClick();
     void OnBtnRocketClick();
     void OnBtnHealthClick();
