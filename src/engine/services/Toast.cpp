@@ -65,6 +65,11 @@ void ToastView::Draw(const UIDrawContext& ctx) {
     Vec2 measured = renderer.MeasureText(text, pixelSize, false);
     Vec2 half{measured.x / scale * 0.5f + padding.x, measured.y / scale * 0.5f + padding.y};
     Vec2 center = (ctx.frame.min + ctx.frame.max()) * 0.5f;
+    if (rimWidth > 0) {
+        Vec2 rim = half + Vec2{rimWidth, rimWidth};
+        RoundedRectOutline(center - rim, center + rim, rim.y, outline_);
+        ctx.FillPolygon(outline_, rimColor.WithAlpha(rimColor.a * opacity));
+    }
     RoundedRectOutline(center - half, center + half, half.y, outline_);
     ctx.FillPolygon(outline_, pillColor.WithAlpha(pillColor.a * opacity));
     Vec2 at = ctx.ToWindow(center);

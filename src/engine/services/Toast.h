@@ -33,7 +33,10 @@ class ToastView : public Graphic {
     ToastView() { raycastTarget = false; }
     float fontSize = 38;   // canvas units
     Vec2 padding{44, 22};  // canvas units around the text
-    Color pillColor{0.06f, 0.06f, 0.07f, 0.86f};
+    // A dark grey with a light rim, so the pill also reads over a dimmed screen.
+    Color pillColor{0.15f, 0.15f, 0.17f, 0.94f};
+    Color rimColor{1, 1, 1, 0.3f};
+    float rimWidth = 3;  // canvas units
     Color textColor = Color::White();
 
     void Draw(const UIDrawContext& ctx) override;
