@@ -22,7 +22,7 @@ struct Options {
     int level = 0;       // 0: the saved current level
     std::string levels;  // a range "A-B" for the bot
     bool noAds = false;
-    bool offline = false;  // the network reports itself unreachable
+    bool offline = false;         // the network reports itself unreachable
     bool cheat = false;           // every weapon unlocked, new level records open to 100
     bool quitAfterLevel = false;  // quit when the level's end popup would open
     int width = 1280, height = 720;
