@@ -5,6 +5,7 @@
 
 #include "engine/render/Overlay.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/UISystem.h"
 
 namespace ll {
@@ -100,12 +101,23 @@ void Canvas::OnDestroy() {
     OnDisable();
 }
 
+Canvas* Canvas::ParentCanvas() const {
+    if (!GetNode()) return nullptr;
+    for (Node* n = node().parent(); n; n = n->parent())
+        if (auto* c = n->GetComponent<Canvas>()) return c;
+    return nullptr;
+}
+
 void Canvas::WalkNode(Node* n, const UIFrame& parent, float alpha, bool blocks, bool masked, Vec2 maskMin,
                       Vec2 maskMax, const std::function<void(const UIVisit&)>& visit) {
     if (!n->activeInHierarchy()) return;
-    if (n != GetNode() && n->GetComponent<Canvas>()) return;
-    UIFrame own = n == GetNode() ? UIFrame::Canvas() : parent;
-    UIRect* rect = n == GetNode() ? nullptr : n->GetComponent<UIRect>();
+    if (n != GetNode())
+        if (auto* inner = n->GetComponent<Canvas>(); inner && inner->enabled() && inner->overrideSorting)
+            return;
+    // A root canvas is the whole reference canvas, whatever its rectangle says.
+    const bool top = n == GetNode() && !nestedWalk_;
+    UIFrame own = top ? UIFrame::Canvas() : parent;
+    UIRect* rect = top ? nullptr : n->GetComponent<UIRect>();
     if (rect) own = rect->ComputeFrom(parent);
     if (auto* g = n->GetComponent<CanvasGroup>(); g && g->enabled()) {
         alpha *= g->alpha;
@@ -132,7 +144,13 @@ void Canvas::WalkNode(Node* n, const UIFrame& parent, float alpha, bool blocks, 
 
 void Canvas::Walk(const std::function<void(const UIVisit&)>& visit) {
     if (!GetNode()) return;
-    WalkNode(GetNode(), UIFrame::Canvas(), 1.0f, true, false, {}, {}, visit);
+    Node* above = node().parent();
+    nestedWalk_ = above && ParentCanvas();
+    if (nestedWalk_)
+        WalkNode(GetNode(), FrameOf(above), CanvasGroup::ChainAlpha(above),
+                 CanvasGroup::ChainBlocksRaycasts(above), false, {}, {}, visit);
+    else
+        WalkNode(GetNode(), UIFrame::Canvas(), 1.0f, true, false, {}, {}, visit);
 }
 
 void Canvas::UpdateLayout() {
@@ -140,6 +158,12 @@ void Canvas::UpdateLayout() {
 }
 
 Graphic* Canvas::Raycast(Vec2 p) {
+    if (ParentCanvas()) {
+        // Inside another canvas: that one's walk meets these graphics, unless
+        // this one draws by itself; then only its own raycaster lets pointers in.
+        auto* raycaster = node().GetComponent<GraphicRaycaster>();
+        if (!overrideSorting || !raycaster || !raycaster->enabled()) return nullptr;
+    }
     Graphic* top = nullptr;
     Walk([&](const UIVisit& v) {
         if (!v.graphic->raycastTarget || !v.blocksRaycasts) return;
@@ -154,6 +178,7 @@ Graphic* Canvas::Raycast(Vec2 p) {
 }
 
 void Canvas::DrawOverlay(Renderer& renderer) {
+    if (!overrideSorting && ParentCanvas()) return;  // drawn by the canvas above
     // The walk's state in one place: the visitor captures one reference and
     // fits std::function's own storage.
     struct State {

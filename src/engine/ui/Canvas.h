@@ -76,10 +76,18 @@ struct UIVisit {
 // The root of a UI tree, drawn over the world on the 1920 x 1080 reference
 // canvas scaled into the letterboxed window. Higher sortOrder draws on top
 // and takes pointers first; inside a canvas, later siblings draw over earlier ones.
-// A nested Canvas is its own root, drawn and hit tested by itself.
+// A canvas under another one lays out in its parent's rectangles and under
+// the groups above it. Without overrideSorting it is drawn and hit tested as
+// part of the canvas above; with it, it draws by itself at its own sortOrder
+// (lifting a subtree over the rest) and takes pointers only through a
+// GraphicRaycaster of its own.
 class Canvas : public Component, public OverlayDrawer {
   public:
     int sortOrder = 0;
+    bool overrideSorting = false;
+
+    // The nearest canvas above this one's node; nullptr for a root canvas.
+    Canvas* ParentCanvas() const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -98,6 +106,7 @@ class Canvas : public Component, public OverlayDrawer {
     void WalkNode(Node* n, const UIFrame& parent, float alpha, bool blocks, bool masked, Vec2 maskMin,
                   Vec2 maskMax, const std::function<void(const UIVisit&)>& visit);
     bool registered_ = false;
+    bool nestedWalk_ = false;  // the walk in progress starts inside a parent's layout
 };
 
 }  // namespace ll

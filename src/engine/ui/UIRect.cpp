@@ -52,9 +52,10 @@ void UIRect::Refresh() {
 }
 
 UIFrame FrameOf(const Node* node) {
-    // Up to the canvas node, which is always the whole reference canvas.
+    // Up to the root canvas node, which is always the whole reference canvas;
+    // a canvas nested in another lays out like any other rectangle.
     for (const Node* n = node; n; n = n->parent()) {
-        if (n->GetComponent<Canvas>()) return UIFrame::Canvas();
+        if (auto* c = n->GetComponent<Canvas>(); c && !c->ParentCanvas()) return UIFrame::Canvas();
         if (auto* r = n->GetComponent<UIRect>()) {
             r->Refresh();
             return r->frame();

@@ -222,8 +222,9 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
     gm->levelManager->isPassTutorial = [tut] { return tut->IsPassTutorial(); };
     // The tutorial's steps, scripted zombies, hand and cover, and the armory's lesson.
     BuildTutorialScene(scene, canvasNode, gm);
-    if (auto* armory = ui->GetPopup<PopupArmory>())
-        gm->tutorialManager->select2rdWpTut = armory->select2rdWpTut;
+    for (PopupBase* p : ui->arrPopups)  // not registered by name before the manager's OnInit
+        if (auto* armory = dynamic_cast<PopupArmory*>(p))
+            gm->tutorialManager->select2rdWpTut = armory->select2rdWpTut;
     gmNode->SetActive(true);
 
     // The boot object last: its routine brings the managers up in order.

@@ -1,4 +1,5 @@
 #include "engine/ui/ScrollList.h"
+#include "game/tutorial/Select2rdWpTut.h"
 #include "game/ui/HudWidgets.h"
 #include "game/ui/UiBuilder.h"
 #include "game/ui/Views.h"
@@ -177,6 +178,28 @@ List* ListGroup(UiBuilder& b, Node* panel, const char* name, CanvasGroup*& group
     return list;
 }
 
+// The second-gun lesson over everything else in the armory: a dim that takes
+// every touch and a line of instruction low on the list, clear of the slot row
+// and the top cells whose buttons it lifts.
+Select2rdWpTut* SecondGunLesson(UiBuilder& b, Node* root, PopupArmory* a) {
+    Node* n = b.Stretch("Select2rdWpTut", root);
+    auto* tut = n->AddComponent<Select2rdWpTut>();
+    Node* cover = b.Stretch("Cover", n);
+    b.Panel(cover, PANEL, 0, true);
+    Node* plate = b.Rect("Hint", cover, {0.5f, 0}, {760, 120}, {0, 250});
+    b.Panel(plate, CARD, 30);
+    b.Panel(b.Rect("Accent", plate, LEFT, {12, 80}, {22, 0}), ACCENT, 6);
+    b.Label(plate, "Text", "Equip a second gun", 52, true, CENTER, {700, 80}, {10, 0});
+    cover->SetActive(false);
+    tut->objCover = cover;
+    tut->selectItem = a->secondaryItem;
+    if (a->selectGun) {
+        tut->content = a->selectGun->content;
+        tut->scrollRect = a->selectGun->scrollRect;
+    }
+    return tut;
+}
+
 PopupArmory* BuildArmory(Scene& scene, Node* canvas, UIManager* ui) {
     UiBuilder b{scene};
     auto* a = AddView<PopupArmory>(scene, canvas, "PopupArmory", ui);
@@ -200,6 +223,7 @@ PopupArmory* BuildArmory(Scene& scene, Node* canvas, UIManager* ui) {
         WideBtn(b, "BtnStart", root, BOTTOM_RIGHT, {250, 150}, {-160, 115}, "hud_play", "START", READY);
     a->btnStart = a->btnStartButton->GetNode();
     a->btnStartButton->onClick.AddListener([a] { a->OnBtnStartClick(); });
+    a->select2rdWpTut = SecondGunLesson(b, root, a);
     return a;
 }
 

@@ -6,6 +6,7 @@
 #include "game/framework/GameManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerWeapon.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/ArmoryShared.h"
 #include "game/ui/ScreenInGame.h"
 
@@ -72,7 +73,12 @@ void PopupArmory::OnShow() {
     SelectPrimary();
     ShowBtnStart(dynamic_cast<ScreenInGame*>(backScreen) == nullptr);
     if (auto* audio = Existing<AudioManager>()) audio->PlayMusic(AudioType::BG_MUSIC_BackPack, true);
-    // The second-weapon tutorial starts here while it has not been passed.
+    // The second-gun lesson, on every showing until it is passed; not before
+    // the first-run tutorial has handed out the first loadout.
+    if (auto* gm = Existing<GameManager>(); gm && gm->tutorialManager) {
+        TutorialManager* tut = gm->tutorialManager;
+        if (tut->IsPassTutorial() && !tut->IsPassTutUse2rdWp()) tut->StartSelect2rdWpTut();
+    }
 }
 
 void PopupArmory::OnHide() {
