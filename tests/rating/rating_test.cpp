@@ -85,13 +85,15 @@ class RateTest : public ::testing::Test {
         Log::StopCapture();
     }
 
-    // Runs frames until `seconds` of game time have passed since `from`.
+    // Game time, or real time while the game is paused.
+    static float Now() { return Time::timeScale > 0 ? Time::time : Time::unscaledTime; }
+    // Runs frames until `seconds` have passed since `from` on that clock.
     void RunTo(float from, float seconds) {
-        while (Time::time < from + seconds - 1e-4f) scene->Frame(STEP);
+        while (Now() < from + seconds - 1e-4f) scene->Frame(STEP);
     }
     void Press(int star) {
         rate->btnArray[star]->Press();
-        pressedAt = Time::time;
+        pressedAt = Now();
     }
     // "G" for a gold star, "s" for a silver one, in star order.
     std::string Stars() const {
@@ -133,13 +135,30 @@ TEST_F(RateTest, FourthStarLightsOneStarATenthApartThenOffersFeedbackAndRateClos
     EXPECT_TRUE(Open());
 
     rate->btnRate->Press();
-    const float ratedAt = Time::time;
+    const float ratedAt = Now();
     RunTo(ratedAt, 0.92f);
     EXPECT_TRUE(Open()) << "0.8 s + 0.15 s after the press";
     RunTo(ratedAt, 0.98f);
     EXPECT_FALSE(Open());
     EXPECT_TRUE(store.requestTimes.empty()) << "four stars never ask the store";
     EXPECT_EQ(store.storePages, 0);
+}
+
+TEST_F(RateTest, OpenedOverThePausedGameTheStarsAndTheCloseStillRunOnTime) {
+    Time::timeScale = 0;  // the pause panel's settings popup opened it
+    const float gameTime = Time::time;
+    Press(3);
+    RunTo(pressedAt, 0.35f);
+    EXPECT_EQ(Stars(), "GGGGs");
+    RunTo(pressedAt, 0.55f);
+    EXPECT_TRUE(FeedbackShown()) << "a way out even while the game stands still";
+    rate->btnRate->Press();
+    const float ratedAt = Now();
+    RunTo(ratedAt, 0.92f);
+    EXPECT_TRUE(Open());
+    RunTo(ratedAt, 0.98f);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Time::time, gameTime) << "the game stayed paused";
 }
 
 TEST_F(RateTest, FifthStarLightsAllThenAsksTheStoreAndClosesAfterTheRequest) {

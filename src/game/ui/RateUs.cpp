@@ -1,5 +1,6 @@
 #include "game/ui/RateUs.h"
 
+#include "engine/core/Time.h"
 #include "engine/services/StoreReview.h"
 #include "game/ui/ReviewClient.h"
 #include "game/ui/ViewSupport.h"
@@ -15,6 +16,17 @@ constexpr float CLOSE_DELAY = 0.5f;
 constexpr float CLOSE_TAIL = 0.15f;
 // The fifth star (0-based) and above go to the store's review.
 constexpr int FIFTH_STAR = 4;
+
+// Game time, as the rating is timed. The settings popup that opens it also
+// sits on the pause panel, where game time stands still: waiting on it there
+// would leave the stars half lit and the popup without a way out, so a wait
+// that starts in a paused game counts real time instead.
+Routine Wait(float seconds) {
+    if (Time::timeScale > 0)
+        co_await WaitForSeconds{seconds};
+    else
+        co_await WaitForSecondsRealtime{seconds};
+}
 
 }  // namespace
 
@@ -60,7 +72,7 @@ Routine RateUs::StarRoutine() {
     for (size_t i = 0; i < imgArray.size(); ++i) {
         if (Image* star = imgArray[i])
             star->SetSprite(static_cast<int>(i) <= rateCount ? goldStar : silverStar);
-        co_await WaitForSeconds{STAR_STEP};
+        co_await Wait(STAR_STEP);
     }
     // A later press has taken over: only the last choice acts, or a double tap
     // on the fifth star would ask the store twice.
@@ -77,8 +89,8 @@ Routine RateUs::StarRoutine() {
 
 Routine RateUs::RatingRoutine(int count) {
     if (count >= FIFTH_STAR && reviewClient) reviewClient->StartRequestReview();
-    co_await WaitForSeconds{static_cast<float>(count) * STAR_STEP + CLOSE_DELAY};
-    co_await WaitForSeconds{CLOSE_TAIL};
+    co_await Wait(static_cast<float>(count) * STAR_STEP + CLOSE_DELAY);
+    co_await Wait(CLOSE_TAIL);
     OnHide();
 }
 

@@ -15,7 +15,8 @@ Routine ReviewClient::RequestReview() {
     const ReviewOperation* requested = request.get();
     co_await WaitUntil{[requested] { return !requested || requested->isDone; }};
     if (!request || request->HasError() || !request->result) {
-        if (request) Log::Info("Store review request failed: {}", request->error);
+        if (request)
+            Log::Info("Store review request failed: {}", request->HasError() ? request->error : "no token");
         reviewManager->OpenStorePage();
         co_return;
     }
