@@ -33,7 +33,7 @@ Routine Wait(float seconds) {
 void RateUs::Start() {
     if (bound_) return;
     bound_ = true;
-    SetActive(btnClose, false);
+    ShowButton(btnClose, false);
     for (size_t i = 0; i < btnArray.size(); ++i)
         view::Bind(btnArray[i], [this, i] {
             rateCount = static_cast<int>(i);
@@ -63,7 +63,7 @@ void RateUs::RateForUs(int count) {
     StartRoutine(RatingRoutine(count));
 }
 
-void RateUs::SetActive(Button* btn, bool active) {
+void RateUs::ShowButton(Button* btn, bool active) {
     if (btn) btn->node().SetActive(active);
 }
 
@@ -79,8 +79,8 @@ Routine RateUs::StarRoutine() {
     if (press != starPresses_) co_return;
     if (rateCount < FIFTH_STAR) {
         if (inputGO) inputGO->SetActive(true);
-        SetActive(btnClose, true);
-        SetActive(btnRate, true);
+        ShowButton(btnClose, true);
+        ShowButton(btnRate, true);
         co_return;
     }
     rateCount = 5;

@@ -35,7 +35,7 @@ class RateUs : public PopupBase {
   private:
     Routine StarRoutine();
     Routine RatingRoutine(int count);
-    void SetActive(Button* btn, bool active);
+    void ShowButton(Button* btn, bool active);
     bool bound_ = false;
     int starPresses_ = 0;  // the star routines started, the last one acts
 };
