@@ -63,6 +63,15 @@ Node* Line(UiBuilder& b, Node* parent, const char* name, const char* text, float
     return n;
 }
 
+// The bomb prompt sits beside the bomb button, left of it.
+Node* BombLine(UiBuilder& b, Node* parent) {
+    Node* n = b.Rect("TxtBombTap", parent, BOTTOM_RIGHT, {760, 96}, {-620, 394});
+    b.Panel(n, PANEL, 28);
+    b.Label(n, "Label", "Throw a bomb into the group", 44, true, CENTER, {720, 70}, {});
+    n->SetActive(false);
+    return n;
+}
+
 template <typename T>
 T* Step(Scene& scene, Node* parent, const char* name, std::vector<Tutorial*>& list) {
     Node* n = scene.CreateNode(name, parent);
@@ -131,7 +140,7 @@ void BuildTutorialScene(Scene& scene, Node* canvas, GameManager* gm) {
     if (hud) {
         cover = b.Stretch(TutorialNodes::COVER, hud);
         b.Panel(cover, Color(0, 0, 0, 0.62f), 0, true);
-        txtSwitch = Line(b, cover, "TxtSwitch", "Tap to switch guns", -230);
+        txtSwitch = Line(b, cover, "TxtSwitch", "Tap to switch guns", -170);
         cover->SetActive(false);
         PlaceBefore(cover, before);
         PlaceBefore(gunNode, before);
@@ -162,14 +171,14 @@ void BuildTutorialScene(Scene& scene, Node* canvas, GameManager* gm) {
         shadow->SetEnabled(false);
         glow->SetAsFirstSibling();
     }
-    Node* txtWalk = texts ? Line(b, texts, "TxtWalk", "Hold \u25B6 to walk to the flag", -230) : nullptr;
-    Node* txtShoot = texts ? Line(b, texts, "TxtShoot", "Tap a zombie to shoot it", -230) : nullptr;
-    Node* txtLegs = texts ? Line(b, texts, "TxtLegs", "Shoot its legs to knock it down", -230) : nullptr;
-    Node* txtFinish = texts ? Line(b, texts, "TxtFinish", "Now finish it off!", -230) : nullptr;
-    Node* txtReload = texts ? Line(b, texts, "TxtReload", "Tap RELOAD", -230) : nullptr;
-    Node* txtBomb = texts ? Line(b, texts, "TxtBomb", "Take out all three!", -230) : nullptr;
-    Node* txtBombTap = texts ? Line(b, texts, "TxtBombTap", "Throw a bomb into the group", -350) : nullptr;
-    Node* txtMelee = texts ? Line(b, texts, "TxtMelee", "Tap MELEE to take your knife", -230) : nullptr;
+    Node* txtWalk = texts ? Line(b, texts, "TxtWalk", "Hold \u25B6 to walk to the flag", -170) : nullptr;
+    Node* txtShoot = texts ? Line(b, texts, "TxtShoot", "Tap a zombie to shoot it", -170) : nullptr;
+    Node* txtLegs = texts ? Line(b, texts, "TxtLegs", "Shoot its legs to knock it down", -170) : nullptr;
+    Node* txtFinish = texts ? Line(b, texts, "TxtFinish", "Now finish it off!", -170) : nullptr;
+    Node* txtReload = texts ? Line(b, texts, "TxtReload", "Tap RELOAD", -170) : nullptr;
+    Node* txtBomb = texts ? Line(b, texts, "TxtBomb", "Take out all three!", -170) : nullptr;
+    Node* txtBombTap = texts ? BombLine(b, texts) : nullptr;
+    Node* txtMelee = texts ? Line(b, texts, "TxtMelee", "Tap MELEE to take your knife", -170) : nullptr;
 
     // --- The scripted zombies, on the player's lane (the bomb group spread a
     // little in depth so the three read as a group).

@@ -1,0 +1,138 @@
+// The first-run tutorial in the real game scene, headless, from a fresh data
+// folder: played through the input queue to the home screen's continue.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "TutorialDriver.h"
+#include "engine/anim/AnimationEvents.h"
+#include "engine/core/Log.h"
+#include "engine/core/Options.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/App.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/storage/Prefs.h"
+#include "game/data/DataManager.h"
+#include "game/data/DataPlayer.h"
+#include "game/load/GameScene.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInput.h"
+
+using namespace ll;
+using namespace ll::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int FRAME_LIMIT = 60 * 180;
+
+struct Result {
+    bool passed = false, continueShown = false, playHidden = false;
+    int stepsSeen = 0;
+    int frames = 0;
+    WeaponType wp1 = WeaponType::None, wp2 = WeaponType::AKM;
+    bool batOwned = false;
+    bool targetCleared = false;
+};
+
+}  // namespace
+
+TEST(TutorialGame, AFirstRunPlaysEveryStepAndLandsOnTheHomeScreenWithContinue) {
+    const fs::path dir = fs::temp_directory_path() / ("ll_tutorial_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    Time::Reset();
+    Input::Reset();
+    Random::Seed(3);
+    const std::string content = LL_SOURCE_CONTENT_DIR;
+    SpriteLibrary::Default().LoadFolder(content + "/sprites");
+    AnimationBindings::setSprite = [](Node& node, const std::string& name) {
+        if (auto* r = node.GetComponent<SpriteRenderer>()) r->SetSprite(name);
+    };
+    Options options;
+    options.headless = true;
+    options.dataDir = dir.string();
+    GameBootstrap boot;
+    ASSERT_TRUE(boot.Prepare(options, content)) << FormatContentErrors(boot.errors);
+
+    Result r;
+    Log::SetMinLevel(LogLevel::Error);
+    {
+        Scene scene;
+        BuildGameScene(scene, boot, options);
+        auto* driver = scene.CreateNode("TutorialDriver")->AddComponent<TutorialDriver>();
+        for (; r.frames < FRAME_LIMIT; ++r.frames) {
+            scene.Frame(1 / 60.f);
+            if (!driver->pressedNext) continue;
+            auto* home = UIManager::Instance()->GetScreen<ScreenHome>();
+            if (home && home->btnCotinute && home->btnCotinute->node().activeInHierarchy()) break;
+        }
+        GameManager* gm = GameManager::Instance();
+        r.passed = gm->tutorialManager->IsPassTutorial();
+        r.stepsSeen = driver->stepsSeen;
+        auto* home = UIManager::Instance()->GetScreen<ScreenHome>();
+        r.continueShown = home && home->btnCotinute && home->btnCotinute->node().activeInHierarchy();
+        r.playHidden = home && home->btnPlay && !home->btnPlay->node().activeInHierarchy();
+        if (auto* dp = DataManager::Instance()->GetData<DataPlayer>()) {
+            r.wp1 = dp->GetWP1();
+            r.wp2 = dp->GetWP2();
+            r.batOwned = dp->IsUnlock(WeaponType::BASE_BALL_BAT);
+        }
+        if (Player* p = gm->GetPlayer())
+            if (auto* in = p->GetCom<PlayerInput>()) r.targetCleared = in->target == nullptr;
+        scene.ApplicationQuit();
+    }
+    Log::SetMinLevel(LogLevel::Info);
+    fs::remove_all(dir);
+
+    EXPECT_EQ(r.stepsSeen, 7);
+    ASSERT_TRUE(r.passed) << "still in the tutorial after " << r.frames << " frames";
+    EXPECT_TRUE(r.continueShown);
+    EXPECT_TRUE(r.playHidden);
+    EXPECT_EQ(r.wp1, WeaponType::DESERT);
+    EXPECT_EQ(r.wp2, WeaponType::None);
+    EXPECT_TRUE(r.batOwned);
+    EXPECT_TRUE(r.targetCleared) << "the aim goes back to the finger";
+}
+
+// Pictures of each step for a look by eye. Set LL_TUTORIAL_CAPTURE_DIR to a
+// folder to run it.
+TEST(TutorialCapture, WritesOnePicturePerStep) {
+    const char* out = std::getenv("LL_TUTORIAL_CAPTURE_DIR");
+    if (!out) GTEST_SKIP() << "set LL_TUTORIAL_CAPTURE_DIR to write the pictures";
+    struct Shot {
+        const char* step;
+        int frames;  // the step starts some 130 to 1550 frames in
+    };
+    const Shot shots[] = {
+        {"MoveTutorial", 60},          {"KillTutorial", 380},  {"SlowDownTutorial", 630},
+        {"ClickTutorial", 610},        {"BombTutorial", 1040}, {"ChangeGunTutorial", 1450},
+        {"ChangeMeleeTutorial", 1580},
+    };
+    for (const Shot& shot : shots) {
+        fs::path data = fs::temp_directory_path() / "ll_tutorial_capture";
+        fs::remove_all(data);
+        Options options;
+        options.headless = true;
+        options.frames = shot.frames;
+        options.dataDir = data.string();
+        options.capture = std::string(out) + "/tutorial_" + shot.step + ".png";
+        App app;
+        ASSERT_TRUE(app.Init(options));
+        GameBootstrap boot;
+        ASSERT_TRUE(boot.Prepare(options, app.ContentDir()));
+        int code = app.Run([&](Scene& scene, App&) {
+            BuildGameScene(scene, boot, options);
+            auto* driver = scene.CreateNode("TutorialDriver")->AddComponent<TutorialDriver>();
+            driver->stopAt = shot.step;
+        });
+        EXPECT_EQ(code, 0);
+        fs::remove_all(data);
+    }
+}
