@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     if (setup) return app.Run(setup);
 
     // The bot's range: the boot commands start its first level; without
-    // --level or --levels it plays the saved current level.
+    // --level or --levels it starts at the home screen as a player would and
+    // plays the current level after the first-run tutorial and the armory.
     int firstLevel = options.level, lastLevel = options.level;
     if (options.autoplay && !options.levels.empty() &&
         !ll::ParseLevelRange(options.levels, firstLevel, lastLevel)) {

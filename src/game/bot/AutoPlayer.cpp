@@ -27,6 +27,8 @@
 #include "game/player/PlayerAim.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerWeapon.h"
+#include "game/tutorial/Select2rdWpTut.h"
+#include "game/ui/RateUs.h"
 #include "game/ui/Views.h"
 #include "game/weapon/WeaponGun.h"
 #include "game/weapon/WeaponLinks.h"
@@ -38,6 +40,9 @@ namespace {
 // Real seconds to wait for a start or an end popup before the harness moves on itself.
 constexpr float START_PATIENCE = 15;
 constexpr float POPUP_PATIENCE = 12;
+// Real seconds from the home screen to the first level (the first-run
+// tutorial included) before the harness starts the level itself.
+constexpr float MENU_PATIENCE = 400;
 // A press that cannot land within this many frames is dropped.
 constexpr int PRESS_PATIENCE = 90;
 // Canvas units a held finger must travel before the touch area follows it as a drag.
@@ -83,6 +88,9 @@ void AutoPlayer::Update() {
         case Phase::Boot:
             Boot(gm);
             break;
+        case Phase::Menus:
+            ThroughMenus(gm, player);
+            break;
         case Phase::Starting:
             WaitForStart(gm, player);
             break;
@@ -105,9 +113,11 @@ void AutoPlayer::OnDisable() {
 void AutoPlayer::Boot(GameManager* gm) {
     if (!Master::HasInstance() || !Master::Instance()->isMasterReady || !gm || !gm->levelManager) return;
     if (settings.firstLevel <= 0) {
-        // No level asked for: the saved one, started here.
-        settings.firstLevel = settings.lastLevel = gm->levelManager->GetLevel();
-        settings.startFirstLevel = true;
+        // No level asked for: the way a player takes, from the home screen.
+        phase_ = Phase::Menus;
+        menuTime_ = 0;
+        Log::Info("Autoplay: from the home screen");
+        return;
     }
     settings.lastLevel = std::max(settings.lastLevel, settings.firstLevel);
     level_ = settings.firstLevel;
@@ -224,6 +234,58 @@ void AutoPlayer::StartDirect(GameManager* gm, int level) {
     Log::Info("Autoplay: level {} started directly", level);
 }
 
+void AutoPlayer::ThroughMenus(GameManager* gm, Player* player) {
+    menuTime_ += Time::unscaledDeltaTime;
+    if (menuTime_ > MENU_PATIENCE && gm && gm->levelManager) {
+        const int level = gm->levelManager->GetLevel();
+        Log::Error("Autoplay: no level started from the home screen in {} s; starting level {} directly",
+                   MENU_PATIENCE, level);
+        settings.firstLevel = settings.lastLevel = level_ = level;
+        attempt_ = 1;
+        startWait_ = 0;
+        phase_ = Phase::Starting;
+        ReleaseAll();
+        StartDirect(gm, level);
+        return;
+    }
+    (void)player;
+    if (HandleSidePopups()) return;
+    // The first-run tutorial's win popup leads home.
+    if (auto* win = Popup<PopupWin>(); IsShown(win)) {
+        if (win->isTutorial && win->btnNext) click_.Step(win->btnNext);
+        return;
+    }
+    if (auto* armory = Popup<PopupArmory>(); IsShown(armory)) {
+        InArmory(gm, armory);
+        return;
+    }
+    auto* ui = UIManager::HasInstance() ? UIManager::Instance() : nullptr;
+    ScreenHome* home = ui ? ui->GetScreen<ScreenHome>() : nullptr;
+    if (!home || !home->isShowing) return;
+    // Play before the first-run tutorial is passed, continue after it.
+    Button* on =
+        home->btnPlay && home->btnPlay->node().activeInHierarchy() ? home->btnPlay : home->btnCotinute;
+    if (on && on->node().activeInHierarchy()) click_.Step(on);
+}
+
+void AutoPlayer::InArmory(GameManager* gm, PopupArmory* armory) {
+    if (Select2rdWpTut* lesson = armory->select2rdWpTut;
+        lesson && lesson->objCover && lesson->objCover->activeInHierarchy()) {
+        // The lesson: the button it lifts over its cover, once it takes a touch.
+        Node* lifted = lesson->highlight;
+        if (Button* b = lifted ? lifted->GetComponent<Button>() : nullptr) click_.Step(b);
+        return;
+    }
+    if (!armory->btnStartButton || !armory->btnStart || !armory->btnStart->activeInHierarchy()) return;
+    if (!click_.Step(armory->btnStartButton)) return;
+    level_ = gm && gm->levelManager ? gm->levelManager->GetLevel() : 1;
+    settings.firstLevel = settings.lastLevel = level_;
+    attempt_ = 1;
+    startWait_ = 0;
+    phase_ = Phase::Starting;
+    Log::Info("Autoplay: level {} from the armory, {:.1f} s after the home screen", level_, menuTime_);
+}
+
 void AutoPlayer::AfterEnd(GameManager* gm) {
     startWait_ += Time::unscaledDeltaTime;
     if (HandleSidePopups()) return;
@@ -335,6 +397,8 @@ bool TakesTouches(PopupBase* popup) {
 }  // namespace
 
 Button* AutoPlayer::AnswerTo(PopupBase* popup) const {
+    // The rating request after the first win: five stars (it closes itself).
+    if (auto* rate = dynamic_cast<RateUs*>(popup)) return ButtonNamed(rate->GetNode(), "BtnStar5");
     // The revive offer: give up (the bot takes no rewarded second chance).
     if (auto* revive = dynamic_cast<PopupRevive*>(popup)) return revive->btnGiveUp;
     // The gift box and the ability offer: take them.
@@ -347,6 +411,7 @@ Button* AutoPlayer::AnswerTo(PopupBase* popup) const {
 bool AutoPlayer::HandleSidePopups() {
     if (!UIManager::HasInstance()) return false;
     const std::vector<PopupBase*>& popups = UIManager::Instance()->arrPopups;
+    if (closing_ && !(closing_->canvasGroup && closing_->canvasGroup->blocksRaycasts)) closing_ = nullptr;
     const PopupBase* top = nullptr;
     // Later popups draw over earlier ones: answer the top one first.
     for (auto it = popups.rbegin(); it != popups.rend(); ++it) {
@@ -354,6 +419,8 @@ bool AutoPlayer::HandleSidePopups() {
         if (!popup || !popup->canvasGroup || !popup->canvasGroup->blocksRaycasts) continue;
         // The end of a level is the harness's to answer.
         if (dynamic_cast<PopupWin*>(popup) || dynamic_cast<PopupLose*>(popup)) break;
+        // So is the armory, on the way from the home screen.
+        if (dynamic_cast<PopupArmory*>(popup)) continue;
         if (!TakesTouches(popup)) continue;
         if (!top) {
             top = popup;
@@ -374,9 +441,14 @@ bool AutoPlayer::HandleSidePopups() {
             }
         }
         if (!IsShown(popup)) return true;  // still fading in
+        // Answered already and closing itself: another press would start it over.
+        if (popup == closing_) return true;
         Button* answer = AnswerTo(popup);
-        if (!answer) continue;  // none the bot knows (a rating request without its close): left alone
-        if (click_.Step(answer) && popup == stuckOn_) stuckOn_ = nullptr;
+        if (!answer) continue;  // none the bot knows: left alone
+        if (click_.Step(answer)) {
+            if (popup == stuckOn_) stuckOn_ = nullptr;
+            if (dynamic_cast<RateUs*>(popup)) closing_ = popup;
+        }
         return true;
     }
     if (!top) stuckOn_ = nullptr;

@@ -23,6 +23,7 @@ class GameManager;
 class Node;
 class Player;
 class PlayerWeapon;
+class PopupArmory;
 class PopupBase;
 class ScreenInGame;
 class WeaponGun;
@@ -32,6 +33,11 @@ class WeaponGun;
 // loss (or a level that runs past the time limit) ends that level's line, and
 // the next level starts as the command line starts one. Each level's line is
 // handed to onLine as it is decided; onFinished runs once after the last.
+//
+// Without a level to play it starts at the home screen as a player would:
+// play (the first-run tutorial, played through), the tutorial's popups and
+// its win popup's way home, continue (the armory and its second-gun lesson,
+// pressed through), start, and the current level as above.
 class AutoPlayer : public Component {
   public:
     // Bot fingers: ids far from the mouse's and from SDL's finger ids.
@@ -40,7 +46,7 @@ class AutoPlayer : public Component {
     static constexpr int64_t BUTTON_FINGER = 0x7B07'0003;
 
     struct Settings {
-        int firstLevel = 0;  // 0: the saved current level (and only that one)
+        int firstLevel = 0;  // 0: from the home screen to the current level (and only that one)
         int lastLevel = 0;
         // Start the first level here; false when the boot commands start it.
         bool startFirstLevel = false;
@@ -82,7 +88,7 @@ class AutoPlayer : public Component {
     void OnDisable() override;
 
   private:
-    enum class Phase { Boot, Starting, Playing, Ended, Leaving, Finished };
+    enum class Phase { Boot, Menus, Starting, Playing, Ended, Leaving, Finished };
 
     // Harness.
     void Boot(GameManager* gm);
@@ -96,6 +102,12 @@ class AutoPlayer : public Component {
     void StartDirect(GameManager* gm, int level);
     void Finish();
     void ReleaseAll();
+
+    // The way from the home screen to the first level: what is on screen
+    // decides the next press.
+    void ThroughMenus(GameManager* gm, Player* player);
+    // The armory: its lesson's lifted buttons, then start.
+    void InArmory(GameManager* gm, PopupArmory* armory);
 
     // Popups and screens. Every popup but the end-of-level ones is answered
     // here; true while one is up.
@@ -127,6 +139,7 @@ class AutoPlayer : public Component {
     int level_ = 0;        // the level of the current line
     int attempt_ = 0;      // starts of it so far
     float startWait_ = 0;  // real seconds waiting for a start or a popup
+    float menuTime_ = 0;   // real seconds on the way from the home screen
     float gameTime_ = 0;
     uint64_t shots0_ = 0;
     LevelRun pending_{};    // the attempt that just ended
@@ -169,6 +182,7 @@ class AutoPlayer : public Component {
     int walking_ = 0;                    // -1 back, 1 forward, 0 standing
     float nextTap_ = 0;                  // game time of the next single shot
     float lastSwitch_ = -1000;
+    const PopupBase* closing_ = nullptr;  // a popup answered that closes itself in a while
     const PopupBase* stuckOn_ = nullptr;  // a popup the bot found no answer to, and for how long
     float stuckFor_ = 0;
 };

@@ -1,0 +1,104 @@
+#pragma once
+// The bot in the real game scene, headless, on a data folder of its own.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationEvents.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/storage/Prefs.h"
+#include "game/bot/AutoPlayer.h"
+#include "game/load/GameScene.h"
+
+namespace ll::test {
+
+inline nlohmann::json ReadJson(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    if (!in) return {};
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+inline void WriteJson(const std::filesystem::path& p, const nlohmann::json& j) {
+    std::ofstream(p) << j.dump(2);
+}
+
+class AutoplayGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("ll_autoplay_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        Prefs::Instance().Open("");
+        Input::Reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    // Boots the game scene on `dir` with the bot in it and runs frames until
+    // the bot is done or `frameLimit` frames have passed. `level` 0 leaves the
+    // bot to start from the home screen.
+    void Run(int level, int frameLimit) {
+        Time::Reset();
+        Input::Reset();
+        Random::Seed(1);
+        const std::string content = LL_SOURCE_CONTENT_DIR;
+        SpriteLibrary::Default().LoadFolder(content + "/sprites");
+        AnimationBindings::setSprite = [](Node& node, const std::string& name) {
+            if (auto* r = node.GetComponent<SpriteRenderer>()) r->SetSprite(name);
+        };
+        Options options;
+        options.headless = true;
+        options.autoplay = true;
+        options.level = level;
+        options.dataDir = dir.string();
+        GameBootstrap boot;
+        ASSERT_TRUE(boot.Prepare(options, content)) << FormatContentErrors(boot.errors);
+
+        Log::SetMinLevel(LogLevel::Error);
+        {
+            Scene scene;
+            BuildGameScene(scene, boot, options);
+            auto* bot = scene.CreateNode("AutoPlayer")->AddComponent<AutoPlayer>();
+            bot->settings.firstLevel = bot->settings.lastLevel = level;
+            bot->onLine = [&](const std::string& line) { lines.push_back(line); };
+            bot->onFinished = [&] { finished = true; };
+            for (; frames < frameLimit && !finished; ++frames) scene.Frame(1 / 60.f);
+            scene.ApplicationQuit();
+        }
+        Log::SetMinLevel(LogLevel::Info);
+    }
+
+    // The one level line the run printed, checked to be a first-try win.
+    nlohmann::json WonLine(int level) {
+        EXPECT_TRUE(finished) << "the bot was still playing after " << frames << " frames";
+        EXPECT_EQ(lines.size(), 1u);
+        if (lines.empty()) return {};
+        nlohmann::json run = nlohmann::json::parse(lines[0], nullptr, false);
+        EXPECT_TRUE(run.is_object()) << lines[0];
+        EXPECT_EQ(run["level"], level);
+        EXPECT_EQ(run["result"], "win") << lines[0];
+        EXPECT_EQ(run["attempts"], 1) << lines[0];
+        return run;
+    }
+
+    std::filesystem::path dir;
+    std::vector<std::string> lines;
+    bool finished = false;
+    int frames = 0;
+};
+
+}  // namespace ll::test
