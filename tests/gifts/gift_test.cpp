@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "game/item/Gift.h"
 #include "game/item/ItemHolder.h"
+#include "game/player/PlayerInput.h"
 #include "game/prefabs/ItemPrefabs.h"
 #include "game/prefabs/MapPrefabs.h"
 #include "game/ui/EndPopups.h"
@@ -148,29 +149,37 @@ TEST_F(GiftTest, TheDefaultChanceOffersTheTrialAboutSixTimesInTen) {
     EXPECT_NEAR(static_cast<float>(offer->shows) / draws, 0.6f, 0.05f);
 }
 
-TEST_F(GiftTest, APressOnTheBoxOpensItAndAPressBesideItDoesNot) {
+TEST_F(GiftTest, APressOnTheBoxOpensItInsteadOfFiringAndAPressBesideItFires) {
     StartWithGifts({1});
     ItemHolder* h = holder(0);
     Gift* g = giftOf(h);
     ASSERT_NE(g, nullptr);
     g->gunPercen = -1;
+    // The player's own press handling, as the touch area and the world hand it presses.
+    Player* p = world->player();
+    ASSERT_NE(p, nullptr);
+    auto* input = p->node().AddComponent<PlayerInput>();
+    input->OnInits(p);
     Camera* cam = Camera::Main();
     ASSERT_NE(cam, nullptr);
+    // Presses at `at` and tells whether the player was holding fire meanwhile.
     auto press = [&](Vec2 world) {
         const Vec2 px = cam->WorldToScreen(world);
         Input::InjectPointerDown(1, px);
         Run(0.05f);
+        const bool firing = input->touchDown;
         Input::InjectPointerUp(1, px);
         Run(0.05f);
+        return firing;
     };
-    press(g->node().position() + Vec2{3, 0});
+    EXPECT_TRUE(press(g->node().position() + Vec2{3, 0}));
     EXPECT_EQ(gift->shows, 0);
     EXPECT_EQ(items().size(), 1u);
-    press(g->node().position());
+    EXPECT_FALSE(press(g->node().position())) << "the press that opens the box is no shot";
     EXPECT_EQ(gift->shows, 1);
     EXPECT_TRUE(items().empty());
     // Back in its pool, the box no longer answers presses where it was.
-    press(g->node().position());
+    EXPECT_TRUE(press(g->node().position()));
     EXPECT_EQ(gift->shows, 1);
 }
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/Random.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/render/Camera.h"
 #include "game/framework/AudioManager.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/PoolManager.h"
@@ -48,25 +47,18 @@ void Gift::OnTap() {
 }
 
 void Gift::OnEnable() {
-    if (!listening_) {
-        InputSystem::Of(scene()).AddWorldListener(this);
-        listening_ = true;
-    }
+    TapTargets::Add(this);
 }
 
 void Gift::OnDisable() {
-    if (listening_) {
-        InputSystem::Of(scene()).RemoveWorldListener(this);
-        listening_ = false;
-    }
+    TapTargets::Remove(this);
 }
 
-void Gift::OnWorldPointerDown(const PointerEvent& e) {
-    Camera* cam = Camera::Main();
-    if (!cam) return;
-    const Vec2 at = cam->ScreenToWorld(e.window);
+bool Gift::TryTap(Vec2 world) {
     auto* box = node().GetComponent<Collider2D>();
-    if (box && box->OverlapPoint(at)) OnTap();
+    if (!box || !box->OverlapPoint(world)) return false;
+    OnTap();
+    return true;
 }
 
 }  // namespace ll

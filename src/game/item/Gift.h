@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/input/Input.h"
 #include "game/item/Item.h"
+#include "game/item/TapTargets.h"
 
 namespace ll {
 
@@ -8,7 +8,7 @@ class ItemHolder;
 
 // A gift box on the road, opened by tapping it: it offers a weapon trial or
 // gives the gift popup. Walking into it does nothing.
-class Gift : public Item, public IWorldPointerListener {
+class Gift : public Item, public ITapTarget {
   public:
     float gunPercen = 0.6f;  // chance of offering a weapon trial
     ItemHolder* itemHolder = nullptr;
@@ -23,11 +23,11 @@ class Gift : public Item, public IWorldPointerListener {
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnWorldPointerDown(const PointerEvent& e) override;
+    // Opens the box when the tap lands on it.
+    bool TryTap(Vec2 world) override;
 
   private:
     void ReleaseHolder();
-    bool listening_ = false;
 };
 
 }  // namespace ll

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "game/bomb/WeaponThrow.h"
 #include "game/framework/AudioManager.h"
+#include "game/item/TapTargets.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerAbility.h"
 #include "game/player/PlayerAim.h"
@@ -74,6 +75,8 @@ void PlayerInput::OnUpdate(float /*dt*/) {
 
 void PlayerInput::TouchDown(Vec2 pos) {
     if (!CanAct()) return;
+    // A tap on a gift box opens the box instead of firing at it.
+    if (TapTargets::TapAt(ScreenToWorld(pos))) return;
     touchPos = mousePos = pos;
     touchDown = true;
     if (playerAim) playerAim->OnAim(ScreenToWorld(GetMousePos()));
