@@ -61,6 +61,7 @@ class TutorialDriver : public Component {
         }
         if (name == stopAt) {
             ReleaseWalk();
+            if (finger_.IsDown()) finger_.Up();
             return;
         }
 

@@ -111,9 +111,9 @@ TEST(TutorialCapture, WritesOnePicturePerStep) {
         int frames;  // the step starts some 130 to 1550 frames in
     };
     const Shot shots[] = {
-        {"MoveTutorial", 60},          {"KillTutorial", 380},  {"SlowDownTutorial", 630},
-        {"ClickTutorial", 610},        {"BombTutorial", 1040}, {"ChangeGunTutorial", 1450},
-        {"ChangeMeleeTutorial", 1580},
+        {"MoveTutorial", 60},        {"KillTutorial", 380},         {"SlowDownTutorial", 470},
+        {"SlowDownTutorial", 630},   {"ClickTutorial", 610},        {"BombTutorial", 1040},
+        {"ChangeGunTutorial", 1450}, {"ChangeMeleeTutorial", 1580},
     };
     for (const Shot& shot : shots) {
         fs::path data = fs::temp_directory_path() / "ll_tutorial_capture";
@@ -122,7 +122,8 @@ TEST(TutorialCapture, WritesOnePicturePerStep) {
         options.headless = true;
         options.frames = shot.frames;
         options.dataDir = data.string();
-        options.capture = std::string(out) + "/tutorial_" + shot.step + ".png";
+        options.capture =
+            std::string(out) + "/tutorial_" + shot.step + "_" + std::to_string(shot.frames) + ".png";
         App app;
         ASSERT_TRUE(app.Init(options));
         GameBootstrap boot;

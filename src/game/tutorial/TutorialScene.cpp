@@ -63,11 +63,12 @@ Node* Line(UiBuilder& b, Node* parent, const char* name, const char* text, float
     return n;
 }
 
-// The bomb prompt sits beside the bomb button, left of it.
+// The bomb prompt sits left of the bomb button and a little above it, over
+// the heads of the group on the road.
 Node* BombLine(UiBuilder& b, Node* parent) {
-    Node* n = b.Rect("TxtBombTap", parent, BOTTOM_RIGHT, {760, 96}, {-620, 394});
+    Node* n = b.Rect("TxtBombTap", parent, BOTTOM_RIGHT, {820, 96}, {-665, 560});
     b.Panel(n, PANEL, 28);
-    b.Label(n, "Label", "Throw a bomb into the group", 44, true, CENTER, {720, 70}, {});
+    b.Label(n, "Label", "Throw a bomb into the group", 42, true, CENTER, {780, 70}, {});
     n->SetActive(false);
     return n;
 }
