@@ -480,4 +480,23 @@ TEST_F(TutorialTest, MoveStepBlinksUntilTheFirstPressAndTheGoalZoneCompletesItOn
     EXPECT_FALSE(move->node().activeSelf());
 }
 
+// Walking there with the keys never presses the button: the hand and the
+// blink still end with the step.
+TEST_F(TutorialTest, MoveStepReachedWithoutAPressStillPutsTheHandAndBlinkAway) {
+    auto* move = AddStep<MoveTutorial>("MoveTutorial");
+    AddStep<CountingStep>("Next");
+    Node* walk = Ui("BtnRight", hud);
+    move->btn = walk->AddComponent<BtnMoveHandle>();
+    move->shadowEffect = Ui("Shadow", walk)->AddComponent<Image>();
+    move->objHand = hand;
+    move->handPos = walk;
+    Start();
+    Run(0.5f);
+    move->OnComplete();
+    EXPECT_FALSE(hand->activeSelf());
+    EXPECT_EQ(move->btn->mouseDownEvent.listenerCount(), 0u);
+    Run(1);
+    EXPECT_FALSE(move->shadowEffect->enabled());
+}
+
 }  // namespace

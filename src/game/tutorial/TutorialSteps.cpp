@@ -95,6 +95,13 @@ void MoveTutorial::OnStart() {
                 .SetLink(GetNode());
 }
 
+void MoveTutorial::OnComplete() {
+    // Walked there with the keys: the button was never pressed, so the hand
+    // and the blink go now rather than linger over the next steps.
+    if (entry || tween) OnMove();
+    Tutorial::OnComplete();
+}
+
 void MoveTutorial::OnMove() {
     SetActive(objHand, false);
     if (btn && entry) btn->mouseDownEvent.RemoveListener(entry);

@@ -27,6 +27,7 @@ class MoveTutorial : public Tutorial {
 
     void OnInits(TutorialManager* manager) override;
     void OnStart() override;
+    void OnComplete() override;
     void OnMove();
 };
 
