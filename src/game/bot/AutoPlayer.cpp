@@ -12,10 +12,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UISystem.h"
 #include "game/bomb/WeaponThrow.h"
 #include "game/enemy/body/ZombieBody.h"
 #include "game/enemy/boss/BossBase.h"
 #include "game/enemy/zombie/Zombie.h"
+#include "game/enemy/zombie/ZombieHuman.h"
 #include "game/enemy/zombie/ZombieSkin.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/Master.h"
@@ -28,6 +30,10 @@
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerWeapon.h"
 #include "game/tutorial/Select2rdWpTut.h"
+#include "game/tutorial/Tutorial.h"
+#include "game/tutorial/TutorialManager.h"
+#include "game/tutorial/TutorialScene.h"
+#include "game/tutorial/TutorialSteps.h"
 #include "game/ui/RateUs.h"
 #include "game/ui/Views.h"
 #include "game/weapon/WeaponGun.h"
@@ -248,8 +254,14 @@ void AutoPlayer::ThroughMenus(GameManager* gm, Player* player) {
         StartDirect(gm, level);
         return;
     }
-    (void)player;
     if (HandleSidePopups()) return;
+    TutorialManager* tutorial = gm ? gm->tutorialManager : nullptr;
+    if (Tutorial* step = tutorial ? tutorial->CurrentTutorial() : nullptr) {
+        PlayTutorial(player, step);
+        return;
+    }
+    walk_.Up();
+    LiftFire();
     // The first-run tutorial's win popup leads home.
     if (auto* win = Popup<PopupWin>(); IsShown(win)) {
         if (win->isTutorial && win->btnNext) click_.Step(win->btnNext);
@@ -284,6 +296,86 @@ void AutoPlayer::InArmory(GameManager* gm, PopupArmory* armory) {
     startWait_ = 0;
     phase_ = Phase::Starting;
     Log::Info("Autoplay: level {} from the armory, {:.1f} s after the home screen", level_, menuTime_);
+}
+
+void AutoPlayer::PlayTutorial(Player* player, Tutorial* step) {
+    FindHudControls(Hud());
+    if (step != tutorialStep_) {
+        tutorialStep_ = step;
+        Log::Info("Autoplay: tutorial step {}", step->node().name());
+    }
+    // Between two steps: the last one has done its part and waits to hand over.
+    if (!step->node().activeSelf() || !player) {
+        walk_.Up();
+        LiftFire();
+        return;
+    }
+    if (auto* move = dynamic_cast<MoveTutorial*>(step)) {
+        HoldWalk(move->btn ? move->btn->GetNode() : btnRight_);
+        return;
+    }
+    walk_.Up();
+    if (Button* pointed = ButtonUnderHand()) {
+        LiftFire();
+        click_.Step(pointed);
+        return;
+    }
+    if (auto* kill = dynamic_cast<KillTutorial*>(step)) {
+        // The knock-down step aims the shots at the legs itself: the taps only fire.
+        ShootTutorialZombies(player, {kill->zombieHuman});
+        return;
+    }
+    if (auto* bomb = dynamic_cast<BombTutorial*>(step); bomb && bomb->isNearPlayer) {
+        // The bomb is thrown (the hand is gone): whoever it left standing is shot.
+        ShootTutorialZombies(player, bomb->zombieList);
+        return;
+    }
+    LiftFire();
+}
+
+Button* AutoPlayer::ButtonUnderHand() const {
+    ScreenInGame* hud = Hud();
+    Node* hand = hud ? hud->node().FindDeep(TutorialNodes::HAND) : nullptr;
+    auto* rect = hand && hand->activeInHierarchy() ? hand->GetComponent<UIRect>() : nullptr;
+    if (!rect) return nullptr;
+    // The fingertip is the hand's pivot.
+    rect->Refresh();
+    const Vec2 tip = rect->frame().toCanvas.Apply({0, 0});
+    Graphic* under = UISystem::Of(scene()).Raycast(tip);
+    Node* press = under ? FindUIHandler<IPointerClickHandler>(under->GetNode(), nullptr) : nullptr;
+    return press ? press->GetComponent<Button>() : nullptr;
+}
+
+void AutoPlayer::HoldWalk(Node* control) {
+    if (walk_.IsDown() || !control) return;
+    auto* rect = control->GetComponent<UIRect>();
+    if (!rect) return;
+    const Vec2 c = BotScreen::CentreOf(*rect);
+    if (BotScreen::PressReaches(scene(), c, control)) walk_.Down(BotScreen::CanvasToWindow(c));
+}
+
+void AutoPlayer::ShootTutorialZombies(Player* player, const std::vector<ZombieHuman*>& zombies) {
+    auto* weapon = player->GetCom<PlayerWeapon>();
+    auto* gun = weapon ? dynamic_cast<WeaponGun*>(weapon->currentWp) : nullptr;
+    candidates_.clear();
+    int owner = 0;
+    for (ZombieHuman* z : zombies) {
+        ++owner;
+        if (z && !z->isDead && z->node().activeInHierarchy()) AddPartCandidates(z, owner);
+    }
+    GunReach reach;
+    if (!gun || candidates_.empty() || !BuildReach(player, weapon, reach)) {
+        LiftFire();
+        return;
+    }
+    if (gun->bulletCount <= 0 && !gun->isReload && heldKey_ == SDL_SCANCODE_UNKNOWN) {
+        // The reload button waits for its own step: the key does the same.
+        LiftFire();
+        Input::InjectKey(SDL_SCANCODE_R, true);
+        heldKey_ = SDL_SCANCODE_R;
+        return;
+    }
+    Shoot(gun, reach, ChooseTarget(candidates_, reach, player->node().position()));
 }
 
 void AutoPlayer::AfterEnd(GameManager* gm) {
@@ -591,24 +683,28 @@ void AutoPlayer::CollectCandidates(GameManager* gm) {
         ++owner;
         if (!z || z->isDead) continue;
         track(z);
-        auto* skin = z->GetCom<ZombieSkin>();
-        if (!skin) continue;
-        for (ZombieBody* part : skin->bodyList) {
-            if (!part || !part->GetNode()->activeInHierarchy()) continue;
-            int priority = -1;
-            if (part->bodyType == BodyType::Head)
-                priority = tactics.preferHead ? 0 : 1;
-            else if (part->bodyType == BodyType::Chest)
-                priority = tactics.preferHead ? 1 : 0;
-            if (priority < 0) continue;
-            candidates_.push_back({owner, part->node().position(), priority});
-        }
+        AddPartCandidates(z, owner);
     }
     for (BossBase* boss : spawner->bossList) {
         ++owner;
         if (!boss || boss->isDead) continue;
         track(boss);
         candidates_.push_back({owner, boss->node().position() + Vec2{0, BOSS_AIM_HEIGHT}, 0});
+    }
+}
+
+void AutoPlayer::AddPartCandidates(const Zombie* zombie, int owner) {
+    auto* skin = zombie->GetCom<ZombieSkin>();
+    if (!skin) return;
+    for (ZombieBody* part : skin->bodyList) {
+        if (!part || !part->GetNode()->activeInHierarchy()) continue;
+        int priority = -1;
+        if (part->bodyType == BodyType::Head)
+            priority = tactics.preferHead ? 0 : 1;
+        else if (part->bodyType == BodyType::Chest)
+            priority = tactics.preferHead ? 1 : 0;
+        if (priority < 0) continue;
+        candidates_.push_back({owner, part->node().position(), priority});
     }
 }
 

@@ -26,7 +26,10 @@ class PlayerWeapon;
 class PopupArmory;
 class PopupBase;
 class ScreenInGame;
+class Tutorial;
 class WeaponGun;
+class Zombie;
+class ZombieHuman;
 
 // Plays a range of levels in order. A win goes on by the win popup's next
 // button; a loss is replayed once by the lose popup's replay button; a second
@@ -108,6 +111,13 @@ class AutoPlayer : public Component {
     void ThroughMenus(GameManager* gm, Player* player);
     // The armory: its lesson's lifted buttons, then start.
     void InArmory(GameManager* gm, PopupArmory* armory);
+    // The first-run tutorial's running step, played as its prompts ask:
+    // walk to the flag, shoot its zombies, press what the hand points at.
+    void PlayTutorial(Player* player, Tutorial* step);
+    // The button under the tutorial's pointing hand, while it shows.
+    Button* ButtonUnderHand() const;
+    void HoldWalk(Node* control);
+    void ShootTutorialZombies(Player* player, const std::vector<ZombieHuman*>& zombies);
 
     // Popups and screens. Every popup but the end-of-level ones is answered
     // here; true while one is up.
@@ -120,6 +130,8 @@ class AutoPlayer : public Component {
     void Fight(GameManager* gm, Player* player, ScreenInGame* hud);
     bool BuildReach(Player* player, PlayerWeapon* weapon, GunReach& out) const;
     void CollectCandidates(GameManager* gm);
+    // The head and chest of a zombie, as aim candidates of `owner`.
+    void AddPartCandidates(const Zombie* zombie, int owner);
     void Walk(Player* player, bool anyInReach);
     void ManageGuns(PlayerWeapon* weapon, WeaponGun* gun, bool anyInReach);
     void Shoot(WeaponGun* gun, const GunReach& reach, int target);
@@ -136,10 +148,11 @@ class AutoPlayer : public Component {
     int CountAhead(float x, float lead, float from, float to) const;
 
     Phase phase_ = Phase::Boot;
-    int level_ = 0;        // the level of the current line
-    int attempt_ = 0;      // starts of it so far
-    float startWait_ = 0;  // real seconds waiting for a start or a popup
-    float menuTime_ = 0;   // real seconds on the way from the home screen
+    int level_ = 0;                           // the level of the current line
+    int attempt_ = 0;                         // starts of it so far
+    float startWait_ = 0;                     // real seconds waiting for a start or a popup
+    float menuTime_ = 0;                      // real seconds on the way from the home screen
+    const Tutorial* tutorialStep_ = nullptr;  // the step last seen running
     float gameTime_ = 0;
     uint64_t shots0_ = 0;
     LevelRun pending_{};    // the attempt that just ended
