@@ -251,6 +251,7 @@ void AutoPlayer::ThroughMenus(GameManager* gm, Player* player) {
         startWait_ = 0;
         phase_ = Phase::Starting;
         ReleaseAll();
+        if (UIManager::HasInstance()) UIManager::Instance()->HidePopup<PopupArmory>();
         StartDirect(gm, level);
         return;
     }
