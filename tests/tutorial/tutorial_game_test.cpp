@@ -40,6 +40,7 @@ struct Result {
     WeaponType wp1 = WeaponType::None, wp2 = WeaponType::AKM;
     bool batOwned = false;
     bool targetCleared = false;
+    bool hudBack = false;
 };
 
 }  // namespace
@@ -84,6 +85,11 @@ TEST(TutorialGame, AFirstRunPlaysEveryStepAndLandsOnTheHomeScreenWithContinue) {
             r.wp2 = dp->GetWP2();
             r.batOwned = dp->IsUnlock(WeaponType::BASE_BALL_BAT);
         }
+        if (auto* hud = UIManager::Instance()->GetScreen<ScreenInGame>()) {
+            r.hudBack = true;
+            for (const char* name : {"BtnRocket", "BtnHealth", "BtnPause", "BtnLeft", "Level"})
+                if (Node* n = hud->node().Find(name); !n || !n->activeSelf()) r.hudBack = false;
+        }
         if (Player* p = gm->GetPlayer())
             if (auto* in = p->GetCom<PlayerInput>()) r.targetCleared = in->target == nullptr;
         scene.ApplicationQuit();
@@ -99,6 +105,7 @@ TEST(TutorialGame, AFirstRunPlaysEveryStepAndLandsOnTheHomeScreenWithContinue) {
     EXPECT_EQ(r.wp2, WeaponType::None);
     EXPECT_TRUE(r.batOwned);
     EXPECT_TRUE(r.targetCleared) << "the aim goes back to the finger";
+    EXPECT_TRUE(r.hudBack) << "the parts hidden for the lesson are back for the levels";
 }
 
 // Pictures of each step for a look by eye. Set LL_TUTORIAL_CAPTURE_DIR to a
@@ -111,7 +118,7 @@ TEST(TutorialCapture, WritesOnePicturePerStep) {
         int frames;  // the step starts some 130 to 1550 frames in
     };
     const Shot shots[] = {
-        {"MoveTutorial", 60},        {"KillTutorial", 380},         {"SlowDownTutorial", 470},
+        {"MoveTutorial", 40},        {"KillTutorial", 380},         {"SlowDownTutorial", 470},
         {"SlowDownTutorial", 630},   {"ClickTutorial", 610},        {"BombTutorial", 1040},
         {"ChangeGunTutorial", 1450}, {"ChangeMeleeTutorial", 1580},
     };
