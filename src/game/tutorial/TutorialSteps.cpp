@@ -49,7 +49,8 @@ void KeepApart(ZombieHuman* zombie, TutorialManager* manager) {
     std::vector<ZombieHuman*> others;
     manager->enemyContainer->GetComponentsInChildren(others, true);
     for (ZombieHuman* other : others) {
-        if (other == zombie) continue;
+        // Zombies still waiting for their step are kept apart when they are placed.
+        if (other == zombie || !other->GetNode()->activeInHierarchy()) continue;
         auto* otherHealth = other->GetCom<ZombieHealth>();
         if (auto* otherSkin = other->GetCom<ZombieSkin>(); otherSkin && health && health->ground)
             otherSkin->IgnoreCollision(health->ground, true);

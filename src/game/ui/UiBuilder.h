@@ -27,7 +27,7 @@ inline const Color DANGER{0.9f, 0.16f, 0.14f, 1};
 // A light sweep reads over the dark button faces.
 inline const Color COOL_DOWN{1, 1, 1, 0.45f};
 // Popup cards and the dim behind them.
-inline const Color CARD{0.05f, 0.05f, 0.06f, 0.92f};
+inline const Color CARD{0.05f, 0.05f, 0.06f, 1.0f};
 inline const Color DIM{0, 0, 0, 0.6f};
 }  // namespace HudStyle
 
