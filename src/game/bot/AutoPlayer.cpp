@@ -467,7 +467,10 @@ namespace {
 
 // A popup's close control found by name, for popups the bot has no rule for.
 Button* CloseButtonIn(PopupBase* popup) {
-    std::vector<Button*> buttons;
+    // Kept between calls: the bot looks at the popups every frame and should
+    // not show up in the game's allocation counts.
+    static std::vector<Button*> buttons;
+    buttons.clear();
     popup->node().GetComponentsInChildren<Button>(buttons);
     for (Button* b : buttons) {
         std::string name = b->node().name();
@@ -480,7 +483,8 @@ Button* CloseButtonIn(PopupBase* popup) {
 
 // A popup without anything that takes a touch covers nothing and cannot be answered.
 bool TakesTouches(PopupBase* popup) {
-    std::vector<Graphic*> graphics;
+    static std::vector<Graphic*> graphics;
+    graphics.clear();
     popup->node().GetComponentsInChildren<Graphic>(graphics);
     for (Graphic* g : graphics)
         if (g->raycastTarget && g->enabled()) return true;
