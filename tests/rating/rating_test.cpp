@@ -348,8 +348,8 @@ TEST(StoreOpener, AMissingOpenerIsReportedAndTheAddressLogged) {
     EXPECT_FALSE(
         OpenWebAddress("https://example.com/page", [](const std::vector<std::string>&) { return false; }));
     EXPECT_TRUE(Log::CapturedContains("https://example.com/page"));
-    EXPECT_FALSE(SpawnBrowserOpener({"lastlane-no-such-program-here"})) << "a program that is not on PATH";
-    EXPECT_FALSE(SpawnBrowserOpener({}));
+    EXPECT_FALSE(StartDetached({"lastlane-no-such-program-here"})) << "a program that is not on PATH";
+    EXPECT_FALSE(StartDetached({}));
     Log::StopCapture();
 }
 

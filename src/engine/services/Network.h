@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <vector>
+#include "engine/services/Process.h"
 
 namespace ll {
 
@@ -69,8 +70,6 @@ const std::vector<SettingsProgram>& NetworkSettingsPrograms();
 // program (argv[0] is the program, looked up on PATH; no shell).
 using ProgramLookup = std::function<bool(const std::string& program)>;
 using ProgramSpawn = std::function<bool(const std::vector<std::string>& argv)>;
-bool IsOnPath(const std::string& program);
-bool StartDetached(const std::vector<std::string>& argv);
 // Starts the first known settings program that `lookup` finds; false when
 // none is found or it could not be started.
 bool OpenNetworkSettings(const ProgramLookup& lookup, const ProgramSpawn& spawn);

@@ -1,8 +1,5 @@
 #include "engine/services/StoreReview.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <cctype>
 #include <cerrno>
 #include <utility>
@@ -76,58 +73,6 @@ StoreReview& StoreReview::Get() {
 
 void StoreReview::Install(StoreReview* service) {
     g_installed = service;
-}
-
-bool SpawnBrowserOpener(const std::vector<std::string>& argv) {
-    if (argv.empty() || argv[0].empty()) return false;
-    // Built before the fork: the child of a threaded program should only exec.
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-
-    // The grandchild writes errno here when exec fails; a successful exec
-    // closes the pipe (close-on-exec), so an empty read means it started.
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    const pid_t child = fork();
-    if (child < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return false;
-    }
-    if (child == 0) {
-        close(fds[0]);
-        // A second fork leaves the program to init, so no zombie waits on us.
-        const pid_t grandchild = fork();
-        if (grandchild != 0) {
-            if (grandchild < 0) {
-                const int e = errno;
-                if (write(fds[1], &e, sizeof e) < 0) _exit(1);
-            }
-            _exit(0);
-        }
-        setsid();
-        execvp(args[0], args.data());
-        const int e = errno;
-        if (write(fds[1], &e, sizeof e) < 0) _exit(127);
-        _exit(127);
-    }
-    close(fds[1]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    int err = 0;
-    ssize_t n = 0;
-    do {
-        n = read(fds[0], &err, sizeof err);
-    } while (n < 0 && errno == EINTR);
-    close(fds[0]);
-    if (n > 0) {
-        errno = err;
-        return false;
-    }
-    return true;
 }
 
 bool IsWebAddress(const std::string& url) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "engine/services/Process.h"
 
 namespace ll {
 
@@ -67,24 +68,19 @@ class StoreReview {
 // false when it could not be started.
 using SpawnFn = std::function<bool(const std::vector<std::string>& argv)>;
 
-// Starts the opener detached (fork and execvp, no shell), so it outlives
-// nothing of ours and leaves no zombie process; false when the program is
-// not found or cannot be run.
-bool SpawnBrowserOpener(const std::vector<std::string>& argv);
-
 // Whether an address may be handed to the browser: http:// or https:// only.
 bool IsWebAddress(const std::string& url);
 
 // Opens a web address in the system browser through "xdg-open", the address
 // as its one argument. Refuses anything but http(s) addresses; when no opener
 // can be started the address is logged so the player can open it by hand.
-bool OpenWebAddress(const std::string& url, const SpawnFn& spawn = SpawnBrowserOpener);
+bool OpenWebAddress(const std::string& url, const SpawnFn& spawn = StartDetached);
 
 // The desktop service: there is no in-app review, so both steps fail at once
 // and the caller falls back to the store page, opened with `spawn`.
 class LocalStoreReview : public StoreReview {
   public:
-    explicit LocalStoreReview(StorePageSettings settings = {}, SpawnFn spawn = SpawnBrowserOpener);
+    explicit LocalStoreReview(StorePageSettings settings = {}, SpawnFn spawn = StartDetached);
 
     std::shared_ptr<ReviewRequestOperation> RequestReviewFlow() override;
     std::shared_ptr<ReviewOperation> LaunchReviewFlow(const ReviewInfo& info) override;

@@ -17,7 +17,7 @@ void InstallReviewService(const Options& options) {
         Log::Error("{}; the store page cannot be opened", error);
     // Headless runs (tests, bots, benchmarks) never start a browser: the
     // address is only logged.
-    SpawnFn spawn = SpawnBrowserOpener;
+    SpawnFn spawn = StartDetached;
     if (options.headless)
         spawn = [](const std::vector<std::string>& argv) {
             Log::Info("Headless run: no browser is started for {}",
