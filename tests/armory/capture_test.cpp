@@ -12,21 +12,12 @@
 #include "game/framework/Master.h"
 #include "game/load/GameScene.h"
 #include "game/ui/Views.h"
+#include "support/AfterBoot.h"
 
 namespace ll {
 namespace {
 
-// Runs a step once the game's boot routine is done.
-class AfterBoot : public Component {
-  public:
-    std::function<void(UIManager&)> step;
-    void Update() override {
-        if (!step || !Master::HasInstance() || !Master::Instance()->isMasterReady) return;
-        auto run = std::move(step);
-        step = nullptr;
-        run(*UIManager::Instance());
-    }
-};
+using test::AfterBoot;
 
 void OpenArmory(UIManager& ui) {
     if (auto* data = DataManager::Instance()->GetData<DataPlayer>()) {

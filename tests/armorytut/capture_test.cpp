@@ -14,21 +14,12 @@
 #include "game/load/GameScene.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/Views.h"
+#include "support/AfterBoot.h"
 
 namespace ll {
 namespace {
 
-// Runs a step once the game's boot routine is done.
-class AfterBoot : public Component {
-  public:
-    std::function<void(UIManager&)> step;
-    void Update() override {
-        if (!step || !Master::HasInstance() || !Master::Instance()->isMasterReady) return;
-        auto run = std::move(step);
-        step = nullptr;
-        run(*UIManager::Instance());
-    }
-};
+using test::AfterBoot;
 
 // As the first visit after the first-run tutorial: its loadout, the armory from home.
 void OpenArmory(UIManager& ui) {

@@ -13,21 +13,12 @@
 #include "game/load/GameScene.h"
 #include "game/ui/UiNotification.h"
 #include "game/ui/Views.h"
+#include "support/AfterBoot.h"
 
 namespace ll {
 namespace {
 
-// Runs a step once the game's boot routine is done.
-class AfterBoot : public Component {
-  public:
-    std::function<void(UIManager&)> step;
-    void Update() override {
-        if (!step || !Master::HasInstance() || !Master::Instance()->isMasterReady) return;
-        auto run = std::move(step);
-        step = nullptr;
-        run(*UIManager::Instance());
-    }
-};
+using test::AfterBoot;
 
 // Writes a picture of the paused HUD with both kinds of badge lit, in the real
 // game scene, for a look by eye. Set LL_BADGES_CAPTURE_DIR to a folder to run it.
