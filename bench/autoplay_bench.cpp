@@ -17,14 +17,12 @@
 #include <vector>
 
 #include "CountingAllocator.h"
-#include "engine/anim/AnimationEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/render/App.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/BotReport.h"
 #include "game/framework/GameManager.h"
@@ -93,10 +91,7 @@ int main(int argc, char** argv) {
     options.level = first;
     options.dataDir = dataDir.string();
     const std::string content = LL_SOURCE_CONTENT_DIR;
-    SpriteLibrary::Default().LoadFolder(content + "/sprites");
-    AnimationBindings::setSprite = [](Node& node, const std::string& name) {
-        if (auto* r = node.GetComponent<SpriteRenderer>()) r->SetSprite(name);
-    };
+    App::LoadSprites(content);
     GameBootstrap boot;
     if (!boot.Prepare(options, content)) {
         std::fprintf(stderr, "autoplay_bench: broken content\n%s", FormatContentErrors(boot.errors).c_str());

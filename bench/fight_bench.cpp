@@ -30,7 +30,6 @@
 #include <unistd.h>
 
 #include "CountingAllocator.h"
-#include "engine/anim/AnimationEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
 #include "engine/core/Random.h"
@@ -39,13 +38,12 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/App.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
 #include "game/bomb/BombContext.h"
 #include "game/bomb/FireWall.h"
 #include "game/data/DataManager.h"
@@ -437,10 +435,7 @@ int main(int argc, char** argv) {
     options.level = 1;
     options.dataDir = dataDir.string();
     const std::string content = LL_SOURCE_CONTENT_DIR;
-    SpriteLibrary::Default().LoadFolder(content + "/sprites");
-    AnimationBindings::setSprite = [](Node& node, const std::string& name) {
-        if (auto* r = node.GetComponent<SpriteRenderer>()) r->SetSprite(name);
-    };
+    App::LoadSprites(content);
     GameBootstrap boot;
     if (!boot.Prepare(options, content)) {
         std::fprintf(stderr, "fight_bench: broken content\n%s", FormatContentErrors(boot.errors).c_str());

@@ -1,23 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 
-#include "engine/core/Options.h"
-#include "engine/render/App.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
-#include "game/framework/Master.h"
-#include "game/load/GameScene.h"
 #include "game/ui/Views.h"
-#include "support/AfterBoot.h"
+#include "support/GameCapture.h"
 
 namespace ll {
 namespace {
-
-using test::AfterBoot;
 
 void OpenArmory(UIManager& ui) {
     if (auto* data = DataManager::Instance()->GetData<DataPlayer>()) {
@@ -65,25 +58,10 @@ TEST(ArmoryCapture, WritesThePopups) {
          }},
     };
     for (const Shot& shot : shots) {
-        std::filesystem::path data = std::filesystem::temp_directory_path() / "ll_armory_capture";
-        std::filesystem::remove_all(data);
-        Options options;
-        options.headless = true;
-        options.frames = 150;
+        Options options = test::CaptureOptions();
         options.width = shot.width;
         options.height = shot.height;
-        options.dataDir = data.string();
-        options.capture = std::string(dir) + "/armory_" + shot.name + ".png";
-        App app;
-        ASSERT_TRUE(app.Init(options));
-        GameBootstrap boot;
-        ASSERT_TRUE(boot.Prepare(options, app.ContentDir()));
-        int code = app.Run([&](Scene& scene, App&) {
-            BuildGameScene(scene, boot, options);
-            scene.CreateNode("AfterBoot")->AddComponent<AfterBoot>()->step = shot.step;
-        });
-        EXPECT_EQ(code, 0);
-        std::filesystem::remove_all(data);
+        test::CaptureGame(std::string(dir) + "/armory_" + shot.name + ".png", shot.step, options);
     }
 }
 

@@ -1,25 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 
-#include "engine/core/Options.h"
-#include "engine/render/App.h"
 #include "engine/storage/Prefs.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
-#include "game/framework/Master.h"
-#include "game/load/GameScene.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/Views.h"
-#include "support/AfterBoot.h"
+#include "support/GameCapture.h"
 
 namespace ll {
 namespace {
-
-using test::AfterBoot;
 
 // As the first visit after the first-run tutorial: its loadout, the armory from home.
 void OpenArmory(UIManager& ui) {
@@ -45,28 +38,11 @@ TEST(LessonCapture, WritesBothSteps) {
              ui.GetPopup<PopupArmory>()->secondaryItem->btnClick->Press();
          }},
     };
-    for (const auto& [name, step] : shots) {
-        std::filesystem::path data = std::filesystem::temp_directory_path() / "ll_lesson_capture";
-        std::filesystem::remove_all(data);
-        Options options;
-        options.headless = true;
-        // Time for the boot, and for the gun's button to light up after the slot.
-        options.frames = 260;
-        options.width = 1280;
-        options.height = 720;
-        options.dataDir = data.string();
-        options.capture = std::string(dir) + "/lesson_" + name + ".png";
-        App app;
-        ASSERT_TRUE(app.Init(options));
-        GameBootstrap boot;
-        ASSERT_TRUE(boot.Prepare(options, app.ContentDir()));
-        int code = app.Run([&](Scene& scene, App&) {
-            BuildGameScene(scene, boot, options);
-            scene.CreateNode("AfterBoot")->AddComponent<AfterBoot>()->step = step;
-        });
-        EXPECT_EQ(code, 0);
-        std::filesystem::remove_all(data);
-    }
+    Options options = test::CaptureOptions();
+    // Time for the boot, and for the gun's button to light up after the slot.
+    options.frames = 260;
+    for (const auto& [name, step] : shots)
+        test::CaptureGame(std::string(dir) + "/lesson_" + name + ".png", step, options);
 }
 
 }  // namespace

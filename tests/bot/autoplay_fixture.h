@@ -11,14 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/AnimationEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/render/App.h"
 #include "engine/storage/Prefs.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/load/GameScene.h"
@@ -56,10 +54,7 @@ class AutoplayGame : public ::testing::Test {
         Input::Reset();
         Random::Seed(1);
         const std::string content = LL_SOURCE_CONTENT_DIR;
-        SpriteLibrary::Default().LoadFolder(content + "/sprites");
-        AnimationBindings::setSprite = [](Node& node, const std::string& name) {
-            if (auto* r = node.GetComponent<SpriteRenderer>()) r->SetSprite(name);
-        };
+        App::LoadSprites(content);
         Options options;
         options.headless = true;
         options.autoplay = true;

@@ -1,22 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 
-#include "engine/core/Options.h"
-#include "engine/render/App.h"
-#include "game/framework/Master.h"
-#include "game/load/GameScene.h"
 #include "game/ui/RateUs.h"
 #include "game/ui/Views.h"
-#include "support/AfterBoot.h"
+#include "support/GameCapture.h"
 
 namespace ll {
 namespace {
-
-using test::AfterBoot;
 
 struct Shot {
     const char* name;
@@ -35,25 +28,8 @@ TEST(RatingCapture, WritesThePopup) {
              if (auto* rate = ui.ShowPopup<RateUs>()) rate->btnArray[3]->Press();
          }},
     };
-    for (const Shot& shot : shots) {
-        std::filesystem::path data = std::filesystem::temp_directory_path() / "ll_rating_capture";
-        std::filesystem::remove_all(data);
-        Options options;
-        options.headless = true;
-        options.frames = 150;
-        options.dataDir = data.string();
-        options.capture = std::string(dir) + "/rating_" + shot.name + ".png";
-        App app;
-        ASSERT_TRUE(app.Init(options));
-        GameBootstrap boot;
-        ASSERT_TRUE(boot.Prepare(options, app.ContentDir()));
-        int code = app.Run([&](Scene& scene, App&) {
-            BuildGameScene(scene, boot, options);
-            scene.CreateNode("AfterBoot")->AddComponent<AfterBoot>()->step = shot.step;
-        });
-        EXPECT_EQ(code, 0);
-        std::filesystem::remove_all(data);
-    }
+    for (const Shot& shot : shots)
+        test::CaptureGame(std::string(dir) + "/rating_" + shot.name + ".png", shot.step);
 }
 
 }  // namespace

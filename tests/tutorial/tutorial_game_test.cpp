@@ -9,15 +9,12 @@
 #include <string>
 
 #include "TutorialDriver.h"
-#include "engine/anim/AnimationEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/App.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/storage/Prefs.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
@@ -52,10 +49,7 @@ TEST(TutorialGame, AFirstRunPlaysEveryStepAndLandsOnTheHomeScreenWithContinue) {
     Input::Reset();
     Random::Seed(3);
     const std::string content = LL_SOURCE_CONTENT_DIR;
-    SpriteLibrary::Default().LoadFolder(content + "/sprites");
-    AnimationBindings::setSprite = [](Node& node, const std::string& name) {
-        if (auto* r = node.GetComponent<SpriteRenderer>()) r->SetSprite(name);
-    };
+    App::LoadSprites(content);
     Options options;
     options.headless = true;
     options.dataDir = dir.string();

@@ -117,12 +117,16 @@ bool App::Init(const Options& options) {
     img_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     renderer_ = std::make_unique<Renderer>(sdl_);
     UpdateViewport();
-    SpriteLibrary::Default().LoadFolder(ContentDir() + "/sprites");
+    LoadSprites(ContentDir());
+    return true;
+}
+
+void App::LoadSprites(const std::string& contentDir) {
+    SpriteLibrary::Default().LoadFolder(contentDir + "/sprites");
     // Sprite keys of animation clips swap the sprite of the node's renderer.
     AnimationBindings::setSprite = [](Node& node, const std::string& name) {
         if (auto* r = node.GetComponent<SpriteRenderer>()) r->SetSprite(name);
     };
-    return true;
 }
 
 const Viewport& App::viewport() const {

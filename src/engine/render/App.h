@@ -34,6 +34,10 @@ class App {
     void Quit() { quit_ = true; }
     // Set from a signal handler: ends the loop at the next frame.
     static void RequestQuitFromSignal();
+    // Loads the content's sprites and lets animation clips swap them. Init
+    // does this; runs that build scenes without an App (benchmarks, tests)
+    // call it themselves.
+    static void LoadSprites(const std::string& contentDir);
 
     bool headless() const { return options_.headless; }
     const Options& options() const { return options_; }

@@ -40,6 +40,26 @@ void Unbind(Button* btn, int& listener) {
     listener = 0;
 }
 
+// The prompt on one HUD button: the button shown, the hand on it, the cover
+// behind it, and `onClick` bound to its click (once, whatever was bound before).
+template <typename F>
+void Prompt(Button* btn, Node* hand, Node* cover, int& listener, F onClick) {
+    if (btn) {
+        btn->node().SetActive(true);
+        TutorialUtil::PlaceHand(hand, btn->GetNode());
+    }
+    SetActive(cover, true);
+    Unbind(btn, listener);
+    if (btn) listener = btn->onClick.AddListener(onClick);
+}
+
+// The prompt taken away again: the hand and the cover hidden, the click unbound.
+void EndPrompt(Button* btn, Node* hand, Node* cover, int& listener) {
+    SetActive(hand, false);
+    SetActive(cover, false);
+    Unbind(btn, listener);
+}
+
 // Corpses of one tutorial zombie must not lie on another's ground strip, as
 // the spawner keeps them apart for the zombies it spawns.
 void KeepApart(ZombieHuman* zombie, TutorialManager* manager) {
@@ -196,13 +216,7 @@ void SlowDownTutorial::OnComplete() {
 
 void ClickTutorial::OnStart() {
     Tutorial::OnStart();
-    if (btnClick) {
-        btnClick->node().SetActive(true);
-        TutorialUtil::PlaceHand(hand, btnClick->GetNode());
-    }
-    SetActive(objCover, true);
-    Unbind(btnClick, listener_);
-    if (btnClick) listener_ = btnClick->onClick.AddListener([this] { OnComplete(); });
+    Prompt(btnClick, hand, objCover, listener_, [this] { OnComplete(); });
     for (Node* n : hideList) SetActive(n, false);
     Lift(btnClick, objCover, cachedParent, cachedIndex_);
     SetActive(objText, true);
@@ -210,10 +224,8 @@ void ClickTutorial::OnStart() {
 
 void ClickTutorial::OnComplete() {
     PutBack(btnClick, cachedParent, cachedIndex_);
-    SetActive(hand, false);
-    SetActive(objCover, false);
+    EndPrompt(btnClick, hand, objCover, listener_);
     SetActive(objText, false);
-    Unbind(btnClick, listener_);
     AfterRealtime(time, [this] { Tutorial::OnComplete(); });
 }
 
@@ -236,14 +248,8 @@ void BombTutorial::Update() {
         KillTutorial::StopZombie(z);
         if (isNearPlayer) continue;
         isNearPlayer = true;
-        if (btnClick) {
-            btnClick->node().SetActive(true);
-            TutorialUtil::PlaceHand(hand, btnClick->GetNode());
-        }
-        SetActive(objCover, true);
+        Prompt(btnClick, hand, objCover, listener_, [this] { OnClickComplete(); });
         SetActive(objClickText, true);
-        Unbind(btnClick, listener_);
-        if (btnClick) listener_ = btnClick->onClick.AddListener([this] { OnClickComplete(); });
         Lift(btnClick, objCover, cachedParent, cachedIndex_);
     }
     if (!anyAlive) OnComplete();
@@ -251,10 +257,8 @@ void BombTutorial::Update() {
 
 void BombTutorial::OnClickComplete() {
     PutBack(btnClick, cachedParent, cachedIndex_);
-    SetActive(hand, false);
-    SetActive(objCover, false);
+    EndPrompt(btnClick, hand, objCover, listener_);
     SetActive(objClickText, false);
-    Unbind(btnClick, listener_);
 }
 
 void BombTutorial::OnComplete() {
@@ -270,19 +274,11 @@ void BombTutorial::OnComplete() {
 
 void ChangeGunTutorial::OnStart() {
     Tutorial::OnStart();
-    if (btnClick) {
-        btnClick->node().SetActive(true);
-        TutorialUtil::PlaceHand(hand, btnClick->GetNode());
-    }
-    SetActive(objCover, true);
-    Unbind(btnClick, listener_);
-    if (btnClick) listener_ = btnClick->onClick.AddListener([this] { OnComplete(); });
+    Prompt(btnClick, hand, objCover, listener_, [this] { OnComplete(); });
 }
 
 void ChangeGunTutorial::OnComplete() {
-    SetActive(hand, false);
-    SetActive(objCover, false);
-    Unbind(btnClick, listener_);
+    EndPrompt(btnClick, hand, objCover, listener_);
     AfterRealtime(2, [this] { Tutorial::OnComplete(); });
 }
 
