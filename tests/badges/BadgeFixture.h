@@ -119,19 +119,9 @@ class BadgeTest : public FlowTest {
         ui->OnInit();
         armory = ui->GetPopup<PopupArmory>();
 
-        Node* gmNode = scene->CreateNode("GameManager");
-        gmNode->SetActive(false);
-        gm = gmNode->AddComponent<GameManager>();
-        gm->spawner = scene->CreateNode("Spawner", gmNode)->AddComponent<Spawner>();
-        gm->mapManager = scene->CreateNode("MapManager", gmNode)->AddComponent<MapManager>();
+        gm = GameManager::CreateWithManagers(*scene);
         gm->mapManager->mapLight = light;
-        gm->itemManager = scene->CreateNode("ItemManager", gmNode)->AddComponent<ItemManager>();
-        gm->levelManager = scene->CreateNode("LevelManager", gmNode)->AddComponent<LevelManager>();
-        gm->tutorialManager = scene->CreateNode("TutorialManager", gmNode)->AddComponent<TutorialManager>();
-        gm->uiNotification = scene->CreateNode("UiNotification", gmNode)->AddComponent<UiNotification>();
-        MapManager* maps = gm->mapManager;
-        gm->levelManager->loadLevelMap = [maps](int level) { maps->LoadLevel(level); };
-        gmNode->SetActive(true);
+        gm->node().SetActive(true);
         gm->OnInit();
         Frames(20);
     }

@@ -313,22 +313,13 @@ struct GameWorld {
         fade->color = Color(0, 0, 0, 0);
         fadeNode->SetActive(false);
 
-        Node* gmNode = scene.CreateNode("GameManager");
-        gmNode->SetActive(false);
-        gm = gmNode->AddComponent<GameManager>();
+        gm = GameManager::CreateWithManagers(scene);
+        Node* gmNode = &gm->node();
         gm->imgFade = fade;
-        gm->spawner = scene.CreateNode("Spawner", gmNode)->AddComponent<Spawner>();
-        gm->mapManager = scene.CreateNode("MapManager", gmNode)->AddComponent<MapManager>();
         gm->mapManager->mapLight = light;
-        gm->itemManager = scene.CreateNode("ItemManager", gmNode)->AddComponent<ItemManager>();
-        gm->levelManager = scene.CreateNode("LevelManager", gmNode)->AddComponent<LevelManager>();
-        gm->tutorialManager = scene.CreateNode("TutorialManager", gmNode)->AddComponent<TutorialManager>();
-        gm->uiNotification = scene.CreateNode("UiNotification", gmNode)->AddComponent<UiNotification>();
         gm->deadAudio = scene.CreateNode("DeadAudio", gmNode)->AddComponent<AudioSource>();
         gm->deadAudio->clip = Tone("dead_music", 5);
         gm->deadAudio->loop = true;
-        MapManager* maps = gm->mapManager;
-        gm->levelManager->loadLevelMap = [maps](int level) { maps->LoadLevel(level); };
         gmNode->SetActive(true);
         gm->OnInit();
     }

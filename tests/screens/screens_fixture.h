@@ -112,18 +112,8 @@ class ScreensTest : public FlowTest {
         BuildEndPopups(*scene, canvas, ui);
         offer = o.trialOffer ? ll::AddView<PopupTestWp>(*scene, canvas, "PopupTestWp", ui) : nullptr;
 
-        Node* gmNode = scene->CreateNode("GameManager");
-        gmNode->SetActive(false);
-        gm = gmNode->AddComponent<GameManager>();
-        gm->spawner = scene->CreateNode("Spawner", gmNode)->AddComponent<Spawner>();
-        gm->mapManager = scene->CreateNode("MapManager", gmNode)->AddComponent<MapManager>();
-        gm->itemManager = scene->CreateNode("ItemManager", gmNode)->AddComponent<ItemManager>();
-        gm->levelManager = scene->CreateNode("LevelManager", gmNode)->AddComponent<LevelManager>();
-        gm->tutorialManager = scene->CreateNode("TutorialManager", gmNode)->AddComponent<TutorialManager>();
-        gm->uiNotification = scene->CreateNode("UiNotification", gmNode)->AddComponent<UiNotification>();
-        MapManager* mm = gm->mapManager;
-        gm->levelManager->loadLevelMap = [mm](int level) { mm->LoadLevel(level); };
-        gmNode->SetActive(true);
+        gm = GameManager::CreateWithManagers(*scene);
+        gm->node().SetActive(true);
 
         ui->OnInit();
         gm->OnInit();

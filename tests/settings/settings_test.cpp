@@ -107,18 +107,8 @@ class SettingsTest : public FlowTest {
         BuildSettingViews(*scene, canvas, ui);
         rate = ll::AddView<ShownRate>(*scene, canvas, "RateUs", ui);
 
-        Node* gmNode = scene->CreateNode("GameManager");
-        gmNode->SetActive(false);
-        gm = gmNode->AddComponent<GameManager>();
-        gm->spawner = scene->CreateNode("Spawner", gmNode)->AddComponent<Spawner>();
-        gm->mapManager = scene->CreateNode("MapManager", gmNode)->AddComponent<MapManager>();
-        gm->itemManager = scene->CreateNode("ItemManager", gmNode)->AddComponent<ItemManager>();
-        gm->levelManager = scene->CreateNode("LevelManager", gmNode)->AddComponent<LevelManager>();
-        gm->tutorialManager = scene->CreateNode("TutorialManager", gmNode)->AddComponent<TutorialManager>();
-        gm->uiNotification = scene->CreateNode("UiNotification", gmNode)->AddComponent<UiNotification>();
-        MapManager* mm = gm->mapManager;
-        gm->levelManager->loadLevelMap = [mm](int level) { mm->LoadLevel(level); };
-        gmNode->SetActive(true);
+        gm = GameManager::CreateWithManagers(*scene);
+        gm->node().SetActive(true);
 
         ui->OnInit();
         gm->OnInit();

@@ -207,20 +207,12 @@ struct SpawnerWorld {
         AddView<RateUs>(scene, &ui->arrPopups, "RateUs");
         ui->OnInit();
 
-        Node* gmNode = scene.CreateNode("GameManager");
-        gmNode->SetActive(false);
-        gm = gmNode->AddComponent<GameManager>();
-        spawner = gm->spawner = scene.CreateNode("Spawner", gmNode)->AddComponent<Spawner>();
+        gm = GameManager::CreateWithManagers(scene);
+        Node* gmNode = &gm->node();
+        spawner = gm->spawner;
         spawner->BuildSceneLayout(cam);
-        gm->mapManager = scene.CreateNode("MapManager", gmNode)->AddComponent<MapManager>();
         gm->mapManager->mapLight = light;
-        gm->itemManager = scene.CreateNode("ItemManager", gmNode)->AddComponent<ItemManager>();
-        gm->levelManager = scene.CreateNode("LevelManager", gmNode)->AddComponent<LevelManager>();
-        gm->tutorialManager = scene.CreateNode("TutorialManager", gmNode)->AddComponent<TutorialManager>();
-        gm->uiNotification = scene.CreateNode("UiNotification", gmNode)->AddComponent<UiNotification>();
         gm->deadAudio = scene.CreateNode("DeadAudio", gmNode)->AddComponent<AudioSource>();
-        MapManager* maps = gm->mapManager;
-        gm->levelManager->loadLevelMap = [maps](int level) { maps->LoadLevel(level); };
         gmNode->SetActive(true);
         gm->OnInit();
     }

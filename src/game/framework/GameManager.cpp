@@ -29,6 +29,21 @@
 #include "game/ui/Views.h"
 
 namespace ll {
+
+GameManager* GameManager::CreateWithManagers(Scene& scene) {
+    Node* gmNode = scene.CreateNode("GameManager");
+    gmNode->SetActive(false);  // wired before Awake
+    auto* gm = gmNode->AddComponent<GameManager>();
+    gm->spawner = scene.CreateNode("Spawner", gmNode)->AddComponent<Spawner>();
+    gm->mapManager = scene.CreateNode("MapManager", gmNode)->AddComponent<MapManager>();
+    gm->itemManager = scene.CreateNode("ItemManager", gmNode)->AddComponent<ItemManager>();
+    gm->levelManager = scene.CreateNode("LevelManager", gmNode)->AddComponent<LevelManager>();
+    gm->tutorialManager = scene.CreateNode("TutorialManager", gmNode)->AddComponent<TutorialManager>();
+    gm->uiNotification = scene.CreateNode("UiNotification", gmNode)->AddComponent<UiNotification>();
+    MapManager* maps = gm->mapManager;
+    gm->levelManager->loadLevelMap = [maps](int level) { maps->LoadLevel(level); };
+    return gm;
+}
 namespace {
 CameraFollow* MainFollower() {
     Camera* cam = Camera::Main();

@@ -25,6 +25,12 @@ class Image;
 // loss sequences with their real-time delays, leaves for home, pauses.
 class GameManager : public MonoSingleton<GameManager> {
   public:
+    // A "GameManager" node, still inactive, with the controller and the
+    // managers of a level run under it (spawner, map, items, level, tutorial,
+    // badges) and the level manager's map loading bound to the map manager.
+    // The caller adds what its scene needs and then activates the node.
+    static GameManager* CreateWithManagers(Scene& scene);
+
     float transactionDuration = 1;
     float maxDamage = 100;
     float maxSpeed = 3;

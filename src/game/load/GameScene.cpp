@@ -194,30 +194,21 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
     BuildConnectionPrompt(scene, canvasNode);
 
     // The game controller and the level-run managers under it.
-    Node* gmNode = scene.CreateNode("GameManager");
-    gmNode->SetActive(false);  // wire everything before Awake
-    auto* gm = gmNode->AddComponent<GameManager>();
+    auto* gm = GameManager::CreateWithManagers(scene);
+    Node* gmNode = &gm->node();
     gm->imgFade = fade;
     // The armory's stat bars, scaled to the shipped weapons so the bars tell
     // them apart: fire rates reach 25 shots a second, reloads 5 s, knock-back 200.
     gm->maxSpeed = 15;
     gm->maxReload = 5;
     gm->maxKnockBackPower = 200;
-    gm->spawner = scene.CreateNode("Spawner", gmNode)->AddComponent<Spawner>();
     // Spawn areas ride on the camera, just past the right edge of the view.
     gm->spawner->BuildSceneLayout(camNode);
-    gm->mapManager = scene.CreateNode("MapManager", gmNode)->AddComponent<MapManager>();
     gm->mapManager->mapLight = light;
-    gm->itemManager = scene.CreateNode("ItemManager", gmNode)->AddComponent<ItemManager>();
-    gm->levelManager = scene.CreateNode("LevelManager", gmNode)->AddComponent<LevelManager>();
-    gm->tutorialManager = scene.CreateNode("TutorialManager", gmNode)->AddComponent<TutorialManager>();
-    gm->uiNotification = scene.CreateNode("UiNotification", gmNode)->AddComponent<UiNotification>();
     auto* deadAudio = scene.CreateNode("DeadAudio", gmNode)->AddComponent<AudioSource>();
     deadAudio->clip = ClipLibrary::Shared().Find(boot.audio->deadAudioClip);
     deadAudio->loop = true;
     gm->deadAudio = deadAudio;
-    MapManager* maps = gm->mapManager;
-    gm->levelManager->loadLevelMap = [maps](int level) { maps->LoadLevel(level); };
     TutorialManager* tut = gm->tutorialManager;
     gm->levelManager->isPassTutorial = [tut] { return tut->IsPassTutorial(); };
     // The tutorial's steps, scripted zombies, hand and cover, and the armory's lesson.
