@@ -214,7 +214,7 @@ TEST_F(GameManagerTest, AnUnspawnablePlayerLeavesTheRunWithoutAPlayer) {
     gm->BackGame();
     Run(3.5f);
     EXPECT_TRUE(Shown(world->home));
-    EXPECT_TRUE(Shown(world->lose));
+    EXPECT_FALSE(Shown(world->lose)) << "the left level's lose popup never opens";
 }
 
 TEST_F(GameManagerTest, ReplayFadesToBlackEvenWhilePaused) {
@@ -270,4 +270,89 @@ TEST_F(GameManagerTest, EveryEnemyDeathFeedsTheKillStreak) {
     gm->OnZombieDead(nullptr);
     gm->OnBossDead(nullptr);
     EXPECT_EQ(world->com<RecordingKill>()->kills, 2);
+}
+
+TEST_F(GameManagerTest, LeavingDuringTheEndingOpensNoPopupOverHome) {
+    struct Case {
+        const char* name;
+        int level, highest;
+        bool win;
+        float leaveAfter;  // real seconds after the end
+    };
+    const Case cases[] = {
+        {"win with a new weapon, home at 0.3 s", 2, 1, true, 0.3f},
+        {"win with a new weapon, home at 1.2 s", 2, 1, true, 1.2f},
+        {"first win of level 1, home at 2 s", 1, 0, true, 2},
+        {"death, home at 0.5 s", 4, 3, false, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        int endPopups = 0;
+        gm->onEndPopup = [&](const char*) { ++endPopups; };
+        Play(c.level, c.highest);
+        if (c.win)
+            gm->OnWin();
+        else
+            gm->OnPlayerDead();
+        Run(c.leaveAfter);
+        gm->SetTimeScale(0);  // the pause menu's back button
+        gm->BackGame();
+        EXPECT_EQ(gm->State(), LevelState::Leaving);
+        Run(4);
+        EXPECT_TRUE(Shown(world->home));
+        EXPECT_EQ(gm->State(), LevelState::Home);
+        EXPECT_EQ(endPopups, 0);
+        EXPECT_FALSE(Shown(world->unlock));
+        EXPECT_FALSE(Shown(world->win));
+        EXPECT_FALSE(Shown(world->rate));
+        EXPECT_FALSE(Shown(world->lose));
+        EXPECT_FALSE(gm->deadAudio->isPlaying());
+        EXPECT_FLOAT_EQ(Time::timeScale, 1);
+    }
+}
+
+TEST_F(GameManagerTest, TheLastLevelStaysCurrentOnceWon) {
+    struct Case {
+        int level, highest;
+        int current, newHighest;  // after the win
+    };
+    const Case cases[] = {
+        {5, 4, 6, 5},  // the one before the last moves on
+        {6, 5, 6, 6},  // the last won for the first time
+        {6, 6, 6, 6},  // and again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", highest " << c.highest);
+        TearDown();
+        SetUp();
+        Play(c.level, c.highest);
+        gm->OnWin();
+        EXPECT_EQ(world->levels()->CurrentLevelId(), c.current);
+        EXPECT_EQ(world->levels()->HighestLevelId(), c.newHighest);
+        Run(3);
+        ASSERT_TRUE(Shown(world->win));
+        EXPECT_EQ(world->win->IsNextShown(), c.level < 6) << "no next level after the last";
+        world->HidePopups();
+        gm->StartLevel();  // continue
+        Run(1.1f);
+        EXPECT_EQ(SpawnerLevel(), c.current) << "continue plays a level that exists";
+    }
+}
+
+TEST_F(GameManagerTest, LeavingALostLevelForTheLevelListEndsItAsForHome) {
+    Play(4, 3);
+    ZombieOnTheRoad();
+    gm->OnPlayerDead();
+    Run(1.1f);
+    ASSERT_TRUE(Shown(world->lose));
+    world->HidePopups();
+    gm->LeaveToLevelList();
+    EXPECT_EQ(gm->State(), LevelState::Home);
+    EXPECT_FALSE(gm->isEndGame);
+    EXPECT_FALSE(gm->deadAudio->isPlaying()) << "the death music ends with the level";
+    EXPECT_FLOAT_EQ(world->audio->musicSource->volume(), 1);
+    EXPECT_TRUE(gm->spawner->zombieList.empty()) << "the road is cleared";
+    EXPECT_FALSE(Shown(world->home)) << "the level list is shown, not home";
 }

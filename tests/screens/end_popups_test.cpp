@@ -56,11 +56,12 @@ TEST_F(ScreensTest, WinButtonsLeadHomeOnOrBackIntoTheLevel) {
         Button* PopupWin::*button;
         int started;  // the level started by the press, 0 for none
         bool home, inGame, list;
+        int resets;  // player resets: a start, or the leave (as for home)
     } cases[] = {
-        {"tutorial next", 1, [&] { win->SetPassTutorial(); }, &PopupWin::btnNext, 0, true, false, false},
-        {"next", 2, [&] { win->SetLevel(1); }, &PopupWin::btnNext, 2, false, true, false},
-        {"replay", 3, [&] { win->SetLevel(2); }, &PopupWin::btnReplay, 2, false, true, false},
-        {"level list", 3, [&] { win->SetLevel(2); }, &PopupWin::btnLevel, 0, false, false, true},
+        {"tutorial next", 1, [&] { win->SetPassTutorial(); }, &PopupWin::btnNext, 0, true, false, false, 0},
+        {"next", 2, [&] { win->SetLevel(1); }, &PopupWin::btnNext, 2, false, true, false, 1},
+        {"replay", 3, [&] { win->SetLevel(2); }, &PopupWin::btnReplay, 2, false, true, false, 1},
+        {"level list", 3, [&] { win->SetLevel(2); }, &PopupWin::btnLevel, 0, false, false, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +71,7 @@ TEST_F(ScreensTest, WinButtonsLeadHomeOnOrBackIntoTheLevel) {
         c.open();
         (win->*c.button)->Press();
         EXPECT_FALSE(Shown(win));
-        EXPECT_EQ(starts() - before, c.started ? 1 : 0);
+        EXPECT_EQ(starts() - before, c.resets);
         if (c.started) {
             EXPECT_EQ(currentLevel(), c.started);
         }
@@ -249,7 +250,7 @@ TEST_F(ScreensTest, ReviveButtonsStopTheCountdown) {
         EXPECT_FLOAT_EQ(Time::timeScale, c.stays ? 0 : 1);
         if (c.button == &PopupRevive::btnRevive && c.rewardReady) {
             EXPECT_TRUE(player()->isImmortal);
-            EXPECT_FLOAT_EQ(health()->currentHp, 50) << "a full health added to the fatal -50";
+            EXPECT_FLOAT_EQ(health()->currentHp, 100) << "revived from zero, not from the fatal -50";
         }
         const std::string shown = revive->tmpCount->text;
         Run(7);

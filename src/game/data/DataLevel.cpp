@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "game/data/DataManagerIO.h"
+#include "game/data/GameLevelAsset.h"
 #include "game/framework/Cheat.h"
 
 namespace ll {
@@ -40,9 +43,24 @@ void DataLevel::NewData() {
     SaveData();
 }
 
+namespace {
+// The number of authored levels, 0 when no level list is loaded (then
+// nothing bounds the progress).
+int AuthoredLevels() {
+    auto* m = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
+    if (!m) return 0;
+    for (auto& a : m->assetsList)
+        if (auto* levels = dynamic_cast<const GameLevelAsset*>(a.get())) return levels->LevelCount();
+    return 0;
+}
+}  // namespace
+
 void DataLevel::PassLevel() {
     if (levelSave.currentLevel > levelSave.highestLevel) levelSave.highestLevel = levelSave.currentLevel;
-    levelSave.currentLevel += 1;
+    // Play never moves past the last authored level: winning it leaves it current.
+    const int last = AuthoredLevels();
+    levelSave.currentLevel =
+        last > 0 ? std::min(levelSave.currentLevel + 1, last) : levelSave.currentLevel + 1;
     SaveData();
 }
 

@@ -94,10 +94,36 @@ void GameManager::OnPlayerUpdate() {
 }
 
 void GameManager::StartLevel() {
-    if (!isEndGame)
+    CancelSequence();
+    if (!isEndGame) {
         OnStartLevel();
-    else
-        FadeScreen([this] { OnStartLevel(); });
+        return;
+    }
+    state_ = LevelState::Leaving;
+    FadeScreen([this] { OnStartLevel(); });
+}
+
+void GameManager::CancelSequence() {
+    ++run_;
+    Tween::Kill(&run_);
+}
+
+void GameManager::SequenceCall(float delay, std::function<void()> fn) {
+    Tween::DelayedCall(delay, InRun(std::move(fn))).SetUpdate(UpdateType::Real).SetTarget(&run_);
+}
+
+std::function<void()> GameManager::InRun(std::function<void()> fn) {
+    return [this, run = run_, fn = std::move(fn)] {
+        if (run == run_ && fn) fn();
+    };
+}
+
+void GameManager::ResetHud(bool takesPresses) {
+    auto* ui = UIManager::HasInstance() ? UIManager::Instance() : nullptr;
+    auto* hud = ui ? ui->GetScreen<ScreenInGame>() : nullptr;
+    if (!hud) return;
+    if (takesPresses) hud->ClosePause();
+    hud->TakePresses(takesPresses);
 }
 
 void GameManager::FadeScreen(std::function<void()> callback) {
@@ -124,9 +150,18 @@ void GameManager::FadeScreen(std::function<void()> callback) {
         .OnComplete([img] { img->node().SetActive(false); });
 }
 
+void GameManager::BeginRun() {
+    CancelSequence();
+    state_ = LevelState::Playing;
+    isEndGame = false;
+    // Whatever froze the last level (its pause panel, a popup) is gone now.
+    SetTimeScale(1);
+    ResetHud(true);
+}
+
 void GameManager::OnStartLevel() {
     int level = levelManager ? levelManager->GetLevel() : 1;
-    isEndGame = false;
+    BeginRun();
     SetAudioDead(false);
     if (player) player->StartLevel();
     if (itemManager) itemManager->ClearItem();
@@ -166,6 +201,8 @@ void GameManager::OnBossDead(BossBase* boss) {
 void GameManager::OnWin() {
     if (isEndGame) return;
     isEndGame = true;
+    state_ = LevelState::Ending;
+    ResetHud(false);
     AdsManager::instance().SetDone();
     RemoveWpTest();
     currentLevel = levelManager ? levelManager->GetLevel() : 1;
@@ -179,19 +216,20 @@ void GameManager::OnWin() {
     weaponType = spawner ? spawner->GetWpUnlock() : WeaponType::None;
     if (weaponType != WeaponType::None) {
         WeaponType w = weaponType;
-        Tween::DelayedCall(1.25f, [w] {
-            AdsManager::instance().ShowAdUnit(
-                [w] {
-                    if (auto* ui = UIManager::Instance())
-                        if (auto* p = ui->ShowPopup<PopupUnlockWp>()) p->SetWeapon(w);
-                },
-                "open_unlock_weapon", nullptr, false);
-        }).SetUpdate(UpdateType::Real);
+        SequenceCall(1.25f, [this, w] {
+            AdsManager::instance().ShowAdUnit(InRun([w] {
+                                                  if (auto* ui = UIManager::Instance())
+                                                      if (auto* p = ui->ShowPopup<PopupUnlockWp>())
+                                                          p->SetWeapon(w);
+                                              }),
+                                              "open_unlock_weapon", nullptr, false);
+        });
     }
     int lv = currentLevel;
-    Tween::DelayedCall(2.5f, [this, lv] {
+    SequenceCall(2.5f, [this, lv] {
         AdsManager::instance().ShowAdUnit(
-            [this, lv] {
+            InRun([this, lv] {
+                state_ = LevelState::Ended;
                 auto* ui = UIManager::Instance();
                 if (lv == 1 && Prefs::Instance().GetInt(SaveKey::rateKey, 0) == 0) {
                     Prefs::Instance().SetInt(SaveKey::rateKey,
@@ -201,27 +239,30 @@ void GameManager::OnWin() {
                 if (onEndPopup) onEndPopup("PopupWin");
                 if (ui)
                     if (auto* p = ui->ShowPopup<PopupWin>()) p->SetLevel(lv);
-            },
+            }),
             "win_level", nullptr, false);
-    }).SetUpdate(UpdateType::Real);
+    });
     if (player) player->OnWin();
 }
 
 void GameManager::OnLoss() {
     if (isEndGame) return;
     isEndGame = true;
+    state_ = LevelState::Ending;
+    ResetHud(false);
     int level = levelManager ? levelManager->GetLevel() : 1;
     if (levelManager && levelManager->GetHightLevel() < level)
         AnalyticsManager::instance().LogLevelFailEvent(std::to_string(level));
-    AdsManager::instance().ShowAdUnit(
-        [this] {
-            RemoveWpTest();
-            Tween::DelayedCall(1.0f, [this] {
-                if (onEndPopup) onEndPopup("PopupLose");
-                if (auto* ui = UIManager::Instance()) ui->ShowPopup<PopupLose>();
-            }).SetUpdate(UpdateType::Real);
-        },
-        "lose", nullptr, false);
+    AdsManager::instance().ShowAdUnit(InRun([this] {
+                                          RemoveWpTest();
+                                          SequenceCall(1.0f, [this] {
+                                              state_ = LevelState::Ended;
+                                              if (onEndPopup) onEndPopup("PopupLose");
+                                              if (auto* ui = UIManager::Instance())
+                                                  ui->ShowPopup<PopupLose>();
+                                          });
+                                      }),
+                                      "lose", nullptr, false);
 }
 
 void GameManager::OnPlayerDead() {
@@ -240,10 +281,22 @@ void GameManager::RemoveWpTest() {
 }
 
 void GameManager::BackGame() {
+    // Ended at once, not at full black: a popup due during the fade must not open.
+    CancelSequence();
+    state_ = LevelState::Leaving;
+    ResetHud(false);
     FadeScreen([this] { OnBackGame(); });
 }
 
+void GameManager::LeaveToLevelList() {
+    toLevelList_ = true;
+    OnBackGame();
+    toLevelList_ = false;
+}
+
 void GameManager::OnBackGame() {
+    CancelSequence();
+    state_ = LevelState::Home;
     isEndGame = false;
     Time::timeScale = 1;
     RemoveWpTest();
@@ -254,7 +307,13 @@ void GameManager::OnBackGame() {
     }
     if (spawner) spawner->ClearlAll();
     if (itemManager) itemManager->ClearItem();
-    if (auto* ui = UIManager::Instance()) ui->ShowScreen<ScreenHome>();
+    ResetHud(true);
+    if (auto* ui = UIManager::Instance()) {
+        if (toLevelList_)
+            ui->ShowScreen<ScreenLevel>();
+        else
+            ui->ShowScreen<ScreenHome>();
+    }
 }
 
 void GameManager::SetTimeScale(float time) {
@@ -264,11 +323,13 @@ void GameManager::SetTimeScale(float time) {
 }
 
 void GameManager::StartTutorial() {
+    BeginRun();
     if (player) player->StartLevel();
     if (tutorialManager) tutorialManager->StartTutorial();
 }
 
 void GameManager::StartTest() {
+    BeginRun();
     if (player) player->StartLevel();
     if (spawner) spawner->StartTest();
 }

@@ -21,6 +21,17 @@ class Zombie;
 class BossBase;
 class Image;
 
+// Where a level run stands. Every start and every leave cancels whatever the
+// ending sequence still had pending (its delayed popups and ad continuations),
+// so nothing of an ended level opens over what comes next.
+enum class LevelState {
+    Home,     // not in a level
+    Playing,  // a level, the tutorial or a test run is under way
+    Ending,   // won or lost: the real-time sequence towards the end popup runs
+    Ended,    // the end popup is up, waiting for the player's choice
+    Leaving,  // behind the fade, on the way home or into a restart
+};
+
 // Owns the level run: starts a level, hears every death, runs the win and
 // loss sequences with their real-time delays, leaves for home, pauses.
 class GameManager : public MonoSingleton<GameManager> {
@@ -69,7 +80,14 @@ class GameManager : public MonoSingleton<GameManager> {
     void OnLoss();
     void BackGame();
     void OnBackGame();
+    // The end popups' level-list button: the level is left as for home, at
+    // once, and the level list is shown instead of the home screen.
+    void LeaveToLevelList();
     void SetTimeScale(float time);
+
+    LevelState State() const { return state_; }
+    // Between a level's end and its leave: the HUD takes no presses.
+    bool IsLevelOver() const { return state_ == LevelState::Ending || state_ == LevelState::Ended; }
 
   protected:
     Player* player = nullptr;
@@ -81,9 +99,23 @@ class GameManager : public MonoSingleton<GameManager> {
     void SetAudioDead(bool isPlay);
     void RemoveWpTest();
     void OnEnemyDead(Enemy* e);
+    // Ends the pending ending sequence: its delayed calls are killed and any
+    // ad continuation still to come finds its run gone.
+    void CancelSequence();
+    // A delayed step of the ending sequence, dropped when the run is left.
+    void SequenceCall(float delay, std::function<void()> fn);
+    // Wraps an ad continuation of the ending sequence the same way.
+    std::function<void()> InRun(std::function<void()> fn);
+    // Every run starts the same: no pending sequence, time scale 1, the HUD open.
+    void BeginRun();
+    // The HUD a level starts or leaves with: no pause panel, taking presses.
+    void ResetHud(bool takesPresses);
 
     WeaponType weaponType = WeaponType::None;
     int currentLevel = 0;
+    LevelState state_ = LevelState::Home;
+    unsigned run_ = 0;  // bumped by every start and leave
+    bool toLevelList_ = false;
 };
 
 }  // namespace ll

@@ -64,10 +64,13 @@ void Player::Dead() {
 }
 
 void Player::Revive() {
+    // Only a player who is down can get up: a late answer to the offer finds
+    // the death already taken.
+    if (isDead) return;
     isImmortal = true;
     // Linked to the node: the timers reach into this player and must not outlive it.
     Tween::DelayedCall(4.0f, [this] { isImmortal = false; }).SetUpdate(UpdateType::Real).SetLink(GetNode());
-    if (auto* h = GetCom<PlayerHealth>()) h->Regen(1, 0.1f);
+    if (auto* h = GetCom<PlayerHealth>()) h->OnRevive();
     if (auto* w = GetCom<PlayerWeapon>()) w->FastReloadWp();
 }
 

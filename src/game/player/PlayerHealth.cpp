@@ -16,6 +16,7 @@
 #include "game/framework/UIManager.h"
 #include "game/item/HealEffect.h"
 #include "game/player/Player.h"
+#include "game/tutorial/TutorialManager.h"
 
 namespace ll {
 namespace {
@@ -28,6 +29,15 @@ PopupBase* RevivePopup() {
     for (const char* name : {"ll::PopupRevive", "PopupRevive"})
         if (auto it = popups.find(name); it != popups.end()) return it->second;
     return nullptr;
+}
+
+// The first-run lesson cannot be lost: its scripted zombies bite, but never
+// to the death (a loss there would leave the lesson half run).
+constexpr float TUTORIAL_MIN_HP = 1;
+bool InTutorial() {
+    if (!GameManager::HasInstance()) return false;
+    const TutorialManager* tm = GameManager::Instance()->tutorialManager;
+    return tm && tm->isPlaying;
 }
 
 // The settings' vibration switch; on when there is no settings record, as in a new one.
@@ -60,6 +70,7 @@ void PlayerHealth::OnInits(Player* player) {
 void PlayerHealth::OnStartLevel() {
     SetCurrentHp(maxHp);
     isWarning = false;
+    isDown = false;
     for (size_t i = 0; i < bodyList.size(); ++i) {
         Rigidbody2D* part = bodyList[i];
         if (!part) continue;
@@ -122,17 +133,21 @@ void PlayerHealth::UpdateHealth(float percen, Color color, float time) {
 }
 
 void PlayerHealth::TakeDame(float damage) {
-    if (!control || control->isDead || control->isImmortal) return;
+    if (!control || control->isDead || control->isImmortal || isDown) return;
     if (GameManager::HasInstance() && GameManager::Instance()->isEndGame) return;
     if (biteClip && AudioManager::HasInstance()) AudioManager::Instance()->PlaySound(biteClip, 1);
     if (VibrationOn()) Haptics::Get().Pulse(HapticImpact::Medium);
-    SetCurrentHp(currentHp - damage);
+    // Hit points stop at zero, so a revive always starts from an empty bar.
+    float hp = std::max(currentHp - damage, 0.0f);
+    if (InTutorial()) hp = std::max(hp, TUTORIAL_MIN_HP);
+    SetCurrentHp(hp);
     if (currentHp <= 0) {
         if (control->isRevive) {
             OnDead();
             return;
         }
         control->isRevive = true;
+        isDown = true;
         if (PopupBase* popup = RevivePopup()) {
             popup->OnShow();
         } else {
@@ -160,7 +175,15 @@ void PlayerHealth::Warning() {
         });
 }
 
+void PlayerHealth::OnRevive() {
+    if (!control || control->isDead) return;
+    isDown = false;
+    currentHp = std::max(currentHp, 0.0f);
+    Regen(1, 0.1f);
+}
+
 void PlayerHealth::OnDead() {
+    isDown = false;
     if (!control || control->isDead) return;
     control->OnDead();
     for (Rigidbody2D* part : bodyList)

@@ -31,6 +31,9 @@ class PlayerHealth : public PlayerComponent {
     float maxHp = 100;
     float currentHp = 100;
     bool isWarning = false;
+    // The revive offer is open: the player is down, neither hurt nor killed
+    // until the offer is answered (revive or death).
+    bool isDown = false;
     std::vector<Vec2> posListCached;
     std::vector<float> rotationListCached;
 
@@ -45,8 +48,11 @@ class PlayerHealth : public PlayerComponent {
 
     // Rate x maximum hit points, the bar animated over `time` seconds.
     virtual void Regen(float rate, float time);
-    // Every attacker's entry point; dropped while dead, protected or after the level ended.
+    // Every attacker's entry point; dropped while dead, down, protected or
+    // after the level ended. In the tutorial a hit leaves at least 1 point.
     virtual void TakeDame(float damage);
+    // The revive offer was taken: up again with full hit points.
+    void OnRevive();
 
     void SetCurrentHp(float hp);
     void UpdateHealth(float percen, Color color, float time);

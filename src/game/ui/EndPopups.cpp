@@ -29,11 +29,17 @@ int CurrentLevel() {
     return gm && gm->levelManager ? gm->levelManager->GetLevel() : 1;
 }
 
+// The level is left as for home (music, zombies, items and the pending
+// sequence all end) whichever screen comes next.
 void LeaveLevelFor(bool levelList) {
     auto* ui = Existing<UIManager>();
     if (!ui) return;
     ui->HideScreen<ScreenInGame>();
-    if (levelList) ui->ShowScreen<ScreenLevel>();
+    if (!levelList) return;
+    if (auto* gm = Gm())
+        gm->LeaveToLevelList();
+    else
+        ui->ShowScreen<ScreenLevel>();
 }
 
 }  // namespace

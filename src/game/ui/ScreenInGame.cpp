@@ -179,6 +179,14 @@ void ScreenInGame::UpdateHealth(float percen, Color color, float time) {
     FillTo(imgHeath, percen, time);
 }
 
+void ScreenInGame::ClosePause() {
+    FrameWorkUtility::SetActive(canvasPause, false, 0);
+}
+
+void ScreenInGame::TakePresses(bool on) {
+    if (cvGroup) cvGroup->interactable = on;
+}
+
 void ScreenInGame::OnBtnPauseClick() {
     FrameWorkUtility::SetActive(canvasPause, true, 0);
     if (auto* gm = Gm()) gm->SetTimeScale(0);
@@ -338,6 +346,7 @@ void ScreenInGame::BindPlayer(Player* player) {
 }
 
 void TouchHandle::OnPointerDown(PointerEventData& e) {
+    if (!CanvasGroup::ChainInteractable(GetNode())) return;
     auto* gm = Gm();
     Player* p = gm ? gm->GetPlayer() : nullptr;
     if (auto* in = p ? p->GetCom<PlayerInput>() : nullptr) in->TouchDown(e.windowPosition);

@@ -63,6 +63,12 @@ class ScreenInGame : public ScreenBase {
     void ResetCd();
     void UpdateHealth(float percen, Color color, float time);
 
+    // A level starts with the pause panel closed.
+    void ClosePause();
+    // Off from a level's end until the next start: the HUD's buttons and
+    // touch area take no presses while the ending plays out.
+    void TakePresses(bool on);
+
     // Button handlers.
     void OnBtnPauseClick();
     void OnBtnResumeClick();
