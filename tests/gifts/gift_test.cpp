@@ -221,6 +221,26 @@ TEST_F(GiftTest, ClearingTheRoadPoolsEveryBoxAndAReusedBoxStillOpens) {
     EXPECT_TRUE(items().empty());
 }
 
+TEST_F(GiftTest, ABoxTappedAfterTheLevelEndedStaysShut) {
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "after a win" : "after a loss");
+        StartWithGifts({0});
+        Gift* g = giftOf(holder(0));
+        ASSERT_NE(g, nullptr);
+        g->gunPercen = 1;  // a trial gun would be offered
+        if (won)
+            world->gm->OnWin();
+        else
+            world->gm->OnLoss();
+        g->OnTap();
+        EXPECT_EQ(offer->shows + gift->shows, 0);
+        EXPECT_FLOAT_EQ(Time::timeScale, 1) << "nothing froze the ending";
+        EXPECT_EQ(items().size(), 1u) << "the box waits for the clear";
+        TearDown();
+        SetUp();
+    }
+}
+
 }  // namespace
 }  // namespace ll::test
 

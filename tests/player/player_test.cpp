@@ -344,10 +344,10 @@ TEST_F(PlayerTest, ReviveIsOfferedOncePerLevelAndProtects) {
 
     player->Revive();
     Run(0.2f);
-    EXPECT_FLOAT_EQ(health->currentHp, 80);  // one maximum added to the -20 of the fatal hit
+    EXPECT_FLOAT_EQ(health->currentHp, 100) << "revived from zero, not from the -20 of the fatal hit";
     const int pulses = haptics.pulses;
     health->TakeDame(200);
-    EXPECT_FLOAT_EQ(health->currentHp, 80) << "protected after the revive";
+    EXPECT_FLOAT_EQ(health->currentHp, 100) << "protected after the revive";
     EXPECT_EQ(haptics.pulses, pulses) << "no pulse for a dropped hit";
 
     Run(4.0f);

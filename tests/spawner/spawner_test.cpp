@@ -52,7 +52,7 @@ TEST_F(SpawnerTest, TwoWaveLevelIsAnnouncedSpawnedAndWonOnce) {
     Run(3);
     EXPECT_EQ(VoicesOf("win"), 1u);
     EXPECT_EQ(world->player()->GetCom<RecordingWeapon>()->wins, 1) << "OnWin ran once";
-    EXPECT_EQ(world->levels()->CurrentLevelId(), 2);
+    EXPECT_EQ(world->levels()->HighestLevelId(), 1) << "won; the only level stays current";
     EXPECT_EQ(sp->spawnedCount, 3);
     EXPECT_EQ(sp->killedCount, 3);
     EXPECT_EQ(sp->zombieDeadList.size(), 3u) << "the corpses stay on the road";

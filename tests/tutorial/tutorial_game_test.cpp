@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "TutorialDriver.h"
@@ -20,6 +21,7 @@
 #include "game/data/DataPlayer.h"
 #include "game/load/GameScene.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerHealth.h"
 #include "game/player/PlayerInput.h"
 
 using namespace ll;
@@ -40,9 +42,13 @@ struct Result {
     bool hudBack = false;
 };
 
-}  // namespace
+bool Shown(const PopupBase* p) {
+    return p && p->canvasGroup && p->canvasGroup->blocksRaycasts;
+}
 
-TEST(TutorialGame, AFirstRunPlaysEveryStepAndLandsOnTheHomeScreenWithContinue) {
+// Plays the tutorial from a fresh data folder until home offers continue;
+// `eachFrame` looks in after every frame.
+Result PlayTutorial(const std::function<void(GameManager&, TutorialDriver&)>& eachFrame = {}) {
     const fs::path dir = fs::temp_directory_path() / ("ll_tutorial_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     Time::Reset();
@@ -54,9 +60,10 @@ TEST(TutorialGame, AFirstRunPlaysEveryStepAndLandsOnTheHomeScreenWithContinue) {
     options.headless = true;
     options.dataDir = dir.string();
     GameBootstrap boot;
-    ASSERT_TRUE(boot.Prepare(options, content)) << FormatContentErrors(boot.errors);
-
     Result r;
+    EXPECT_TRUE(boot.Prepare(options, content)) << FormatContentErrors(boot.errors);
+    if (!boot.errors.empty()) return r;
+
     Log::SetMinLevel(LogLevel::Error);
     {
         Scene scene;
@@ -64,6 +71,7 @@ TEST(TutorialGame, AFirstRunPlaysEveryStepAndLandsOnTheHomeScreenWithContinue) {
         auto* driver = scene.CreateNode("TutorialDriver")->AddComponent<TutorialDriver>();
         for (; r.frames < FRAME_LIMIT; ++r.frames) {
             scene.Frame(1 / 60.f);
+            if (eachFrame && Master::Instance()->isMasterReady) eachFrame(*GameManager::Instance(), *driver);
             if (!driver->pressedNext) continue;
             auto* home = UIManager::Instance()->GetScreen<ScreenHome>();
             if (home && home->btnCotinute && home->btnCotinute->node().activeInHierarchy()) break;
@@ -90,7 +98,13 @@ TEST(TutorialGame, AFirstRunPlaysEveryStepAndLandsOnTheHomeScreenWithContinue) {
     }
     Log::SetMinLevel(LogLevel::Info);
     fs::remove_all(dir);
+    return r;
+}
 
+}  // namespace
+
+TEST(TutorialGame, AFirstRunPlaysEveryStepAndLandsOnTheHomeScreenWithContinue) {
+    const Result r = PlayTutorial();
     EXPECT_EQ(r.stepsSeen, 7);
     ASSERT_TRUE(r.passed) << "still in the tutorial after " << r.frames << " frames";
     EXPECT_TRUE(r.continueShown);
@@ -100,6 +114,39 @@ TEST(TutorialGame, AFirstRunPlaysEveryStepAndLandsOnTheHomeScreenWithContinue) {
     EXPECT_TRUE(r.batOwned);
     EXPECT_TRUE(r.targetCleared) << "the aim goes back to the finger";
     EXPECT_TRUE(r.hudBack) << "the parts hidden for the lesson are back for the levels";
+}
+
+// The lesson cannot be lost: a blow far past the player's hit points at the
+// start of every step and again midway leaves the player standing, offers no
+// revive and ends nothing, and the tutorial still plays to its end.
+TEST(TutorialGame, NoBlowInAnyStepKillsThePlayer) {
+    int strikes = 0, deaths = 0, offers = 0, losses = 0;
+    int struckStep = 0, framesInStep = 0;
+    const Result r = PlayTutorial([&](GameManager& gm, TutorialDriver& driver) {
+        Player* p = gm.GetPlayer();
+        if (!p || !gm.tutorialManager->CurrentTutorial()) return;
+        if (driver.stepsSeen != struckStep) {
+            struckStep = driver.stepsSeen;
+            framesInStep = 0;
+        }
+        if (framesInStep == 1 || framesInStep == 90) {
+            p->GetCom<PlayerHealth>()->TakeDame(10000);
+            ++strikes;
+        }
+        ++framesInStep;
+        UIManager* ui = UIManager::Instance();
+        deaths += p->isDead;
+        offers += Shown(ui->GetPopup<PopupRevive>());
+        losses += Shown(ui->GetPopup<PopupLose>()) || gm.isEndGame;
+    });
+    EXPECT_GE(strikes, 7);
+    EXPECT_EQ(deaths, 0);
+    EXPECT_EQ(offers, 0);
+    EXPECT_EQ(losses, 0);
+    EXPECT_EQ(r.stepsSeen, 7);
+    EXPECT_TRUE(r.passed) << "still in the tutorial after " << r.frames << " frames";
+    EXPECT_TRUE(r.continueShown);
+    EXPECT_TRUE(r.hudBack);
 }
 
 // Pictures of each step for a look by eye. Set LL_TUTORIAL_CAPTURE_DIR to a
