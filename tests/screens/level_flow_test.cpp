@@ -80,6 +80,7 @@ TEST_F(LevelFlowTest, LeavingOrRestartingEndsTheEndingSequence) {
         if (!c.home) {
             EXPECT_TRUE(inGame->cvGroup->interactable) << "the restarted level takes presses";
             EXPECT_FALSE(player()->isDead);
+            EXPECT_TRUE(player()->isActive) << "the old win's pose does not stop the new run";
             EXPECT_FALSE(gm->isEndGame);
         }
     }

@@ -27,6 +27,7 @@ void Player::OnInit() {
 }
 
 void Player::StartLevel() {
+    winPose_.Kill();
     isActive = true;
     isDead = false;
     EnableAnim(true);
@@ -78,15 +79,16 @@ void Player::OnWin() {
     ShowRangeBomb(false);
     if (auto* w = GetCom<PlayerWeapon>()) w->OnWin();
     if (auto* a = GetCom<PlayerAbility>()) a->OnWin();
-    Tween::DelayedCall(0.5f,
-                       [this] {
-                           isActive = false;
-                           if (auto* k = GetCom<PlayerKill>()) k->OnWin();
-                           if (auto* f = GetCom<PlayerFireLine>()) f->OnWin();
-                           if (anim && winController) anim->SetController(winController);
-                       })
-        .SetUpdate(UpdateType::Real)
-        .SetLink(GetNode());
+    winPose_.Kill();
+    winPose_ = Tween::DelayedCall(0.5f,
+                                  [this] {
+                                      isActive = false;
+                                      if (auto* k = GetCom<PlayerKill>()) k->OnWin();
+                                      if (auto* f = GetCom<PlayerFireLine>()) f->OnWin();
+                                      if (anim && winController) anim->SetController(winController);
+                                  })
+                   .SetUpdate(UpdateType::Real)
+                   .SetLink(GetNode());
     if (auto* am = AudioManager::Instance()) am->PlayOnceShot(AudioType::PlayerWin, 1);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/data/ConfigAssets.h"
 #include "game/player/PlayerComponent.h"
 
@@ -54,6 +55,8 @@ class Player : public Component {
 
   private:
     void EnableAnim(bool enabled);
+    // The win pose half a second after a win; a level started sooner cancels it.
+    TweenHandle winPose_;
 };
 
 // On the player's body: the win animation calls PlayWinClip as an event.
