@@ -48,10 +48,11 @@ TEST_F(BodyTest, HumanAuthoringStepPicksThePartClassTypeAndRateByName) {
         EXPECT_EQ(r.sprite("HeadRb", child)->GetNode()->GetComponent<ZombieBody>(), nullptr) << child;
 
     auto* head = r.as<HumanHead>("HeadRb");
-    EXPECT_EQ(head->hideList,
-              (std::vector<SpriteRenderer*>{r.sprite("HeadRb", "Blood"), r.sprite("HeadRb", "Mouth")}));
-    EXPECT_EQ(head->showList,
-              (std::vector<SpriteRenderer*>{r.sprite("HeadRb", "Eyes"), r.sprite("HeadRb", "Mouth")}));
+    // The head's own sprite bursts with it and comes back at reset.
+    EXPECT_EQ(head->hideList, (std::vector<SpriteRenderer*>{head->bodyRender, r.sprite("HeadRb", "Blood"),
+                                                            r.sprite("HeadRb", "Mouth")}));
+    EXPECT_EQ(head->showList, (std::vector<SpriteRenderer*>{head->bodyRender, r.sprite("HeadRb", "Eyes"),
+                                                            r.sprite("HeadRb", "Mouth")}));
     auto* calf = r.as<HumanCalf>("CalfRb");
     EXPECT_EQ(calf->weafRender, r.sprite("CalfRb", "WearCalf"));
     EXPECT_EQ(calf->footRender, r.sprite("CalfRb", "Foot"));
@@ -277,7 +278,7 @@ TEST_F(BodyTest, KillingHeadShotBurstsStrictlyAboveTheBurstForceAndTheHeadFliesO
         head->TakeDame(Weapon(100), {1, 0});
         ASSERT_TRUE(r.zombie->isDead);
         EXPECT_TRUE(eyes->enabled());
-        EXPECT_TRUE(head->bodyRender->enabled());
+        EXPECT_EQ(head->bodyRender->enabled(), !burst) << "all the head's sprites but the eyes burst";
         EXPECT_EQ(mouth->enabled(), !burst);
         EXPECT_EQ(Live("bt_blood_explosion") - explosionsBefore, burst ? 1 : 0);
         EXPECT_FLOAT_EQ(head->r2d->mass(), 0.35f);
@@ -359,6 +360,7 @@ TEST_F(BodyTest, ResetRestoresJointsPoseLayerBodyAndForce) {
     }
     EXPECT_FALSE(calf->cachedFake->activeSelf());
     EXPECT_TRUE(r.sprite("HeadRb", "Mouth")->enabled()) << "burst sprites shown again";
+    EXPECT_TRUE(head->bodyRender->enabled());
 
     // The next life: alive again, the rebuilt joints hold the authored pose.
     r.zombie->OnInits();

@@ -26,6 +26,11 @@ void DogHead::SetUp(Zombie* owner) {
     ZombieBody::SetUp(owner);
     hideList.clear();
     showList.clear();
+    // The head's own sprite sits on the part node, not on a child.
+    if (bodyRender) {
+        hideList.push_back(bodyRender);
+        showList.push_back(bodyRender);
+    }
     Node& n = node();
     for (size_t i = 0; i < n.childCount(); ++i) {
         Node* c = n.child(i);
