@@ -183,6 +183,42 @@ TEST_F(BodyTest, HitBleedsThenLeavesADecalInRealTime) {
     EXPECT_EQ(Live("bt_blood"), 0) << "the decal returns after its 30 s";
 }
 
+// A splash's hand-over to its decal is the splash's own timer: swept off the
+// road (a level clear) it leaves no decal, and taken again by a new hit it
+// lives that hit's full time.
+TEST_F(BodyTest, ASplashSweptOffOrReusedIsNotTouchedByItsLastHandOver) {
+    {
+        SCOPED_TRACE("hit swept, then reused");
+        BodyRig r = Build();
+        ZombieBody* chest = r.part("ChestRb");
+        chest->TakeDame(Weapon(1), {1, 0});
+        Run(0.2f);
+        pools->DeSpawnAll();
+        Run(0.1f);
+        chest->TakeDame(Weapon(1), {1, 0});  // the same splash again, due 0.5 s from now
+        Run(0.3f);                           // past the first hit's hand-over
+        EXPECT_EQ(Live("bt_blood_hit"), 1);
+        EXPECT_EQ(Live("bt_blood"), 0);
+        Run(0.3f);
+        EXPECT_EQ(Live("bt_blood_hit"), 0);
+        EXPECT_EQ(Live("bt_blood"), 1) << "one decal, from the second hit";
+        pools->DeSpawnAll();
+    }
+    {
+        SCOPED_TRACE("burst swept");
+        BodyRig r = Build();
+        auto* head = r.as<HumanHead>("HeadRb");
+        head->currentForce = 80;
+        head->TakeDame(Weapon(500), {1, 0});
+        ASSERT_EQ(Live("bt_blood_explosion"), 1);
+        Run(0.3f);
+        pools->DeSpawnAll();
+        Run(1);
+        EXPECT_EQ(Live("bt_blood"), 0) << "no decal dropped into the next level";
+        EXPECT_EQ(Live("bt_blood_explosion"), 0);
+    }
+}
+
 TEST_F(BodyTest, LimbsTearStrictlyAboveTheirLimitAndOnlyFromTheLiving) {
     struct Row {
         const char* part;

@@ -101,4 +101,43 @@ TEST_F(ZombieTest, ARespawnedZombieStartsFromItsControllersEntryState) {
     }
 }
 
+// The corpse clean-up returns a corpse to its pool; its settle and freeze used
+// to fire anyway, and a freeze after the reset left every part static for good.
+TEST_F(ZombieTest, ACorpseBackInItsPoolIsNeitherSettledNorFrozenLater) {
+    for (float back : {1.0f, 4.9f}) {
+        SCOPED_TRACE(back);
+        Rig r = Build(Kind::Human, {12, 0}, true);
+        r.health->TakeDame(Weapon(200), r.part(BodyType::Chest), {1, 0});
+        Run(back);
+        for (RecordingPart* p : r.parts) p->calls.clear();
+        r.skin->ResetBody();
+        r.root->SetActive(false);  // back in its pool
+        Run(5);
+        for (RecordingPart* p : r.parts) {
+            EXPECT_LT(p->TimeOf("IncreaseDrag"), 0) << p->node().name();
+            EXPECT_LT(p->TimeOf("DisableR2d"), 0) << p->node().name();
+        }
+    }
+}
+
+// A bite's splash swept off the road before it gave way to its decal leaves
+// none, and a new bite that takes the same splash keeps it its own full time.
+TEST_F(ZombieTest, ABiteSplashSweptOffOrReusedIsNotTouchedByItsLastHandOver) {
+    Rig r = Build(Kind::Dog, {0.9f, 0});
+    r.move->SetSpeedRate(0);
+    r.mouth->SetPosition({0.5f, 0});
+    Raise(r, "OnDamePlayer");
+    ASSERT_EQ(Live("zt_blood_hit"), 1);
+    Run(0.2f);
+    spawner->ClearlAll();
+    EXPECT_EQ(Live("zt_blood_hit"), 0);
+    Raise(r, "OnDamePlayer");  // the same splash again, due 0.35 s from now
+    Run(0.2f);                 // past the first bite's hand-over
+    EXPECT_EQ(Live("zt_blood_hit"), 1);
+    EXPECT_EQ(Live("zt_blood"), 0);
+    Run(0.2f);
+    EXPECT_EQ(Live("zt_blood_hit"), 0);
+    EXPECT_EQ(Live("zt_blood"), 1);
+}
+
 }  // namespace ll::test

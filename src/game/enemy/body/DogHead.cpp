@@ -7,8 +7,8 @@
 #include "engine/physics/Joint2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/tween/Tween.h"
 #include "game/data/WeaponAsset.h"
+#include "game/enemy/body/BloodSplash.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/framework/AudioManager.h"
 #include "game/framework/PoolManager.h"
@@ -53,15 +53,9 @@ void DogHead::ExplosionHead() {
     for (SpriteRenderer* sr : hideList)
         if (sr) sr->SetEnabled(false);
     Node* burst = SpawnEffect(static_cast<int32_t>(PoolType::Blood_Explosion), node().position());
-    if (!burst) return;
     // This decal is not started: it keeps its last sprites and stays.
-    Tween::DelayedCall(0.7f,
-                       [this, burst] {
-                           if (burst->activeInHierarchy()) PoolManager::Instance()->DespawnObject(burst);
-                           SpawnDecal((control ? control->node() : node()).position(), 0);
-                       })
-        .SetUpdate(UpdateType::Real)
-        .SetLink(GetNode());
+    if (BloodSplash* s = BloodSplash::Of(burst))
+        s->ReplaceByDecal(0.7f, control ? control->GetNode() : GetNode(), 0, 0);
 }
 
 void DogHead::ResetBody() {
