@@ -24,6 +24,7 @@
 #include "game/data/ConfigAssets.h"
 #include "game/data/SaveKey.h"
 #include "game/data/WeaponAsset.h"
+#include "game/enemy/body/BloodSplash.h"
 #include "game/enemy/body/DogHead.h"
 #include "game/enemy/body/FakeCalf.h"
 #include "game/enemy/body/FakeHand.h"
@@ -161,7 +162,7 @@ class BodyTest : public ::testing::Test {
             reg.Register(name, [name](Scene& s) {
                 Node* n = s.CreateNode(name);
                 n->SetActive(false);
-                n->AddComponent<PoolElement>();
+                n->AddComponent<BloodSplash>();
                 return n;
             });
         reg.Register("bt_blood", [](Scene& s) {

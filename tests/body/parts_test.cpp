@@ -48,10 +48,11 @@ TEST_F(BodyTest, HumanAuthoringStepPicksThePartClassTypeAndRateByName) {
         EXPECT_EQ(r.sprite("HeadRb", child)->GetNode()->GetComponent<ZombieBody>(), nullptr) << child;
 
     auto* head = r.as<HumanHead>("HeadRb");
-    EXPECT_EQ(head->hideList,
-              (std::vector<SpriteRenderer*>{r.sprite("HeadRb", "Blood"), r.sprite("HeadRb", "Mouth")}));
-    EXPECT_EQ(head->showList,
-              (std::vector<SpriteRenderer*>{r.sprite("HeadRb", "Eyes"), r.sprite("HeadRb", "Mouth")}));
+    // The head's own sprite bursts with it and comes back at reset.
+    EXPECT_EQ(head->hideList, (std::vector<SpriteRenderer*>{head->bodyRender, r.sprite("HeadRb", "Blood"),
+                                                            r.sprite("HeadRb", "Mouth")}));
+    EXPECT_EQ(head->showList, (std::vector<SpriteRenderer*>{head->bodyRender, r.sprite("HeadRb", "Eyes"),
+                                                            r.sprite("HeadRb", "Mouth")}));
     auto* calf = r.as<HumanCalf>("CalfRb");
     EXPECT_EQ(calf->weafRender, r.sprite("CalfRb", "WearCalf"));
     EXPECT_EQ(calf->footRender, r.sprite("CalfRb", "Foot"));
@@ -182,6 +183,42 @@ TEST_F(BodyTest, HitBleedsThenLeavesADecalInRealTime) {
     EXPECT_EQ(Live("bt_blood"), 0) << "the decal returns after its 30 s";
 }
 
+// A splash's hand-over to its decal is the splash's own timer: swept off the
+// road (a level clear) it leaves no decal, and taken again by a new hit it
+// lives that hit's full time.
+TEST_F(BodyTest, ASplashSweptOffOrReusedIsNotTouchedByItsLastHandOver) {
+    {
+        SCOPED_TRACE("hit swept, then reused");
+        BodyRig r = Build();
+        ZombieBody* chest = r.part("ChestRb");
+        chest->TakeDame(Weapon(1), {1, 0});
+        Run(0.2f);
+        pools->DeSpawnAll();
+        Run(0.1f);
+        chest->TakeDame(Weapon(1), {1, 0});  // the same splash again, due 0.5 s from now
+        Run(0.3f);                           // past the first hit's hand-over
+        EXPECT_EQ(Live("bt_blood_hit"), 1);
+        EXPECT_EQ(Live("bt_blood"), 0);
+        Run(0.3f);
+        EXPECT_EQ(Live("bt_blood_hit"), 0);
+        EXPECT_EQ(Live("bt_blood"), 1) << "one decal, from the second hit";
+        pools->DeSpawnAll();
+    }
+    {
+        SCOPED_TRACE("burst swept");
+        BodyRig r = Build();
+        auto* head = r.as<HumanHead>("HeadRb");
+        head->currentForce = 80;
+        head->TakeDame(Weapon(500), {1, 0});
+        ASSERT_EQ(Live("bt_blood_explosion"), 1);
+        Run(0.3f);
+        pools->DeSpawnAll();
+        Run(1);
+        EXPECT_EQ(Live("bt_blood"), 0) << "no decal dropped into the next level";
+        EXPECT_EQ(Live("bt_blood_explosion"), 0);
+    }
+}
+
 TEST_F(BodyTest, LimbsTearStrictlyAboveTheirLimitAndOnlyFromTheLiving) {
     struct Row {
         const char* part;
@@ -277,7 +314,7 @@ TEST_F(BodyTest, KillingHeadShotBurstsStrictlyAboveTheBurstForceAndTheHeadFliesO
         head->TakeDame(Weapon(100), {1, 0});
         ASSERT_TRUE(r.zombie->isDead);
         EXPECT_TRUE(eyes->enabled());
-        EXPECT_TRUE(head->bodyRender->enabled());
+        EXPECT_EQ(head->bodyRender->enabled(), !burst) << "all the head's sprites but the eyes burst";
         EXPECT_EQ(mouth->enabled(), !burst);
         EXPECT_EQ(Live("bt_blood_explosion") - explosionsBefore, burst ? 1 : 0);
         EXPECT_FLOAT_EQ(head->r2d->mass(), 0.35f);
@@ -359,6 +396,7 @@ TEST_F(BodyTest, ResetRestoresJointsPoseLayerBodyAndForce) {
     }
     EXPECT_FALSE(calf->cachedFake->activeSelf());
     EXPECT_TRUE(r.sprite("HeadRb", "Mouth")->enabled()) << "burst sprites shown again";
+    EXPECT_TRUE(head->bodyRender->enabled());
 
     // The next life: alive again, the rebuilt joints hold the authored pose.
     r.zombie->OnInits();

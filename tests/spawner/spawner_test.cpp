@@ -78,6 +78,38 @@ TEST_F(SpawnerTest, AKillWhileTheWaveIsSpawningDoesNotEndIt) {
     EXPECT_EQ(world->waveText(), "Wave 2/2");
 }
 
+// The last zombie dies while the wave still waits out a trailing delay that
+// spawns no one: the end of spawning itself ends the wave.
+class TrailingDelayTest : public SpawnerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TrailingDelayTest, AWaveWhoseLastZombieDiesDuringATrailingDelayEndsWhenSpawningEnds) {
+    const WaveConfig first[] = {
+        // a boss kind at the end of the zombie list keeps only its delay
+        WaveOf(0, {Entry(EnemyType::Normal), Entry(EnemyType::Porky, 2)}),
+        // a boss whose template is missing, after a delay
+        WaveOf(0, {Entry(EnemyType::Normal)}, {BossEntry(2, "sp_no_such_boss")}),
+    };
+    Start(Levels({{first[GetParam()], WaveOf(0, {Entry(EnemyType::Normal)})}}));
+    Spawner* sp = world->spawner;
+    world->Play(1);
+    Run(1.2f);
+    ASSERT_EQ(sp->zombieList.size(), 1u);
+    world->KillAll();
+    EXPECT_TRUE(sp->isSpawning);
+    EXPECT_EQ(sp->waveIndex, 0) << "a kill during spawning does not end the wave";
+    Run(2);
+    EXPECT_FALSE(sp->isSpawning);
+    EXPECT_EQ(sp->waveIndex, 1);
+    Run(3.1f);
+    EXPECT_EQ(world->waveText(), "Wave 2/2");
+    Run(0.2f);
+    ASSERT_EQ(sp->zombieList.size(), 1u);
+    world->KillAll();
+    EXPECT_TRUE(world->gm->isEndGame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spawner, TrailingDelayTest, ::testing::Values(0, 1));
+
 TEST_F(SpawnerTest, CorpseCleanUpRemovesTheOldestButKeepsTheSevenNewest) {
     struct Case {
         const char* name;

@@ -139,4 +139,40 @@ TEST_F(WeaponTemplateTest, RifleCockEjectsOneShellAndMakesItReady) {
     EXPECT_TRUE(rifle->allowShoot);
 }
 
+// Pooled weapons die with their animator switched off or frozen; the pool's
+// next life must not inherit that state, a queued swing or a stopped clock.
+TEST_F(WeaponTemplateTest, AWeaponBackFromItsPoolStartsFromItsTemplatesAnimatorState) {
+    Node* hand = scene->CreateNode("Hand");
+    auto* axe = Spawn<WeaponMelee>("Weapon_AXE");
+    ASSERT_TRUE(axe);
+    axe->OnHand(hand);
+    Run(1);
+    ASSERT_EQ(axe->anim->CurrentStateName(), "Hold");
+    Time::time += 10;
+    axe->OnFire();
+    ASSERT_TRUE(axe->anim->GetTrigger(WeaponMelee::attack));
+    axe->OnDead();
+    pools->DespawnObject(axe->GetNode());
+    Run(0.1f);
+    auto* again = Spawn<WeaponMelee>("Weapon_AXE");
+    ASSERT_EQ(again, axe) << "the same instance, reused";
+    EXPECT_EQ(
+        again->anim->CurrentStateName(),
+        again->anim->controller()->states[static_cast<size_t>(again->anim->controller()->entryState)].name);
+    EXPECT_FALSE(again->anim->GetTrigger(WeaponMelee::attack));
+
+    auto* gun = Spawn<WeaponGun>("Weapon_GLOCK_17");
+    ASSERT_TRUE(gun);
+    const float speed = gun->anim->speed;
+    // Frozen as while the hand fetches the magazine (here no hand would come).
+    gun->animSpeed = speed;
+    gun->anim->speed = 0;
+    gun->OnDead();
+    pools->DespawnObject(gun->GetNode());
+    Run(0.1f);
+    auto* gunAgain = Spawn<WeaponGun>("Weapon_GLOCK_17");
+    ASSERT_EQ(gunAgain, gun);
+    EXPECT_EQ(gunAgain->anim->speed, speed);
+}
+
 }  // namespace ll::test

@@ -21,6 +21,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/data/ConfigAssets.h"
 #include "game/data/WeaponAsset.h"
+#include "game/enemy/body/BloodSplash.h"
 #include "game/enemy/body/ZombieBody.h"
 #include "game/enemy/zombie/AnimationKey.h"
 #include "game/enemy/zombie/Vomit.h"
@@ -73,7 +74,10 @@ inline void RegisterEffectTemplates() {
         reg.Register(name, [name](Scene& s) {
             Node* n = s.CreateNode(name);
             n->SetActive(false);
-            n->AddComponent<PoolElement>();
+            if (std::string(name) == "zt_blood_hit")
+                n->AddComponent<BloodSplash>();
+            else
+                n->AddComponent<PoolElement>();
             return n;
         });
     reg.Register("zt_vomit", [](Scene& s) {

@@ -6,6 +6,7 @@ TEST_F(ZombieTest, FollowPlayerWalksLeftOnTheLaneAndChasesOnlyWhenCloseAndOffThe
     struct Case {
         float laneOffset, distance;
         bool chases;
+        float side = 1;  // -1: the zombie is past the player, on its left
     };
     const Case cases[] = {
         {0.2f, 5, false},     // exactly on the lane tolerance
@@ -13,11 +14,16 @@ TEST_F(ZombieTest, FollowPlayerWalksLeftOnTheLaneAndChasesOnlyWhenCloseAndOffThe
         {0.21f, 10, false},   // off the lane at the chase radius
         {-3, 6, true},        // below the player
         {3, 15, false},       // far off and far away
+        // Past the player every zombie turns back to it.
+        {0, 0.5f, true, -1},
+        {0.2f, 5, true, -1},
+        {3, 15, true, -1},
     };
     Rig r = Build(Kind::Human, {12, 0});
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "offset " << c.laneOffset << " distance " << c.distance);
-        Vec2 at{std::sqrt(c.distance * c.distance - c.laneOffset * c.laneOffset), c.laneOffset};
+        SCOPED_TRACE(testing::Message()
+                     << "offset " << c.laneOffset << " distance " << c.distance << " side " << c.side);
+        Vec2 at{c.side * std::sqrt(c.distance * c.distance - c.laneOffset * c.laneOffset), c.laneOffset};
         r.root->SetPosition(at);
         r.move->FollowPlayer();
         Vec2 want = c.chases ? (Vec2{} - at).Normalized() : Vec2::Left();
@@ -96,6 +102,42 @@ TEST_F(ZombieTest, WalkingFollowsDirAndStopsWhileKnockedBack) {
     r.zombie->OnKnockBackDone();
     Run(0.5f);
     EXPECT_LT(r.root->position().x, x1 - 0.1f);
+}
+
+// A dog shot mid-bite used to walk on left once the push ended, through the
+// player and off the road, so its wave never ended.
+TEST_F(ZombieTest, ADogPushedMidBiteWaitsForTheBiteToEndThenComesBack) {
+    Rig r = Build(Kind::Dog, {0.5f, 0});
+    Frame();
+    ASSERT_TRUE(r.zombie->isAttackAble);
+    r.zombie->ForceBack(100);
+    Run(0.6f);
+    ASSERT_FALSE(r.zombie->isForceBack);
+    EXPECT_EQ(r.move->dir, Vec2(0, 0)) << "still biting: the push end does not start a walk";
+    float x = r.root->position().x;
+    Run(0.5f);
+    EXPECT_NEAR(r.root->position().x, x, 1e-3f);
+
+    Raise(r, "OnAttackDone");
+    Run(1.2f);
+    EXPECT_LT(r.root->position().x, x) << "back at the player after the attack rate";
+    Run(3);
+    EXPECT_TRUE(r.zombie->isAttackAble);
+    EXPECT_GT(r.root->position().x, -ZombieAttack::attackRange);
+}
+
+TEST_F(ZombieTest, AZombieLeftBehindThePlayerWalksBackToIt) {
+    for (Kind kind : {Kind::Dog, Kind::Human}) {
+        SCOPED_TRACE(kind == Kind::Dog ? "dog" : "human");
+        Rig r = Build(kind, {-4, 0.1f});
+        EXPECT_EQ(r.move->dir.x, -r.move->moveSpeed) << "a fresh zombie heads left";
+        Run(0.1f);
+        EXPECT_GT(r.move->dir.x, 0) << "the attack's approach turns it round";
+        Run(6);
+        EXPECT_TRUE(r.zombie->isAttackAble);
+        EXPECT_NEAR(r.root->position().y, 0, 0.2f);
+        r.root->SetActive(false);
+    }
 }
 
 TEST_F(ZombieTest, ASecondForceBackRestartsTheWindowAndOnlyOneEndFollows) {

@@ -111,6 +111,10 @@ void Animator::ResetMachine() {
         for (auto& b : bindings_[current_]) b.lastKey = -1;
 }
 
+void Animator::ResetState() {
+    ResetMachine();
+}
+
 void Animator::OnDisable() {
     // Still enabled here means the node went inactive rather than this component.
     if (!keepStateOnDisable && enabled()) ResetMachine();

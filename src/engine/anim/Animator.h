@@ -30,6 +30,10 @@ class Animator : public Component, private AnimationSystem::Watcher {
     void SetController(std::shared_ptr<const AnimatorController> controller);
     const AnimatorController* controller() const { return controller_.get(); }
     void Rebind();
+    // Back to the entry state with default parameters and no queued trigger, as
+    // a pooled object's new life wants even when the animator was switched off
+    // (and so not reset) when its node went back to the pool.
+    void ResetState();
 
     void SetFloat(std::string_view name, float value);
     void SetInt(std::string_view name, int value);

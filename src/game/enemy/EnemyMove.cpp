@@ -42,7 +42,10 @@ void EnemyMove::FollowPlayer() {
     Vec2 from = eControl->node().position();
     Vec2 to = player->node().position();
     float distance = Vec2::Distance(from, to);
-    if (std::abs(to.y - from.y) > offset && distance < minDistance)
+    // An enemy pushed or walked past the player turns back to it, whatever its
+    // lane and distance: walking on left would take it off the road for good.
+    bool pastPlayer = from.x < to.x;
+    if (pastPlayer || (std::abs(to.y - from.y) > offset && distance < minDistance))
         SetDir(distance <= 1e-5f ? Vec2{} : (to - from) / distance);
     else
         SetDir(Vec2::Left());

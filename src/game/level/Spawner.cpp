@@ -132,8 +132,10 @@ Routine Spawner::SpawnWaveRoutine(const WaveConfig* wave) {
         if (!IsBossKind(entry.type)) SpawnEnemy(entry, rate);
     }
     co_await WaitUntil{[this] { return !scene().routines().IsRunning(spawnBossRoutine); }};
-    // The end of spawning does not end the wave; the next death checks.
     isSpawning = false;
+    // The last zombie may have died while the list still waited out a
+    // trailing delay: no death is left to notice the wave's end.
+    if (CheckWaveComplete()) OnWaveComplete();
 }
 
 Routine Spawner::SpawnBossRoutine(const WaveConfig* wave) {

@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/enemy/ZombieLayers.h"
+#include "game/enemy/body/BloodSplash.h"
 #include "game/enemy/body/FakeCalf.h"
 #include "game/enemy/body/FakeHand.h"
 #include "game/enemy/body/RandomBlood.h"
@@ -65,10 +66,10 @@ ParticleSystem* Spray(Scene& scene, Node* parent, const char* name, Color a, Col
     return ps;
 }
 
-// Returned by the code that spawned it (after 0.35 to 0.5 s).
+// Gives way to a decal 0.1 to 0.5 s after it is spawned.
 Node* BuildBloodHit(Scene& scene) {
     Node* root = Root(scene, "Blood_Hit");
-    root->AddComponent<PoolElement>();
+    root->AddComponent<BloodSplash>();
     Art(scene, root, "Splash", "blood_splash_1", "Effects", 5)->GetNode()->SetLocalScale({0.7f, 0.7f});
     Spray(scene, root, "Spray", BLOOD_DARK, BLOOD_FRESH, 18, {1.5f, 3.5f}, {0.05f, 0.12f}, 80);
     return root;
@@ -87,10 +88,10 @@ Node* BuildBloodDecal(Scene& scene) {
     return root;
 }
 
-// Returned after 0.7 s by the head that burst.
+// Gives way to the burst head's decal after 0.7 s.
 Node* BuildBloodExplosion(Scene& scene) {
     Node* root = Root(scene, "Blood_Explosion");
-    root->AddComponent<PoolElement>();
+    root->AddComponent<BloodSplash>();
     Art(scene, root, "Burst", "blood_burst", "Effects", 5);
     Spray(scene, root, "Spray", BLOOD_DARK, BLOOD_FRESH, 60, {2.5f, 6.0f}, {0.07f, 0.2f}, 360);
     auto* chunks =

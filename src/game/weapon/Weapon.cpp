@@ -9,6 +9,9 @@ namespace ll {
 
 void Weapon::OnInit(const WeaponConfig& config) {
     weaponConfig = config.Clone();
+    // A weapon that went back to its pool with its animator switched off (a
+    // melee weapon at the player's death) would keep that life's state and triggers.
+    if (anim) anim->ResetState();
 }
 
 void Weapon::SetHand(Node* leftHand, Node* rightHand, float /*changeSpeed*/) {

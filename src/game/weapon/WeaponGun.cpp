@@ -57,7 +57,9 @@ void WeaponGun::OnInit(const WeaponConfig& config) {
     isReload = false;
     ClearHitList();
     SetBulletCount(MaxBullet());
-    if (anim) animSpeed = anim->speed;
+    // A gun that died mid-reload went back to its pool with its animator frozen
+    // for the magazine; animSpeed still holds the speed from before the freeze.
+    if (anim) anim->speed = animSpeed;
 }
 
 void WeaponGun::UpdateHud() {

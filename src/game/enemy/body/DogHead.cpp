@@ -7,8 +7,8 @@
 #include "engine/physics/Joint2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/tween/Tween.h"
 #include "game/data/WeaponAsset.h"
+#include "game/enemy/body/BloodSplash.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/framework/AudioManager.h"
 #include "game/framework/PoolManager.h"
@@ -26,6 +26,11 @@ void DogHead::SetUp(Zombie* owner) {
     ZombieBody::SetUp(owner);
     hideList.clear();
     showList.clear();
+    // The head's own sprite sits on the part node, not on a child.
+    if (bodyRender) {
+        hideList.push_back(bodyRender);
+        showList.push_back(bodyRender);
+    }
     Node& n = node();
     for (size_t i = 0; i < n.childCount(); ++i) {
         Node* c = n.child(i);
@@ -48,15 +53,9 @@ void DogHead::ExplosionHead() {
     for (SpriteRenderer* sr : hideList)
         if (sr) sr->SetEnabled(false);
     Node* burst = SpawnEffect(static_cast<int32_t>(PoolType::Blood_Explosion), node().position());
-    if (!burst) return;
     // This decal is not started: it keeps its last sprites and stays.
-    Tween::DelayedCall(0.7f,
-                       [this, burst] {
-                           if (burst->activeInHierarchy()) PoolManager::Instance()->DespawnObject(burst);
-                           SpawnDecal((control ? control->node() : node()).position(), 0);
-                       })
-        .SetUpdate(UpdateType::Real)
-        .SetLink(GetNode());
+    if (BloodSplash* s = BloodSplash::Of(burst))
+        s->ReplaceByDecal(0.7f, control ? control->GetNode() : GetNode(), 0, 0);
 }
 
 void DogHead::ResetBody() {

@@ -8,10 +8,10 @@
 #include "engine/physics/Joint2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/tween/Tween.h"
 #include "game/bomb/Bomb.h"
 #include "game/data/SaveKey.h"
 #include "game/data/WeaponAsset.h"
+#include "game/enemy/body/BloodSplash.h"
 #include "game/enemy/body/RandomBlood.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/enemy/zombie/ZombieHealth.h"
@@ -149,15 +149,9 @@ void ZombieBody::SetPhysicsLayer(Node& n, Collider2D* collider, const char* laye
 void ZombieBody::CreateBlood() {
     if (bloodRender) bloodRender->SetEnabled(true);
     Node* splash = SpawnEffect(static_cast<int32_t>(PoolType::Blood_Hit), node().position());
-    if (!splash) return;
     // The splash plays in real time, then a decal stays under the zombie.
-    Tween::DelayedCall(0.5f,
-                       [this, splash] {
-                           if (splash->activeInHierarchy()) PoolManager::Instance()->DespawnObject(splash);
-                           SpawnDecal((control ? control->node() : node()).position(), 30);
-                       })
-        .SetUpdate(UpdateType::Real)
-        .SetLink(GetNode());
+    if (BloodSplash* s = BloodSplash::Of(splash))
+        s->ReplaceByDecal(0.5f, control ? control->GetNode() : GetNode(), 0, 30);
 }
 
 void ZombieBody::SetBodyColor(Color c) {

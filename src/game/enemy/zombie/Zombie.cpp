@@ -16,6 +16,9 @@
 namespace ll {
 
 void Zombie::OnInits() {
+    // Switched off at death, the animator kept the last life's state, flags and
+    // triggers; reset first, so the set-up below writes into the fresh machine.
+    if (anim) anim->ResetState();
     Enemy::OnInits();
     if (anim) anim->SetEnabled(true);
     isKnockBack = false;
@@ -54,6 +57,9 @@ void Zombie::SetRate(float rate) {
 void Zombie::OnKnockBackDone() {
     isKnockBack = false;
     ClearVelocity();
+    // A push that ends mid-bite leaves the walk to the attack's own end;
+    // walking now would carry the biting dog through the player.
+    if (isAttackAble) return;
     if (auto* move = GetCom<EnemyMove>()) move->FollowPlayer();
 }
 

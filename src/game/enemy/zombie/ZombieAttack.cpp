@@ -7,7 +7,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/tween/Tween.h"
 #include "game/enemy/EnemyMove.h"
-#include "game/enemy/body/RandomBlood.h"
+#include "game/enemy/body/BloodSplash.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/enemy/zombie/ZombieHuman.h"
 #include "game/framework/AudioManager.h"
@@ -24,12 +24,6 @@ namespace {
 Node* EffectRoot() {
     GameManager* gm = GameManager::Instance();
     return gm && gm->spawner ? gm->spawner->effectTf : nullptr;
-}
-
-Vec2 RandomInsideCircle(float radius) {
-    float angle = Random::Range(0.0f, 2 * PI);
-    float r = radius * std::sqrt(Random::Value());
-    return {r * std::cos(angle), r * std::sin(angle)};
 }
 
 }  // namespace
@@ -120,24 +114,7 @@ void ZombieAttack::SpawnBloodHit(Vec2 point, float delay, Node* decalAt, bool sc
     PoolManager* pools = PoolManager::Instance();
     if (!pools || !decalAt) return;
     Node* hit = pools->SpawnObject(PoolType::Blood_Hit, point, 0, EffectRoot());
-    // Two pointers each: the callback keeps them inline instead of on the heap.
-    TweenCallback replace;
-    if (scatter)
-        replace = [hit, decalAt] { ReplaceByDecal<true>(hit, decalAt); };
-    else
-        replace = [hit, decalAt] { ReplaceByDecal<false>(hit, decalAt); };
-    Tween::DelayedCall(delay, std::move(replace), &scene()).SetUpdate(UpdateType::Real).SetLink(GetNode());
-}
-
-template <bool Scatter>
-void ZombieAttack::ReplaceByDecal(Node* hit, Node* decalAt) {
-    if (!PoolManager::HasInstance()) return;
-    PoolManager* pools = PoolManager::Instance();
-    pools->DespawnObject(hit);
-    Vec2 at = decalAt->position();
-    if constexpr (Scatter) at += RandomInsideCircle(1);
-    if (Node* blood = pools->SpawnObject(PoolType::Blood, at, 0, EffectRoot()))
-        if (auto* rb = blood->GetComponent<RandomBlood>()) rb->OnInits(30.0f);
+    if (BloodSplash* s = BloodSplash::Of(hit)) s->ReplaceByDecal(delay, decalAt, scatter ? 1.0f : 0.0f, 30);
 }
 
 void ZombieHumanAttack::OnInits(Enemy* control) {

@@ -50,8 +50,6 @@ class ZombieAttack : public ZombieComponent {
     // 30 s blood decal at `decalAt`'s position at that moment, anywhere within
     // 1 unit of it when `scatter`.
     void SpawnBloodHit(Vec2 point, float delay, Node* decalAt, bool scatter);
-    template <bool Scatter>
-    static void ReplaceByDecal(Node* hit, Node* decalAt);
     TweenHandle attackTween;
 };
 

@@ -37,6 +37,10 @@ void ZombieHealth::OnClear() {
     KillSettle();
 }
 
+void ZombieHealth::OnDisable() {
+    KillSettle();
+}
+
 void ZombieHealth::SetHpRate(float rate) {
     currentHp = zControl ? zControl->GetConfig().hp * rate : 0;
 }

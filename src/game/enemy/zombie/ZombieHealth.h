@@ -34,6 +34,8 @@ class ZombieHealth : public ZombieComponent {
     void OnUpdate(float dt) override;
     void OnLateUpdate(float dt) override;
     void OnClear() override;
+    // Back in its pool: the corpse's settle and freeze must not reach the next life.
+    void OnDisable() override;
 
     void SetHpRate(float rate);
     // A weapon hit on a part: starts the rest clock.

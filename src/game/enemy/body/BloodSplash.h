@@ -1,0 +1,31 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/framework/PoolManager.h"
+
+namespace ll {
+
+// A pooled blood splash (a hit or a head burst) that gives way to a decal. The
+// timer is the splash's own and ends when the splash goes back to its pool, so
+// a splash swept off the road by a level clear leaves no decal in the next
+// level, and a later user of the same splash is never touched by it.
+class BloodSplash : public PoolElement {
+  public:
+    // After `delay` seconds of real time: a decal at `decalAt`'s position of
+    // that moment (anywhere within `scatter` of it), living `decalLife`
+    // seconds (0: until it is returned), and the splash goes back.
+    void ReplaceByDecal(float delay, Node* decalAt, float scatter, float decalLife);
+    // The splash's own component, added the first time a template lacks it.
+    static BloodSplash* Of(Node* splash);
+
+    void OnDisable() override;
+
+  private:
+    void Replace();
+    TweenHandle tween_;
+    Node* decalAt_ = nullptr;
+    float scatter_ = 0;
+    float decalLife_ = 0;
+};
+
+}  // namespace ll
