@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/ads/AdsManager.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/bomb/RocketController.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
 #include "game/data/SaveKey.h"
@@ -129,7 +130,7 @@ void GameManager::OnStartLevel() {
     isEndGame = false;
     SetAudioDead(false);
     if (player) player->StartLevel();
-    if (itemManager) itemManager->ClearItem();
+    ClearLevel();
     if (spawner) spawner->SpawnLevel(level);
     if (CameraFollow* f = MainFollower()) f->ForceUpdate();
     if (auto* ui = UIManager::Instance())
@@ -252,9 +253,17 @@ void GameManager::OnBackGame() {
         player->StartLevel();
         player->isActive = false;
     }
+    ClearLevel();
+    if (auto* ui = UIManager::Instance()) ui->ShowScreen<ScreenHome>();
+}
+
+void GameManager::ClearLevel() {
+    // The salvos first: a running one would drop its next rocket into the cleared level.
+    droppers_.clear();
+    scene().FindObjectsOfType(droppers_, true);
+    for (BombDropper* d : droppers_) d->Clear();
     if (spawner) spawner->ClearlAll();
     if (itemManager) itemManager->ClearItem();
-    if (auto* ui = UIManager::Instance()) ui->ShowScreen<ScreenHome>();
 }
 
 void GameManager::SetTimeScale(float time) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "game/data/GameTypes.h"
@@ -20,6 +21,7 @@ class Enemy;
 class Zombie;
 class BossBase;
 class Image;
+class BombDropper;
 
 // Owns the level run: starts a level, hears every death, runs the win and
 // loss sequences with their real-time delays, leaves for home, pauses.
@@ -70,6 +72,13 @@ class GameManager : public MonoSingleton<GameManager> {
     void BackGame();
     void OnBackGame();
     void SetTimeScale(float time);
+    // Returns everything the level spawned and stops what would spawn more, so
+    // the next level or the home screen starts empty: every air-strike salvo
+    // (routine, pending clean-up, the rockets in the air), then the spawner's
+    // zombies, bosses and corpses with their timers, everything under its
+    // projectile and effect containers (bombs, rockets, globs, fire walls,
+    // blasts, craters, sparks, shells, blood), and the field items.
+    void ClearLevel();
 
   protected:
     Player* player = nullptr;
@@ -84,6 +93,7 @@ class GameManager : public MonoSingleton<GameManager> {
 
     WeaponType weaponType = WeaponType::None;
     int currentLevel = 0;
+    std::vector<BombDropper*> droppers_;  // ClearLevel's look-up, kept between levels
 };
 
 }  // namespace ll
