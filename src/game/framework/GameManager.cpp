@@ -130,6 +130,7 @@ void GameManager::OnStartLevel() {
     isEndGame = false;
     SetAudioDead(false);
     if (player) player->StartLevel();
+    if (itemManager) itemManager->ClearItem();
     ClearLevel();
     if (spawner) spawner->SpawnLevel(level);
     if (CameraFollow* f = MainFollower()) f->ForceUpdate();
@@ -254,16 +255,8 @@ void GameManager::OnBackGame() {
         player->isActive = false;
     }
     ClearLevel();
-    if (auto* ui = UIManager::Instance()) ui->ShowScreen<ScreenHome>();
-}
-
-void GameManager::ClearLevel() {
-    // The salvos first: a running one would drop its next rocket into the cleared level.
-    droppers_.clear();
-    scene().FindObjectsOfType(droppers_, true);
-    for (BombDropper* d : droppers_) d->Clear();
-    if (spawner) spawner->ClearlAll();
     if (itemManager) itemManager->ClearItem();
+    if (auto* ui = UIManager::Instance()) ui->ShowScreen<ScreenHome>();
 }
 
 void GameManager::SetTimeScale(float time) {
@@ -280,6 +273,14 @@ void GameManager::StartTutorial() {
 void GameManager::StartTest() {
     if (player) player->StartLevel();
     if (spawner) spawner->StartTest();
+}
+
+void GameManager::ClearLevel() {
+    // The salvos first: a running one would drop its next rocket into the cleared level.
+    droppers_.clear();
+    scene().FindObjectsOfType(droppers_, true);
+    for (BombDropper* d : droppers_) d->Clear();
+    if (spawner) spawner->ClearlAll();
 }
 
 }  // namespace ll

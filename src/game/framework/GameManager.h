@@ -72,12 +72,12 @@ class GameManager : public MonoSingleton<GameManager> {
     void BackGame();
     void OnBackGame();
     void SetTimeScale(float time);
-    // Returns everything the level spawned and stops what would spawn more, so
-    // the next level or the home screen starts empty: every air-strike salvo
-    // (routine, pending clean-up, the rockets in the air), then the spawner's
-    // zombies, bosses and corpses with their timers, everything under its
-    // projectile and effect containers (bombs, rockets, globs, fire walls,
-    // blasts, craters, sparks, shells, blood), and the field items.
+    // Returns everything the level's fight spawned and stops what would spawn
+    // more: every air-strike salvo (routine, pending clean-up, the rockets in
+    // the air), then the spawner's zombies, bosses and corpses with their
+    // timers, and everything under its projectile and effect containers
+    // (bombs, rockets, globs, fire walls, blasts, craters, sparks, shells,
+    // blood). The field items are the item manager's (ClearItem).
     void ClearLevel();
 
   protected:
@@ -91,9 +91,9 @@ class GameManager : public MonoSingleton<GameManager> {
     void RemoveWpTest();
     void OnEnemyDead(Enemy* e);
 
+    std::vector<BombDropper*> droppers_;  // ClearLevel's look-up, kept between levels
     WeaponType weaponType = WeaponType::None;
     int currentLevel = 0;
-    std::vector<BombDropper*> droppers_;  // ClearLevel's look-up, kept between levels
 };
 
 }  // namespace ll
