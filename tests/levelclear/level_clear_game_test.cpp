@@ -25,6 +25,7 @@
 #include "engine/tween/Tween.h"
 #include "game/bomb/RocketController.h"
 #include "game/bomb/WeaponThrow.h"
+#include "game/enemy/body/HumanCalf.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/enemy/zombie/ZombieVomitAttack.h"
 #include "game/framework/GameManager.h"
@@ -148,6 +149,14 @@ class LevelClearGame : public ::testing::Test {
         auto* vomit = z ? z->GetCom<ZombieVomitAttack>() : nullptr;
         EXPECT_NE(vomit, nullptr);
         if (vomit) vomit->Vomit();
+        // It loses a forearm, which flies off as a prop of the level.
+        std::vector<HumanForearm*> arms;
+        if (zNode) zNode->GetComponentsInChildren(arms);
+        EXPECT_FALSE(arms.empty());
+        if (!arms.empty()) {
+            arms[0]->currentForce = 1e6f;
+            arms[0]->BreakBody({1, 0});
+        }
 
         // The air strike, and a bomb thrown with its fuse burning.
         if (auto* ability = p->GetCom<PlayerAbility>()) ability->ActiveAbility(AbilityType::Rocket);
@@ -172,6 +181,7 @@ class LevelClearGame : public ::testing::Test {
         };
         under(sp->bulletTf, "in the projectile container");
         under(sp->effectTf, "in the effect container");
+        under(sp->enemyBodyTf, "torn off");
         return out;
     }
 
@@ -207,8 +217,8 @@ class LevelClearGame : public ::testing::Test {
         for (int f = 0; f <= frames; ++f) {
             std::vector<Node*> left = Leftovers();
             if (!left.empty()) {
-                ADD_FAILURE() << f << " frames on: " << Describe(left) << " dead " << player()->isDead
-                              << " endgame " << gm->isEndGame;
+                ADD_FAILURE() << f << " frames on: " << Describe(left) << "(player dead: " << player()->isDead
+                              << ", level ended: " << gm->isEndGame << ")";
                 return;
             }
             if (f < frames) scene->Frame(FRAME);
