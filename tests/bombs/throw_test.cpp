@@ -118,6 +118,43 @@ TEST_F(BombTest, ThrowIsRefusedDuringAReloadAndAbortedByALevelStart) {
     EXPECT_EQ(r.launcher->stage(), WeaponThrow::Stage::Idle) << "the rest of the throw never runs";
 }
 
+// However a throw ends when the level is left, the range marker is back on
+// the player and hidden: a bomb in the air that goes back to its pool unexploded,
+// or a throw cut short while the hand is still on its way.
+TEST_F(BombTest, LeavingALevelMidThrowLeavesNoRangeMarkerBehind) {
+    struct Case {
+        const char* name;
+        WeaponThrow::Stage until;
+        bool despawnBomb;  // the level clear takes the bomb before the launcher's level start
+    };
+    const Case cases[] = {
+        {"bomb in the air", WeaponThrow::Stage::Releasing, true},
+        {"hand on its way to the belt", WeaponThrow::Stage::Reaching, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThrowRig r = BuildPlayer();
+        r.launcher->ThrowBomb();
+        RunUntil(*scene, [&] { return r.launcher->stage() == c.until; });
+        ASSERT_TRUE(r.player->objRange->activeSelf());
+        if (c.despawnBomb) {
+            ASSERT_NE(r.player->objRange->parent(), r.player->GetNode()) << "it stays where the throw aimed";
+            Node* bombNode = container->child(container->childCount() - 1);
+            ASSERT_NE(bombNode->GetComponent<Bomb>(), nullptr);
+            pools->DespawnObject(bombNode);
+            EXPECT_FALSE(r.player->isThorw);
+            EXPECT_EQ(r.player->objRange->parent(), r.player->GetNode());
+            EXPECT_FALSE(r.player->objRange->activeSelf());
+        }
+        r.launcher->OnStart();
+        EXPECT_FALSE(r.player->isThorw);
+        EXPECT_EQ(r.player->objRange->parent(), r.player->GetNode());
+        EXPECT_FALSE(r.player->objRange->activeSelf());
+        Run(5);
+        EXPECT_FALSE(r.player->objRange->activeSelf()) << "no later fuse or hand brings it back";
+    }
+}
+
 TEST_F(BombTest, FuseBurnsInRealTimeWhileTheEffectsWaitForTheGame) {
     ThrowRig r = BuildPlayer();
     r.launcher->ThrowBomb();

@@ -5,6 +5,7 @@
 
 #include "FlowFixture.h"
 #include "engine/core/Random.h"
+#include "engine/tween/Tween.h"
 #include "game/framework/PoolPolling.h"
 
 using namespace ll;
@@ -183,6 +184,34 @@ TEST_F(PoolTest, DespawnSelfReturnsAtOnceOrAfterRealTime) {
         EXPECT_EQ(n->parent(), PoolNode());
         EXPECT_FALSE(pm->poolDestroy->IsSpawned(n));
     }
+}
+
+// A pooled object's tweens end with its life: a glob frozen in flight by the
+// pause must not land in the level its instance is taken into next.
+TEST_F(PoolTest, ReturningAnInstanceEndsTheTweensThatMoveItOrAreLinkedToIt) {
+    Node* glob = pm->SpawnObject(std::string("gf_crate"), {0, 0}, 0);
+    Node* part = scene->CreateNode("part", glob);
+    Node* bystander = scene->CreateNode("bystander");
+    int arrived = 0, partTimer = 0, bystanderTimer = 0;
+    Tween::Jump(glob, {4, 0}, 2, 1, 1).OnComplete([&] { ++arrived; });
+    Tween::Rotate(part, 180, 0.5f).SetLoops(-1);
+    Tween::DelayedCall(0.5f, [&] { ++partTimer; }).SetUpdate(UpdateType::Real).SetLink(part);
+    Tween::DelayedCall(0.5f, [&] { ++bystanderTimer; }).SetLink(bystander);
+    Run(0.2f);
+    const Vec2 left = glob->position();
+    pm->DespawnObject(glob);
+    Run(2);
+    EXPECT_EQ(arrived, 0);
+    EXPECT_EQ(partTimer, 0);
+    EXPECT_EQ(bystanderTimer, 1) << "only the returned instance's tweens end";
+    EXPECT_EQ(pm->SpawnObject(std::string("gf_crate"), {0, 0}, 0), glob);
+    glob->SetPosition(left);
+    const float spin = part->localRotation();
+    Run(1);
+    EXPECT_FLOAT_EQ(glob->position().x, left.x) << "its new life starts without the old flight";
+    EXPECT_FLOAT_EQ(glob->position().y, left.y);
+    EXPECT_FLOAT_EQ(part->localRotation(), spin);
+    EXPECT_EQ(arrived, 0);
 }
 
 TEST_F(PoolTest, DespawnSelfOfAnUnpooledElementDestroysIt) {

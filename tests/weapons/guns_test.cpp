@@ -278,25 +278,30 @@ TEST_F(GunTest, FlashOfAGunPutAwayHidesInRealTimeEvenWhilePaused) {
     EXPECT_FALSE(gun->bulletFire->activeSelf());
 }
 
-TEST_F(GunTest, SparksReturnStrictlyAfterTheirLifeOnlyWhileCurrent) {
+// Each spark returns itself after its life of game time: the gun need not be
+// in hand (put away, its player dead or the level left), and a pause holds it.
+TEST_F(GunTest, SparksReturnAfterTheirLifeOfGameTimeWithoutTheGun) {
     auto* gun = MakeGun<WeaponGun>(0, 10);
     Target({3, 0});
-    Time::time = 0;
+    auto run = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 100)); ++i) scene->Frame(0.01f);
+    };
     gun->OnFire();
-    Time::time = 0.1f;
+    run(0.1f);
     gun->OnFire();
     ASSERT_EQ(LiveSparks(), 2);
-    Time::time = WeaponGun::HIT_LIFE;
-    gun->OnUpdate(0);
-    EXPECT_EQ(LiveSparks(), 2) << "exactly 0.2 s old stays";
-    Time::time = 0.25f;
-    gun->OnUpdate(0);
-    EXPECT_EQ(LiveSparks(), 1);
-    Time::time = 5;
-    EXPECT_EQ(LiveSparks(), 1) << "only OnUpdate of the current gun clears";
-    gun->OnUpdate(0);
+    run(0.08f);
+    EXPECT_EQ(LiveSparks(), 2);
+    run(0.04f);
+    EXPECT_EQ(LiveSparks(), 1) << "the first is 0.22 s old; the gun never updated";
+    Time::timeScale = 0;
+    run(1);
+    EXPECT_EQ(LiveSparks(), 1) << "a pause holds the second";
+    Time::timeScale = 1;
+    run(0.1f);
     EXPECT_EQ(LiveSparks(), 0);
-    EXPECT_TRUE(gun->hitTimeList.empty());
+    gun->OnUpdate(0);
+    EXPECT_TRUE(gun->hitList.empty() && gun->hitTimeList.empty()) << "the gun forgets them";
 }
 
 TEST_F(GunTest, ShellsEjectWithTheirOwnForceAndReturnInRealTime) {

@@ -792,11 +792,22 @@ void TweenSystem::CompleteSlot(uint32_t slot) {
 }
 
 void TweenSystem::OnNodeDestroyed(Node* node) {
+    KillUnder(node);
+}
+
+int TweenSystem::KillUnder(const Node* node) {
+    if (!node) return 0;
     const bool leaf = node->childCount() == 0;
+    int count = 0;
     for (uint32_t s = 0; s < slotCount_; ++s) {
         Node* n = nodes_[s];
-        if (n && (n == node || (!leaf && n->IsChildOf(node)))) KillSlot(RootOf(s));
+        if (!n || !(n == node || (!leaf && n->IsChildOf(node)))) continue;
+        uint32_t root = RootOf(s);
+        if (R(root).state != State::Alive) continue;
+        KillSlot(root);
+        ++count;
     }
+    return count;
 }
 
 int TweenSystem::Kill(const void* target, bool complete) {

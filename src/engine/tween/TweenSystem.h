@@ -134,6 +134,10 @@ class TweenSystem : public SceneSystem {
     // moves it. Returns how many were stopped.
     int Kill(const void* target, bool complete = false);
     void KillAll(bool complete = false);
+    // Kills every tween that moves `node` or a node below it, or is linked to
+    // one (SetLink); what a pooled object's return to its pool ends. Returns
+    // how many were stopped.
+    int KillUnder(const Node* node);
     bool IsTweening(const void* target) const;
     // Running top-level tweens and sequences.
     int ActiveCount() const;

@@ -33,6 +33,7 @@ Vec2 RandomInCircle(float radius) {
 
 void Bomb::OnEnable() {
     exploded_ = false;
+    fuseLit_ = false;
     if (sprite) sprite->SetEnabled(true);
     if (hitbox) hitbox->SetEnabled(false);
 }
@@ -41,6 +42,12 @@ void Bomb::OnDisable() {
     dropTween_.Kill();
     fuseTween_.Kill();
     despawnTween_.Kill();
+}
+
+void Bomb::OnDespawned() {
+    if (!fuseLit_ || exploded_) return;
+    fuseLit_ = false;
+    if (Player* player = bomb::CurrentPlayer()) player->SetThrow(false);
 }
 
 void Bomb::Explosion() {
@@ -83,21 +90,11 @@ void Bomb::StopDrop() {
 
 void Bomb::StartFuse(float seconds) {
     fuseTween_.Kill();
+    fuseLit_ = true;
     fuseTween_ = Tween::DelayedCall(
                      seconds, [this] { Explosion(); }, &scene())
                      .SetUpdate(UpdateType::Real)
                      .SetLink(GetNode());
-}
-
-void EffectLife::Begin(float seconds) {
-    life_.Kill();
-    life_ = Tween::DelayedCall(
-                seconds, [this] { bomb::Despawn(GetNode()); }, &scene())
-                .SetLink(GetNode());
-}
-
-void EffectLife::OnDisable() {
-    life_.Kill();
 }
 
 // ---- Explosion ------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Pool.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/data/WeaponAsset.h"
 
@@ -19,7 +20,7 @@ class SpriteRenderer;
 // that it touches take `weaponConfig` and a push of `forceStr` away from the
 // bomb (the parts do that themselves). There is no fall-off with distance; the
 // blast area is the hit box's shape.
-class Bomb : public Component {
+class Bomb : public Component, public IPoolable {
   public:
     WeaponConfig weaponConfig;
     float forceStr = 200;
@@ -35,6 +36,9 @@ class Bomb : public Component {
     // (Re)spawned: sprite shown, blast off.
     void OnEnable() override;
     void OnDisable() override;
+    // Back to its pool with the fuse still burning (a level clear): the
+    // throw-range marker goes back to the player, as the blast would have done.
+    void OnDespawned() override;
 
     // Blast on for 0.1 s of game time, effect and crater left behind, the
     // throw-range marker reset, the explosion sound.
@@ -54,17 +58,7 @@ class Bomb : public Component {
     TweenHandle fuseTween_;
     TweenHandle despawnTween_;
     bool exploded_ = false;
-};
-
-// On a pooled effect that its spawner gives a life in game time (the blast's
-// effect and crater): back to the pool when it ends, unless it went back first.
-class EffectLife : public Component {
-  public:
-    void Begin(float seconds);
-    void OnDisable() override;
-
-  private:
-    TweenHandle life_;
+    bool fuseLit_ = false;
 };
 
 // The explosion effect: its light flashes for 0.25 s of game time, and the

@@ -33,10 +33,7 @@ void Despawn(Node* node) {
 }
 
 void DespawnAfterGameTime(Node* effect, float seconds) {
-    if (!effect) return;
-    EffectLife* life = effect->GetComponent<EffectLife>();
-    if (!life) life = effect->AddComponent<EffectLife>();
-    life->Begin(seconds);
+    EffectLife::Start(effect, seconds);
 }
 
 }  // namespace ll::bomb

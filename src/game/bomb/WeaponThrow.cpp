@@ -45,6 +45,8 @@ void WeaponThrow::OnStart() {
         bomb::Despawn(weapon);
         weapon = nullptr;
     }
+    // A throw cut short by the level's end leaves no marker behind.
+    if (Player* player = playerWeapon ? playerWeapon->control : nullptr) player->SetThrow(false);
 }
 
 void WeaponThrow::OnDisable() {

@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/ads/AdsManager.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/bomb/RocketController.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
 #include "game/data/SaveKey.h"
@@ -165,6 +166,7 @@ void GameManager::OnStartLevel() {
     SetAudioDead(false);
     if (player) player->StartLevel();
     if (itemManager) itemManager->ClearItem();
+    ClearLevel();
     if (spawner) spawner->SpawnLevel(level);
     if (CameraFollow* f = MainFollower()) f->ForceUpdate();
     if (auto* ui = UIManager::Instance())
@@ -305,7 +307,7 @@ void GameManager::OnBackGame() {
         player->StartLevel();
         player->isActive = false;
     }
-    if (spawner) spawner->ClearlAll();
+    ClearLevel();
     if (itemManager) itemManager->ClearItem();
     ResetHud(true);
     if (auto* ui = UIManager::Instance()) {
@@ -332,6 +334,14 @@ void GameManager::StartTest() {
     BeginRun();
     if (player) player->StartLevel();
     if (spawner) spawner->StartTest();
+}
+
+void GameManager::ClearLevel() {
+    // The salvos first: a running one would drop its next rocket into the cleared level.
+    droppers_.clear();
+    scene().FindObjectsOfType(droppers_, true);
+    for (BombDropper* d : droppers_) d->Clear();
+    if (spawner) spawner->ClearlAll();
 }
 
 }  // namespace ll

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "game/data/GameTypes.h"
@@ -20,6 +21,7 @@ class Enemy;
 class Zombie;
 class BossBase;
 class Image;
+class BombDropper;
 
 // Where a level run stands. Every start and every leave cancels whatever the
 // ending sequence still had pending (its delayed popups and ad continuations),
@@ -84,6 +86,13 @@ class GameManager : public MonoSingleton<GameManager> {
     // once, and the level list is shown instead of the home screen.
     void LeaveToLevelList();
     void SetTimeScale(float time);
+    // Returns everything the level's fight spawned and stops what would spawn
+    // more: every air-strike salvo (routine, pending clean-up, the rockets in
+    // the air), then the spawner's zombies, bosses and corpses with their
+    // timers, and everything under its projectile and effect containers
+    // (bombs, rockets, globs, fire walls, blasts, craters, sparks, shells,
+    // blood). The field items are the item manager's (ClearItem).
+    void ClearLevel();
 
     LevelState State() const { return state_; }
     // Between a level's end and its leave: the HUD takes no presses.
@@ -111,6 +120,7 @@ class GameManager : public MonoSingleton<GameManager> {
     // The HUD a level starts or leaves with: no pause panel, taking presses.
     void ResetHud(bool takesPresses);
 
+    std::vector<BombDropper*> droppers_;  // ClearLevel's look-up, kept between levels
     WeaponType weaponType = WeaponType::None;
     int currentLevel = 0;
     LevelState state_ = LevelState::Home;

@@ -142,6 +142,28 @@ void PoolElement::OnDisable() {
     ++pendingDespawn_;
 }
 
+void EffectLife::Begin(float seconds) {
+    life_.Kill();
+    life_ = Tween::DelayedCall(
+                seconds,
+                [this] {
+                    if (auto* pm = PoolManager::Instance()) pm->DespawnObject(GetNode());
+                },
+                &scene())
+                .SetLink(GetNode());
+}
+
+void EffectLife::OnDisable() {
+    life_.Kill();
+}
+
+void EffectLife::Start(Node* effect, float seconds) {
+    if (!effect) return;
+    EffectLife* life = effect->GetComponent<EffectLife>();
+    if (!life) life = effect->AddComponent<EffectLife>();
+    life->Begin(seconds);
+}
+
 void ColoredParticleSystem::SetColor(Color color) {
     for (ParticleSystem* ps : splash_PSList)
         if (ps) ps->startColor = color;
@@ -230,6 +252,9 @@ void PoolManager::DespawnObject(Node* clone) {
     if (!clone) return;
     EnsurePools();
     if (poolDestroy->IsSpawned(clone)) {
+        // Its flights, fades and timers end with this life: the next owner of
+        // the instance must not meet them, nor the level it is taken into.
+        TweenSystem::Of(scene())->KillUnder(clone);
         poolDestroy->Despawn(clone);  // also parents it under the pool's node
         return;
     }

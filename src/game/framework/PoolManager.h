@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Pool.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/framework/MonoSingleton.h"
 
 namespace ll {
@@ -89,6 +90,20 @@ class AutoDespawn : public PoolElement {
     void OnEnable() override { DespawnSelf(timeLife); }
 };
 
+// On a pooled effect that its spawner gives a life in game time (a blast's
+// effect and crater, a hit spark): back to the pool when it ends, unless it
+// went back first. A pause holds it.
+class EffectLife : public Component {
+  public:
+    void Begin(float seconds);
+    void OnDisable() override;
+    // Begin on `effect`, adding the component the first time.
+    static void Start(Node* effect, float seconds);
+
+  private:
+    TweenHandle life_;
+};
+
 class ColoredParticleSystem : public PoolElement {
   public:
     std::vector<ParticleSystem*> splash_PSList;
@@ -114,6 +129,9 @@ class PoolManager : public MonoSingleton<PoolManager> {
     PoolElement* SpawnPoolElement(PoolType poolType, Vec2 position, float rotation, Node* parent);
     Node* SpawnDontDestroy(const std::string& prefab);
     Node* AssignPool(Node* clone, SpawnPool* pool);
+    // Gives an instance back, ending every tween that moves it or a node below
+    // it or is linked to one; anything the scene pool did not hand out is only
+    // deactivated.
     void DespawnObject(Node* clone);
     void DeSpawnAll();
 

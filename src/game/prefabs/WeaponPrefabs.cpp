@@ -385,10 +385,12 @@ Node* BuildMelee(Scene& scene, const MeleeLook& look) {
     return root;
 }
 
-// A short orange burst where a shot meets a body; the gun returns it after 0.2 s.
+// A short orange burst where a shot meets a body; it returns itself 0.2 s of
+// game time after the hit.
 Node* BuildBulletHit(Scene& scene) {
     Node* root = Root(scene, "BulletHit");
     root->AddComponent<PoolElement>();
+    root->AddComponent<EffectLife>();
     auto* star = Art(scene, root, "Star", "fx_hit_spark", 30);
     star->unlit = true;
     star->SetSortingLayer("Effects");

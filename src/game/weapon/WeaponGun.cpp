@@ -188,9 +188,13 @@ void WeaponGun::SpawnHitEffect(Vec2 pos) {
 }
 
 void WeaponGun::SpawnHitEffectScaled(Vec2 pos, float scale) {
-    Node* fx = PoolManager::Instance()->SpawnObject(PoolType::BulletHit, pos, 0, nullptr);
+    // In the level's effect container with a life of its own, so it goes back
+    // whether or not this gun is still in hand, and a level clear takes it.
+    Node* fx =
+        PoolManager::Instance()->SpawnObject(PoolType::BulletHit, pos, 0, WeaponLinks::EffectContainer());
     if (!fx) return;
     fx->SetLocalScale({scale, scale});
+    EffectLife::Start(fx, HIT_LIFE);
     hitList.push_back(fx);
     hitTimeList.push_back(Time::time);
 }
@@ -198,7 +202,6 @@ void WeaponGun::SpawnHitEffectScaled(Vec2 pos, float scale) {
 void WeaponGun::ClearHitList() {
     for (size_t i = hitList.size(); i-- > 0;) {
         if (Time::time - hitTimeList[i] > HIT_LIFE) {
-            PoolManager::Instance()->DespawnObject(hitList[i]);
             hitList.erase(hitList.begin() + static_cast<std::ptrdiff_t>(i));
             hitTimeList.erase(hitTimeList.begin() + static_cast<std::ptrdiff_t>(i));
         }

@@ -35,6 +35,7 @@ class WeaponGun : public Weapon {
     ClipPtr changeClip;
     ClipPtr cockClip;
     bool isShowFire = false;
+    // This gun's sparks of the last HIT_LIFE seconds; each returns itself.
     std::vector<Node*> hitList;
     std::vector<float> hitTimeList;
     int bulletCount = 0;
@@ -42,7 +43,7 @@ class WeaponGun : public Weapon {
     float animSpeed = 1;
     Vec2 cachedLeftPos{};
 
-    // Sparks older than this (game seconds) go back to the pool.
+    // A spark's life in game seconds.
     static constexpr float HIT_LIFE = 0.2f;
     static constexpr float SHOT_SOUND_RATE = 0.75f;
 

@@ -24,7 +24,8 @@ void Vomit::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void Vomit::Explosion() {
-    Tween::Kill(GetNode());  // the spin and the flight; the arrival call is dropped
+    if (!node().activeInHierarchy()) return;  // back in the pool already
+    Tween::Kill(GetNode());                   // the spin and the flight; the arrival call is dropped
     Vec2 at = node().position();
     PoolManager* pools = PoolManager::Instance();
     if (!pools) return;

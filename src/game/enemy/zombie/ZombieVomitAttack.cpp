@@ -9,7 +9,9 @@
 #include "game/enemy/zombie/Vomit.h"
 #include "game/enemy/zombie/ZombieHuman.h"
 #include "game/framework/AudioManager.h"
+#include "game/framework/GameManager.h"
 #include "game/framework/PoolManager.h"
+#include "game/level/Spawner.h"
 #include "game/player/Player.h"
 
 namespace ll {
@@ -54,7 +56,10 @@ void ZombieVomitAttack::Vomit() {
     Vec2 aim =
         zControl->target->node().position() + Vec2{r * std::cos(angle), r * std::sin(angle)} + Vec2{-1, 0};
     Vec2 from = mounthPos ? mounthPos->position() : zControl->node().position();
-    Node* glob = pools->SpawnObject(PoolType::Vomit, from, 0, nullptr);
+    // In the level's projectile container, so a level clear returns a glob in flight.
+    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    Node* projectiles = gm && gm->spawner ? gm->spawner->bulletTf : nullptr;
+    Node* glob = pools->SpawnObject(PoolType::Vomit, from, 0, projectiles);
     if (!glob) return;
     Tween::Rotate(glob, 180, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Restart);
     ll::Vomit* v = glob->GetComponent<ll::Vomit>();
