@@ -97,8 +97,8 @@ class HudKeysGame : public ::testing::Test {
         Input::InjectKey(k, false);
         Run(2);
     }
-    // A window point over the road, where a press lands on the touch area.
-    static Vec2 RoadPoint() { return Input::viewport().CanvasToWindow({1100, 560}); }
+    // A window point over the road, clear of every button and of the pause card.
+    static Vec2 RoadPoint() { return Input::viewport().CanvasToWindow({1500, 420}); }
     static void MouseAt(Vec2 window) {
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
@@ -177,21 +177,24 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
     struct Case {
         const char* what;
         std::function<void(HudKeysGame&)> cover;
+        bool overHud;  // the HUD stays up under it (the armory replaces it)
     };
     const Case cases[] = {
-        {"pause panel", [](HudKeysGame& t) { t.hud->OnBtnPauseClick(); }},
-        {"revive offer", [](HudKeysGame& t) { t.player->GetCom<PlayerHealth>()->TakeDame(1e6f); }},
+        {"pause panel", [](HudKeysGame& t) { t.hud->OnBtnPauseClick(); }, true},
+        {"revive offer", [](HudKeysGame& t) { t.player->GetCom<PlayerHealth>()->TakeDame(1e6f); }, true},
         {"in-level armory",
          [](HudKeysGame& t) {
              t.hud->OnHide();
              t.gm->SetTimeScale(0);
              t.ui->ShowPopup<PopupArmory>();
-         }},
+         },
+         false},
         {"after death",
          [](HudKeysGame& t) {
              t.player->isRevive = true;
              t.player->GetCom<PlayerHealth>()->TakeDame(1e6f);
-         }},
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,6 +216,22 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
         Input::InjectPointerUp(7, RoadPoint());
         Run(2);
         EXPECT_EQ(Shots(), before.shots);
+        // Nor do the weapon buttons: a dead player's gun stays with the ragdoll.
+        if (!c.overHud) continue;
+        for (const char* name : {"BtnChangeGun", "BtnMelee", "BtnReload"}) {
+            Node* btn = hud->node().FindDeep(name);
+            ASSERT_NE(btn, nullptr) << name;
+            auto* rect = btn->GetComponent<UIRect>();
+            rect->Refresh();
+            const Vec2 at = Input::viewport().CanvasToWindow((rect->CanvasMin() + rect->CanvasMax()) * 0.5f);
+            Input::InjectPointerDown(7, at);
+            Run(2);
+            Input::InjectPointerUp(7, at);
+            Run(2);
+            EXPECT_EQ(weapon->currentWp, before.current) << name;
+            EXPECT_EQ(weapon->currentWp ? weapon->currentWp->node().parent() : nullptr, before.gunParent)
+                << name;
+        }
     }
 }
 
