@@ -369,13 +369,8 @@ void AutoPlayer::ShootTutorialZombies(Player* player, const std::vector<ZombieHu
         LiftFire();
         return;
     }
-    if (gun->bulletCount <= 0 && !gun->isReload && heldKey_ == SDL_SCANCODE_UNKNOWN) {
-        // The reload button waits for its own step: the key does the same.
-        LiftFire();
-        Input::InjectKey(SDL_SCANCODE_R, true);
-        heldKey_ = SDL_SCANCODE_R;
-        return;
-    }
+    // An empty magazine needs no reload button (it waits for its own step, and
+    // its key with it): a shot at an empty magazine starts the reload.
     Shoot(gun, reach, ChooseTarget(candidates_, reach, player->node().position()));
 }
 
