@@ -169,6 +169,17 @@ TEST_F(HudKeysGame, KeysPressTheHudsButtonsWhileItIsOnTop) {
     TapKey(SDL_SCANCODE_F);
     EXPECT_EQ(Shots(), shots);
     EXPECT_FALSE(input->touchDown);
+
+    // F held is a finger held on the road; the pause panel makes it let go.
+    MouseAt(RoadPoint());
+    Input::InjectKey(SDL_SCANCODE_F, true);
+    Run(2);
+    EXPECT_TRUE(input->touchDown);
+    hud->OnBtnPauseClick();
+    Run(1);
+    EXPECT_FALSE(input->touchDown) << "nothing keeps firing under the pause panel";
+    Input::InjectKey(SDL_SCANCODE_F, false);
+    Run(2);
 }
 
 // Under the pause panel, a popup (the revive offer), the in-level armory and
