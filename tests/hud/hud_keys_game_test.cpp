@@ -200,6 +200,8 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
              t.ui->ShowPopup<PopupArmory>();
          },
          false},
+        // A press that no view takes falls to the world: not to a HUD's player.
+        {"HUD hidden with nothing over the road", [](HudKeysGame& t) { t.hud->OnHide(); }, false},
         {"after death",
          [](HudKeysGame& t) {
              t.player->isRevive = true;
