@@ -28,6 +28,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerAim.h"
 #include "game/player/PlayerHealth.h"
+#include "game/player/PlayerInput.h"
 #include "game/player/PlayerWeapon.h"
 #include "game/tutorial/Select2rdWpTut.h"
 #include "game/tutorial/Tutorial.h"
@@ -790,6 +791,13 @@ void AutoPlayer::Shoot(WeaponGun* gun, const GunReach& reach, int target) {
     const Vec2 aimWindow = cam->WorldToScreen(aimWorld);
     const bool automatic = dynamic_cast<MachineGun*>(gun) != nullptr;
     if (automatic) {
+        // A popup or the pause panel makes the HUD let go of the trigger under
+        // a held finger: lift it, to press again once the road is clear.
+        auto* input = gun->control ? gun->control->GetCom<PlayerInput>() : nullptr;
+        if (fire_.IsDown() && fire_.HeldFrames() >= 1 && input && !input->touchDown) {
+            fire_.Up();
+            return;
+        }
         if (!fire_.IsDown()) {
             Vec2 down;
             if (PressDownPoint(reach, angle, aimWorld, down)) fire_.Down(down);
