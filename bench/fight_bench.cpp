@@ -329,7 +329,6 @@ bool Fight(GameBootstrap& boot, const Options& options, Renderer* renderer, int 
         std::fprintf(stderr, "fight_bench: the guns did not load\n");
         return false;
     }
-    if (auto* input = player->GetCom<PlayerInput>()) input->keyboardEnabled = false;
     out.bootMs = Ms(Clock::now() - bootStart);
     script->Begin();
 

@@ -513,6 +513,46 @@ TEST_F(PhysicsTest, RaycastAllIsSortedAndHonoursMasksAndTriggers) {
     EXPECT_FALSE(Physics2D::Raycast({0, 0}, {0, 0}, 20)) << "no direction, no hit";
 }
 
+// Box2D's cast skips a shape that holds the ray's start; the queries report
+// it first, at fraction 0 (a muzzle inside a body part hits that part).
+TEST_F(PhysicsTest, RaysStartingInsideAColliderHitItFirst) {
+    Box("holder", {0, 0}, {2, 2}, RigidbodyType2D::Static);
+    Box("ahead", {3, 0}, {1, 1}, RigidbodyType2D::Static);
+    Node* round = scene.CreateNode("round");
+    round->SetPosition({0.3f, 0});
+    round->AddComponent<CircleCollider2D>()->radius = 0.5f;
+    Box("sensor", {0, 0}, {1, 1}, RigidbodyType2D::Static)->GetComponent<Collider2D>()->SetTrigger(true);
+    Box("other layer", {0, 0}, {1, 1}, RigidbodyType2D::Static)->SetLayer(5);
+    const uint32_t notLayer5 = ALL_LAYERS & ~(1u << 5);
+
+    RaycastHit2D hit = Physics2D::Raycast({0, 0}, {1, 0}, 10, notLayer5);
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit.collider->node().name() == "holder" || hit.collider->node().name() == "round");
+    EXPECT_EQ(hit.fraction, 0);
+    EXPECT_EQ(hit.distance, 0);
+    EXPECT_NEAR(hit.point.x, 0, 1e-6f);
+    EXPECT_NEAR(hit.normal.x, -1, 1e-6f) << "facing back along the ray";
+
+    std::vector<RaycastHit2D> hits;
+    world().RaycastAll({0, 0}, {1, 0}, 10, hits, notLayer5);
+    ASSERT_EQ(hits.size(), 3u);
+    std::vector<std::string> first{hits[0].collider->node().name(), hits[1].collider->node().name()};
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(first, (std::vector<std::string>{"holder", "round"})) << "both holders, once each";
+    EXPECT_EQ(hits[0].fraction, 0);
+    EXPECT_EQ(hits[1].fraction, 0);
+    EXPECT_EQ(hits[2].collider->node().name(), "ahead");
+
+    world().RaycastAll({0, 0}, {1, 0}, 10, hits, ALL_LAYERS, true);
+    EXPECT_EQ(hits.size(), 5u) << "triggers and layers are chosen as for any hit";
+
+    // Just outside: the ordinary cast, at the surface.
+    hit = Physics2D::Raycast({-1.5f, 0}, {1, 0}, 10, notLayer5);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider->node().name(), "holder");
+    EXPECT_NEAR(hit.distance, 0.5f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, OverlapQueriesAndColliderDistance) {
     Node* a = Box("a", {0, 0}, {1, 1}, RigidbodyType2D::Static);
     Node* b = Box("b", {3, 0}, {1, 1}, RigidbodyType2D::Static);

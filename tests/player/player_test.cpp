@@ -86,7 +86,6 @@ class PlayerTest : public ::testing::Test {
         Node* root = scene->CreateNode("Player");
         player = root->AddComponent<Player>();
         input = root->AddComponent<PlayerInput>();
-        input->keyboardEnabled = false;
         movement = root->AddComponent<PlayerMovement>();
         aim = root->AddComponent<PlayerAim>();
         health = root->AddComponent<PlayerHealth>();

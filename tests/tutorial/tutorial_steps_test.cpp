@@ -38,7 +38,6 @@ class TutorialTest : public FlowTest {
         tm = world->gm->tutorialManager;
         playerNode = world->player()->GetNode();
         input = playerNode->AddComponent<PlayerInput>();
-        input->keyboardEnabled = false;
         world->player()->componentList.push_back(input);
         tm->enemyContainer = scene->CreateNode("TutorialEnemies");
         hud = scene->CreateNode("Hud");

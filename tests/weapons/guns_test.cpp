@@ -346,4 +346,85 @@ TEST_F(GunTest, BonusDamageChangesOnlyTheWeaponsOwnCopy) {
     EXPECT_FLOAT_EQ(shared.damage, 10);
 }
 
+// A muzzle inside a zombie's part (it is biting the player) hits that part.
+TEST_F(GunTest, PointBlankShotsHitThePartAroundTheMuzzle) {
+    const GateCase guns[] = {
+        {"WeaponGun", [](GunTest& t) -> WeaponGun* { return t.MakeGun<WeaponGun>(0, 10); }},
+        {"ShotGun", [](GunTest& t) -> WeaponGun* { return t.MakeGun<ShotGun>(0, 10); }},
+        {"Rifle", [](GunTest& t) -> WeaponGun* { return t.MakeGun<Rifle>(0, 10); }},
+        {"MachineGun", [](GunTest& t) -> WeaponGun* { return t.MakeGun<MachineGun>(0, 10); }},
+    };
+    for (const GateCase& c : guns) {
+        const std::string name = c.family;
+        WeaponGun* gun = c.make(*this);
+        FakeBody* around = Target({0.05f, 0}, {0.4f, 0.4f});
+        FakeBody* behind = Target({3, 0});
+        gun->OnFire();
+        EXPECT_FALSE(around->hits.empty()) << name;
+        if (name != "Rifle") {
+            EXPECT_TRUE(behind->hits.empty()) << name << " stops at the muzzle";
+        }
+        around->node().SetActive(false);
+        behind->node().SetActive(false);
+    }
+}
+
+// Held fire keeps its cadence at any frame rate: shots fall due every `rate`
+// from the last one, not on the first frame after it (0.12 s at 60 fps is
+// 8.3 shots a second, not 7.5).
+TEST_F(GunTest, HeldFireKeepsItsRateAtAnyFrameRate) {
+    struct Case {
+        float rate;
+        float fps;
+    };
+    for (const Case& c :
+         {Case{0.12f, 60}, Case{0.04f, 60}, Case{0.12f, 144}, Case{0.12f, 24}, Case{0.04f, 30}}) {
+        auto* mg = MakeGun<MachineGun>(c.rate, 1000);
+        const double dt = 1.0 / c.fps;
+        Time::time = 20;
+        mg->OnFire();
+        const int frames = static_cast<int>(6 * c.fps);
+        for (int f = 1; f <= frames; ++f) {
+            Time::deltaTime = static_cast<float>(dt);
+            Time::time = static_cast<float>(20 + f * dt);
+            mg->OnRapidFire();
+        }
+        // The press's shot plus one per rate over the six seconds.
+        const int expected = 1 + static_cast<int>(6 / c.rate + 1e-3);
+        EXPECT_NEAR(Fired(mg, 1000), expected, 1) << "rate " << c.rate << " at " << c.fps << " fps";
+    }
+}
+
+// A long frame fires every shot that fell due in it; time the trigger could
+// not fire (a reload, a pause) is never made up in a burst.
+TEST_F(GunTest, HeldFireCatchesUpOnlyWithinTheFrame) {
+    auto* mg = MakeGun<MachineGun>(0.1f, 100);
+    Time::time = 10;
+    mg->OnFire();
+    Time::deltaTime = 0.45f;
+    Time::time = 10.45f;
+    mg->OnRapidFire();
+    EXPECT_EQ(Fired(mg, 100), 5) << "shots due at 0.1, 0.2, 0.3, 0.4 in one frame";
+
+    // Paused: game time stands still, nothing is due.
+    Time::deltaTime = 0;
+    for (int f = 0; f < 30; ++f) mg->OnRapidFire();
+    EXPECT_EQ(Fired(mg, 100), 5);
+
+    // Held through a two-second reload: one shot when it ends, then the rate.
+    mg->isReload = true;
+    for (int f = 1; f <= 120; ++f) {
+        Time::deltaTime = 1.0f / 60;
+        Time::time = 10.45f + f / 60.0f;
+        mg->OnRapidFire();
+    }
+    mg->isReload = false;
+    Time::time += 1.0f / 60;
+    mg->OnRapidFire();
+    EXPECT_EQ(Fired(mg, 100), 6) << "no burst for the time spent reloading";
+    Time::time += 1.0f / 60;
+    mg->OnRapidFire();
+    EXPECT_EQ(Fired(mg, 100), 6);
+}
+
 }  // namespace ll::test

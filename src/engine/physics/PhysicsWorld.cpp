@@ -697,6 +697,22 @@ struct RayCallback : b2RayCastCallback {
     }
 };
 
+// Box2D's ray cast never reports a shape that holds the ray's start, yet a shot
+// fired from inside a body part (a zombie biting the player) must hit it: such
+// colliders are hits at fraction 0, facing back along the ray. Calls `fn` once
+// per containing collider, in no particular order.
+template <typename Fn>
+void ForEachContaining(const b2World& w, b2Vec2 origin, uint32_t mask, bool triggers, Fn fn) {
+    b2AABB box;
+    box.lowerBound = origin;
+    box.upperBound = origin;
+    Query(w, box, [&](b2Fixture* f) {
+        Collider2D* c = ColliderOf(f);
+        if (Accepts(c, mask, triggers) && f->TestPoint(origin)) fn(c);
+        return true;
+    });
+}
+
 bool RayEnds(Vec2 origin, Vec2 direction, float distance, b2Vec2& p1, b2Vec2& p2, float& length) {
     Vec2 dir = direction.Normalized();
     length = std::isfinite(distance) ? std::min(distance, MAX_RAY_LENGTH) : MAX_RAY_LENGTH;
@@ -717,6 +733,13 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
     cb.mask = layerMask;
     cb.triggers = hitTriggers;
     cb.all = false;
+    // What holds the origin is nearer than anything the cast can report; among
+    // several, the lowest id keeps the answer independent of the tree's order.
+    Collider2D* inside = nullptr;
+    ForEachContaining(*world_, p1, layerMask, hitTriggers, [&](Collider2D* c) {
+        if (!inside || c->id() < inside->id()) inside = c;
+    });
+    if (inside) return RaycastHit2D{inside, origin, -direction.Normalized(), 0, 0};
     world_->RayCast(&cb, p1, p2);
     cb.nearest.distance = cb.nearest.fraction * length;
     return cb.nearest;
@@ -734,6 +757,10 @@ void PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, std::
     cb.all = true;
     cb.out = &out;
     world_->RayCast(&cb, p1, p2);
+    const Vec2 back = -direction.Normalized();
+    ForEachContaining(*world_, p1, layerMask, hitTriggers, [&](Collider2D* c) {
+        out.push_back(RaycastHit2D{c, origin, back, 0, 0});
+    });
     std::sort(out.begin(), out.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->id() < b.collider->id();
     });

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Overlay.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/UISystem.h"
@@ -166,7 +167,11 @@ Graphic* Canvas::Raycast(Vec2 p) {
     }
     Graphic* top = nullptr;
     Walk([&](const UIVisit& v) {
-        if (!v.graphic->raycastTarget || !v.blocksRaycasts) return;
+        if (!v.blocksRaycasts) return;
+        // A control's own graphic always stops the pointer, even while the
+        // control is off or its graphic set not to catch: a press on a button
+        // in cool-down goes nowhere rather than to what lies behind it.
+        if (!v.graphic->raycastTarget && !v.graphic->node().GetComponent<Selectable>()) return;
         if (v.masked && (p.x < v.maskMin.x || p.y < v.maskMin.y || p.x > v.maskMax.x || p.y > v.maskMax.y))
             return;
         if (std::fabs(v.frame.toCanvas.Det()) < 1e-9f) return;

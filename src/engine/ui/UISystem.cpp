@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/KeyShortcut.h"
 
 namespace ll {
 
@@ -46,6 +47,40 @@ Graphic* UISystem::Raycast(Vec2 p) const {
     return nullptr;
 }
 
+namespace {
+
+// The node a press on `hit` reaches: the nearest press handler up to its canvas.
+Node* PressHandlerOf(Graphic* hit, Node* canvasNode) {
+    Node* n = hit->GetNode();
+    Node* press = FindUIHandler<IPointerDownHandler>(n, canvasNode);
+    return press ? press : FindUIHandler<IPointerClickHandler>(n, canvasNode);
+}
+
+}  // namespace
+
+Node* UISystem::PressTarget(Vec2 p) const {
+    for (Canvas* c : CanvasesTopFirst()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (Graphic* g = c->Raycast(p)) return PressHandlerOf(g, c->GetNode());
+    }
+    return nullptr;
+}
+
+void UISystem::AddShortcut(KeyShortcut* s) {
+    if (std::find(shortcuts_.begin(), shortcuts_.end(), s) == shortcuts_.end()) shortcuts_.push_back(s);
+}
+
+void UISystem::RemoveShortcut(KeyShortcut* s) {
+    std::erase(shortcuts_, s);
+}
+
+void UISystem::PreUpdate() {
+    // A press may enable or disable shortcuts: poll a copy, skipping the gone.
+    polling_.assign(shortcuts_.begin(), shortcuts_.end());
+    for (KeyShortcut* s : polling_)
+        if (std::find(shortcuts_.begin(), shortcuts_.end(), s) != shortcuts_.end()) s->Poll();
+}
+
 void UISystem::StartFade(CanvasGroup& g, float to, float duration, std::function<void()> onComplete) {
     StopFades(g);
     if (duration <= 0) {
@@ -86,6 +121,7 @@ void UISystem::OnNodeDestroyed(Node* node) {
     auto inside = [node](const Node* n) { return n && (n == node || n->IsChildOf(node)); };
     std::erase_if(fades_, [&](const Fade& f) { return inside(f.group->GetNode()); });
     std::erase_if(canvases_, [&](Canvas* c) { return inside(c->GetNode()); });
+    std::erase_if(shortcuts_, [&](KeyShortcut* k) { return inside(k->GetNode()); });
     for (auto& p : pointers_) {
         if (inside(p.data.pressed)) p.data.pressed = nullptr;
         if (inside(p.data.dragging)) p.data.dragging = nullptr;
@@ -119,8 +155,7 @@ bool UISystem::PointerDown(const PointerEvent& e) {
     t.data.windowPosition = e.window;
     t.data.eligibleForClick = true;
     Node* hitNode = hit->GetNode();
-    Node* press = FindUIHandler<IPointerDownHandler>(hitNode, t.canvasNode);
-    if (!press) press = FindUIHandler<IPointerClickHandler>(hitNode, t.canvasNode);
+    Node* press = PressHandlerOf(hit, t.canvasNode);
     t.data.pressed = press;
     t.dragCandidate = FindUIHandler<IDragHandler>(hitNode, t.canvasNode);
     pointers_.push_back(t);

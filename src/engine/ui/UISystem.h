@@ -10,6 +10,7 @@
 namespace ll {
 
 class Graphic;
+class KeyShortcut;
 
 // Pointer travel (canvas units) before a press turns into a drag.
 constexpr float UI_DRAG_THRESHOLD = 10.0f;
@@ -31,6 +32,13 @@ class UISystem : public SceneSystem, public PointerInterceptor {
     const std::vector<Canvas*>& CanvasesTopFirst() const;
     // The topmost raycast-blocking graphic under a canvas point on any canvas.
     Graphic* Raycast(Vec2 canvasPoint) const;
+    // The node whose handlers a pointer pressed at a canvas point would reach
+    // (null when nothing, or nothing that handles a press, is there).
+    Node* PressTarget(Vec2 canvasPoint) const;
+
+    // Keys that press controls (KeyShortcut registers itself while enabled).
+    void AddShortcut(KeyShortcut* s);
+    void RemoveShortcut(KeyShortcut* s);
 
     // Fades.
     void StartFade(CanvasGroup& g, float to, float duration, std::function<void()> onComplete);
@@ -42,6 +50,8 @@ class UISystem : public SceneSystem, public PointerInterceptor {
     void PointerMove(const PointerEvent& e) override;
     void PointerUp(const PointerEvent& e) override;
 
+    // After the input system has routed the frame's pointers: the keys.
+    void PreUpdate() override;
     void PostLateUpdate() override;
     void OnNodeDestroyed(Node* node) override;
 
@@ -62,6 +72,8 @@ class UISystem : public SceneSystem, public PointerInterceptor {
     mutable std::vector<Canvas*> topFirst_;
     std::vector<Fade> fades_;
     std::vector<PointerTrack> pointers_;
+    std::vector<KeyShortcut*> shortcuts_;
+    std::vector<KeyShortcut*> polling_;  // scratch for the frame's poll
     bool hooked_ = false;
 };
 

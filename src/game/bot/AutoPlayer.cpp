@@ -28,6 +28,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerAim.h"
 #include "game/player/PlayerHealth.h"
+#include "game/player/PlayerInput.h"
 #include "game/player/PlayerWeapon.h"
 #include "game/tutorial/Select2rdWpTut.h"
 #include "game/tutorial/Tutorial.h"
@@ -369,13 +370,8 @@ void AutoPlayer::ShootTutorialZombies(Player* player, const std::vector<ZombieHu
         LiftFire();
         return;
     }
-    if (gun->bulletCount <= 0 && !gun->isReload && heldKey_ == SDL_SCANCODE_UNKNOWN) {
-        // The reload button waits for its own step: the key does the same.
-        LiftFire();
-        Input::InjectKey(SDL_SCANCODE_R, true);
-        heldKey_ = SDL_SCANCODE_R;
-        return;
-    }
+    // An empty magazine needs no reload button (it waits for its own step, and
+    // its key with it): a shot at an empty magazine starts the reload.
     Shoot(gun, reach, ChooseTarget(candidates_, reach, player->node().position()));
 }
 
@@ -795,6 +791,13 @@ void AutoPlayer::Shoot(WeaponGun* gun, const GunReach& reach, int target) {
     const Vec2 aimWindow = cam->WorldToScreen(aimWorld);
     const bool automatic = dynamic_cast<MachineGun*>(gun) != nullptr;
     if (automatic) {
+        // A popup or the pause panel makes the HUD let go of the trigger under
+        // a held finger: lift it, to press again once the road is clear.
+        auto* input = gun->control ? gun->control->GetCom<PlayerInput>() : nullptr;
+        if (fire_.IsDown() && fire_.HeldFrames() >= 1 && input && !input->touchDown) {
+            fire_.Up();
+            return;
+        }
         if (!fire_.IsDown()) {
             Vec2 down;
             if (PressDownPoint(reach, angle, aimWorld, down)) fire_.Down(down);

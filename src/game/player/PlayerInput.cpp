@@ -1,7 +1,5 @@
 #include "game/player/PlayerInput.h"
 
-#include <SDL2/SDL_scancode.h>
-
 #include "engine/render/Camera.h"
 #include "game/bomb/WeaponThrow.h"
 #include "game/framework/AudioManager.h"
@@ -119,13 +117,16 @@ void PlayerInput::OnBtnRightPointerUp() {
     if (playerMovement) playerMovement->StopMove();
 }
 
+// The weapon buttons act only for a player in play, like the touch area: a
+// dead player's gun lies with the ragdoll and must stay there.
 void PlayerInput::OnBtnBombClick() {
+    if (!CanAct()) return;
     if (playerWeapon && playerWeapon->weaponThrow) playerWeapon->weaponThrow->ThrowBomb();
     Click();
 }
 
 void PlayerInput::OnBtnBombDown() {
-    if (control) control->ShowRangeBomb(true);
+    if (control && CanAct()) control->ShowRangeBomb(true);
 }
 
 void PlayerInput::OnBtnBombUp() {
@@ -133,68 +134,39 @@ void PlayerInput::OnBtnBombUp() {
 }
 
 void PlayerInput::OnBtnReloadClick() {
+    if (!CanAct()) return;
     if (playerWeapon) playerWeapon->ReloadWp();
     Click();
 }
 
 void PlayerInput::OnBtnChangeGunClick() {
+    if (!CanAct()) return;
     if (playerWeapon) playerWeapon->ChangeGun();
     Click();
 }
 
 void PlayerInput::OnBtnMeleeClick() {
+    if (!CanAct()) return;
     if (playerWeapon) playerWeapon->ChangeMelee();
     Click();
 }
 
 void PlayerInput::OnBtnAbilityClick() {
+    if (!CanAct()) return;
     if (playerAbility) playerAbility->ActiveAbility();
     Click();
 }
 
 void PlayerInput::OnWorldPointerDown(const PointerEvent& e) {
-    TouchDown(e.window);
+    if (worldPointers) TouchDown(e.window);
 }
 
 void PlayerInput::OnWorldPointerDrag(const PointerEvent& e) {
-    TouchDrag(e.window);
+    if (worldPointers) TouchDrag(e.window);
 }
 
 void PlayerInput::OnWorldPointerUp(const PointerEvent& e) {
     TouchUp(e.window);
-}
-
-void PlayerInput::Update() {
-    if (!keyboardEnabled || !control) return;
-    if (Input::GetKeyDown(SDL_SCANCODE_A)) OnBtnLeftPointerDown();
-    if (Input::GetKeyUp(SDL_SCANCODE_A)) OnBtnLeftPointerUp();
-    if (Input::GetKeyDown(SDL_SCANCODE_D)) OnBtnRightPointerDown();
-    if (Input::GetKeyUp(SDL_SCANCODE_D)) OnBtnRightPointerUp();
-
-    // F holds a touch at the mouse: one shot on the press, sustained fire and
-    // aim following the mouse while held.
-    const Vec2 mouse = Input::mousePosition();
-    if (Input::GetKeyDown(SDL_SCANCODE_F) && !touchDown) {
-        TouchDown(mouse);
-        keyFire_ = touchDown;
-    } else if (keyFire_ && Input::GetKey(SDL_SCANCODE_F)) {
-        TouchDrag(mouse);
-    }
-    if (keyFire_ && !Input::GetKey(SDL_SCANCODE_F)) {
-        keyFire_ = false;
-        TouchUp(mouse);
-    }
-
-    if (Input::GetKeyDown(SDL_SCANCODE_B)) OnBtnBombDown();
-    if (Input::GetKeyUp(SDL_SCANCODE_B)) {
-        OnBtnBombUp();
-        if (!canThrow || canThrow()) OnBtnBombClick();
-    }
-    if (Input::GetKeyDown(SDL_SCANCODE_R)) OnBtnReloadClick();
-    if (Input::GetKeyDown(SDL_SCANCODE_C)) OnBtnChangeGunClick();
-    if (Input::GetKeyDown(SDL_SCANCODE_V)) OnBtnMeleeClick();
-    if (Input::GetKeyDown(SDL_SCANCODE_SPACE) && onRocketKey) onRocketKey();
-    if (Input::GetKeyDown(SDL_SCANCODE_H) && onHealKey) onHealKey();
 }
 
 }  // namespace ll

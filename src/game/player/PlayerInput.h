@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
 #include "game/player/PlayerComponent.h"
@@ -13,10 +11,11 @@ class PlayerAbility;
 class PlayerMovement;
 class PlayerWeapon;
 
-// Turns the HUD's touch events and the desktop keys into aim, fire, walk and
-// weapon commands. It never polls the touch screen: the HUD's touch area and
-// buttons call the operations below. Pointers that no HUD element takes (a
-// scene without the HUD) reach it as world pointers and act like the touch area.
+// Turns the HUD's touch events into aim, fire, walk and weapon commands. It
+// never polls the touch screen or the keys: the HUD's touch area and buttons
+// call the operations below (its keys press those buttons). Pointers that no
+// UI element takes reach it as world pointers and act like the touch area,
+// but only in a scene whose HUD has not taken the player over.
 class PlayerInput : public PlayerComponent, public IWorldPointerListener {
   public:
     Camera* camera = nullptr;
@@ -30,22 +29,13 @@ class PlayerInput : public PlayerComponent, public IWorldPointerListener {
     PlayerAbility* playerAbility = nullptr;
     PlayerMovement* playerMovement = nullptr;
     Node* target = nullptr;  // aim override (the tutorial points the gun at it)
-
-    // Desktop keys: A/D walk, F fires at the mouse (held: sustained), B throws,
-    // R reloads, C switches gun, V takes the melee weapon. Off for bots and tests
-    // that drive the operations themselves.
-    bool keyboardEnabled = true;
-    // The rocket (Space) and heal (H) keys press the HUD's own buttons, which
-    // own the rewarded step and the cool-downs; the HUD sets these. The bomb
-    // key asks canThrow first (the HUD's bomb button is off during its cool-down).
-    std::function<void()> onRocketKey;
-    std::function<void()> onHealKey;
-    std::function<bool()> canThrow;
+    // False once a HUD drives this player: presses then come only through its
+    // touch area, which knows whether anything covers it.
+    bool worldPointers = true;
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;  // desktop keys, polled whatever the player's state
 
     void OnInits(Player* player) override;
     void OnUpdate(float dt) override;
@@ -78,7 +68,6 @@ class PlayerInput : public PlayerComponent, public IWorldPointerListener {
   private:
     bool CanAct() const;
     Vec2 ScreenToWorld(Vec2 px) const;
-    bool keyFire_ = false;  // F is holding a touch
     bool listening_ = false;
 };
 

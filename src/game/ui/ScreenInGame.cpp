@@ -247,6 +247,8 @@ void ScreenInGame::OnBtnWpClick() {
 }
 
 void ScreenInGame::OnBtnRocketClick() {
+    // A player who is down (or not yet in play) calls no ability.
+    if (auto* gm = Gm(); gm && gm->GetPlayer() && !PlayerInPlay()) return;
     Click();
     AdsManager::instance().ShowRewardVideo(
         [this] {
@@ -260,6 +262,7 @@ void ScreenInGame::OnBtnRocketClick() {
 }
 
 void ScreenInGame::OnBtnHealthClick() {
+    if (auto* gm = Gm(); gm && gm->GetPlayer() && !PlayerInPlay()) return;
     AdsManager::instance().ShowRewardVideo(
         [this] {
             auto* gm = Gm();
@@ -309,29 +312,35 @@ void ScreenInGame::OnBtnBombUp() {
     if (auto* in = Input()) in->OnBtnBombUp();
 }
 
+bool ScreenInGame::IsTopView() const {
+    if (!isShowing || !IsActiveAndEnabled() || (cvGroup && !cvGroup->blocksRaycasts)) return false;
+    if (canvasPause && canvasPause->blocksRaycasts) return false;
+    if (UIManager::HasInstance())
+        for (const PopupBase* popup : UIManager::Instance()->arrPopups)
+            if (popup && popup->canvasGroup && popup->canvasGroup->blocksRaycasts) return false;
+    return true;
+}
+
+bool ScreenInGame::PlayerInPlay() const {
+    auto* gm = Gm();
+    Player* p = gm ? gm->GetPlayer() : nullptr;
+    return p && p->isActive && !p->isDead;
+}
+
 void ScreenInGame::Update() {
     auto* gm = Gm();
     Player* p = gm ? gm->GetPlayer() : nullptr;
     if (p != boundPlayer_) BindPlayer(p);
+    // A trigger held when a panel or popup opens is let go, so nothing keeps
+    // firing under it; firing again takes a new press.
+    if (auto* in = p ? p->GetCom<PlayerInput>() : nullptr; in && in->touchDown && !IsTopView())
+        in->TouchUp(in->touchPos);
 }
 
 void ScreenInGame::BindPlayer(Player* player) {
     boundPlayer_ = player;
     if (!player) return;
-    if (auto* in = player->GetCom<PlayerInput>()) {
-        // The keys press the buttons, so cool-downs, the rewarded step and a
-        // hidden HUD apply to them as to a finger.
-        in->onRocketKey = [this] {
-            if (btnRocket) btnRocket->Press();
-        };
-        in->onHealKey = [this] {
-            if (btnHealth) btnHealth->Press();
-        };
-        in->canThrow = [this] {
-            return !btnBomb ||
-                   (btnBomb->IsInteractable() && CanvasGroup::ChainBlocksRaycasts(btnBomb->GetNode()));
-        };
-    }
+    if (auto* in = player->GetCom<PlayerInput>()) in->worldPointers = false;
     if (auto* health = player->GetCom<PlayerHealth>()) {
         health->imgHeath = imgHeath;
         if (imgHeath && health->maxHp > 0) {
@@ -345,14 +354,20 @@ void ScreenInGame::BindPlayer(Player* player) {
     if (auto* ability = player->GetCom<PlayerAbility>()) ability->screen = this;
 }
 
+bool TouchHandle::Live() const {
+    const ScreenInGame* s = screen ? screen : node().GetComponentInParent<ScreenInGame>();
+    return !s || s->IsTopView();
+}
+
 void TouchHandle::OnPointerDown(PointerEventData& e) {
-    if (!CanvasGroup::ChainInteractable(GetNode())) return;
+    if (!CanvasGroup::ChainInteractable(GetNode()) || !Live()) return;
     auto* gm = Gm();
     Player* p = gm ? gm->GetPlayer() : nullptr;
     if (auto* in = p ? p->GetCom<PlayerInput>() : nullptr) in->TouchDown(e.windowPosition);
 }
 
 void TouchHandle::OnDrag(PointerEventData& e) {
+    if (!Live()) return;
     auto* gm = Gm();
     Player* p = gm ? gm->GetPlayer() : nullptr;
     if (auto* in = p ? p->GetCom<PlayerInput>() : nullptr) in->TouchDrag(e.windowPosition);

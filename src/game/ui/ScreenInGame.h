@@ -89,8 +89,18 @@ class ScreenInGame : public ScreenBase {
     void OnBtnBombDown();
     void OnBtnBombUp();
 
-    // Hands each new player object the HUD's health bar and the rocket, heal
-    // and throw keys (the game controller swaps players between maps).
+    // True while this screen is shown with nothing over it: no pause panel,
+    // no popup. Only then do its touch area and keys reach the player.
+    bool IsTopView() const;
+    // The game controller's player is active and alive.
+    bool PlayerInPlay() const;
+    // Where the desktop keys may press this screen's controls: it is the top
+    // view and its player in play.
+    bool KeysLive() const { return IsTopView() && PlayerInPlay(); }
+
+    // Hands each new player object the HUD's health bar and read-outs (the
+    // game controller swaps players between maps), and lets go of a held
+    // trigger once something covers the screen.
     void Update() override;
 
   private:
@@ -101,15 +111,21 @@ class ScreenInGame : public ScreenBase {
 };
 
 // The full-screen area behind the buttons: pointer down, drag and up go to
-// the player's input with the pointer's window position.
+// the player's input with the pointer's window position; downs and drags only
+// while its screen is the top view (ups always, so a finger always lets go).
 class TouchHandle : public Component,
                     public IPointerDownHandler,
                     public IPointerUpHandler,
                     public IDragHandler {
   public:
+    ScreenInGame* screen = nullptr;  // the screen above it when unset
+
     void OnPointerDown(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
+
+  private:
+    bool Live() const;
 };
 
 // A hold-to-walk control: the pointer that presses it raises mouseDownEvent,

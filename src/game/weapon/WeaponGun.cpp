@@ -1,5 +1,6 @@
 #include "game/weapon/WeaponGun.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -362,6 +363,10 @@ void MachineGun::OnFire() {
     if (isReload || !CheckBulletCount()) return;
     if (Time::time - timeAttack < Rate()) return;
     Weapon::OnFire();
+    Shot();
+}
+
+void MachineGun::Shot() {
     KickAim();
     OnShoot();
     if (dropBullet) dropBullet->OnDrop();
@@ -369,7 +374,23 @@ void MachineGun::OnFire() {
 }
 
 void MachineGun::OnRapidFire() {
-    OnFire();
+    if (isReload || !CheckBulletCount()) return;
+    const double rate = Rate();
+    const double now = Time::time;
+    // Shots fall due every `rate` from the last one, not on the first frame
+    // after it, so the cadence holds at any frame rate; a long frame fires
+    // each shot that fell due in it. Catching up never reaches back before
+    // this frame began: time spent reloading, switching or with the trigger
+    // up gives no burst (a new press fires at once and restarts the count).
+    double due = std::max(static_cast<double>(timeAttack) + rate, now - Time::deltaTime);
+    if (!(rate > 0)) due = now;
+    while (due <= now) {
+        if (isReload || !CheckBulletCount()) return;
+        timeAttack = static_cast<decltype(timeAttack)>(due);
+        Shot();
+        if (!(rate > 0)) return;
+        due += rate;
+    }
 }
 
 void MachineGun::OnClockDone() {

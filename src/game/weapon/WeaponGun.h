@@ -145,6 +145,9 @@ class MachineGun : public WeaponGun {
     void OnRapidFire() override;
     void OnClockDone() override;
     void PlayCloseSound();
+
+  private:
+    void Shot();
 };
 
 }  // namespace ll

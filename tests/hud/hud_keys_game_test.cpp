@@ -1,0 +1,272 @@
+// The desktop keys and the touch area in the real game scene: they act only
+// while the in-level HUD is the top view with its player in play.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/App.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
+#include "game/bomb/WeaponThrow.h"
+#include "game/framework/GameManager.h"
+#include "game/framework/UIManager.h"
+#include "game/load/GameScene.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerHealth.h"
+#include "game/player/PlayerInput.h"
+#include "game/player/PlayerWeapon.h"
+#include "game/ui/Views.h"
+#include "game/weapon/WeaponGun.h"
+
+namespace ll::test {
+
+class HudKeysGame : public ::testing::Test {
+  public:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("ll_hudkeys_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Time::Reset();
+        Input::Reset();
+        Random::Seed(1);
+        const std::string content = LL_SOURCE_CONTENT_DIR;
+        App::LoadSprites(content);
+        Options options;
+        options.headless = true;
+        options.level = 3;
+        options.dataDir = dir.string();
+        Log::SetMinLevel(LogLevel::Error);
+        ASSERT_TRUE(boot.Prepare(options, content)) << FormatContentErrors(boot.errors);
+        scene = std::make_unique<Scene>();
+        BuildGameScene(*scene, boot, options);
+        for (int i = 0; i < 600 && !Ready(); ++i) Frame();
+        ASSERT_TRUE(Ready()) << "the level did not start";
+        Run(60);  // past the first-frame fades
+        CountPresses();
+    }
+    void TearDown() override {
+        if (scene) scene->ApplicationQuit();
+        scene.reset();
+        Log::SetMinLevel(LogLevel::Info);
+        Prefs::Instance().Open("");
+        Input::Reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    bool Ready() {
+        gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+        player = gm ? gm->GetPlayer() : nullptr;
+        ui = UIManager::HasInstance() ? UIManager::Instance() : nullptr;
+        hud = ui ? ui->GetScreen<ScreenInGame>() : nullptr;
+        weapon = player ? player->GetCom<PlayerWeapon>() : nullptr;
+        input = player ? player->GetCom<PlayerInput>() : nullptr;
+        return hud && player && player->isActive && weapon && weapon->currentWp && input && hud->IsTopView();
+    }
+
+    // Every press that reaches one of the HUD's buttons or walk controls.
+    void CountPresses() {
+        std::vector<Button*> buttons;
+        hud->node().GetComponentsInChildren<Button>(buttons, true);
+        for (Button* b : buttons)
+            b->onPointerDown.AddListener([this](const PointerEventData&) { ++presses; });
+        std::vector<BtnMoveHandle*> walks;
+        hud->node().GetComponentsInChildren<BtnMoveHandle>(walks, true);
+        for (BtnMoveHandle* w : walks) w->mouseDownEvent.AddListener([this] { ++presses; });
+    }
+
+    void Frame() { scene->Frame(1 / 60.0f); }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) Frame();
+    }
+    void TapKey(SDL_Scancode k) {
+        Input::InjectKey(k, true);
+        Run(2);
+        Input::InjectKey(k, false);
+        Run(2);
+    }
+    // A window point over the road, clear of every button and of the pause card.
+    static Vec2 RoadPoint() { return Input::viewport().CanvasToWindow({1500, 420}); }
+    static void MouseAt(Vec2 window) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<Sint32>(window.x);
+        e.motion.y = static_cast<Sint32>(window.y);
+        Input::HandleSdlEvent(e, Input::viewport());
+    }
+    int Shots() const {
+        auto* gun = dynamic_cast<WeaponGun*>(weapon->currentWp);
+        return gun ? gun->MaxBullet() - gun->bulletCount : 0;
+    }
+
+    // What any game key could change.
+    struct Seen {
+        Weapon* current;
+        Node* gunParent;
+        int shots;
+        bool throwing;
+        bool leftDown, rightDown, touchDown;
+        int presses;
+        bool operator==(const Seen&) const = default;
+    };
+    Seen Look() const {
+        return {weapon->currentWp, weapon->currentWp ? weapon->currentWp->node().parent() : nullptr,
+                Shots(),           weapon->weaponThrow && weapon->weaponThrow->isActive,
+                input->isLeftDown, input->isRightDown,
+                input->touchDown,  presses};
+    }
+
+    std::filesystem::path dir;
+    GameBootstrap boot;
+    std::unique_ptr<Scene> scene;
+    GameManager* gm = nullptr;
+    Player* player = nullptr;
+    UIManager* ui = nullptr;
+    ScreenInGame* hud = nullptr;
+    PlayerWeapon* weapon = nullptr;
+    PlayerInput* input = nullptr;
+    int presses = 0;
+};
+
+const SDL_Scancode GAME_KEYS[] = {SDL_SCANCODE_F, SDL_SCANCODE_B, SDL_SCANCODE_SPACE,
+                                  SDL_SCANCODE_H, SDL_SCANCODE_C, SDL_SCANCODE_V,
+                                  SDL_SCANCODE_R, SDL_SCANCODE_A, SDL_SCANCODE_D};
+
+// With the HUD on top the keys are its buttons: C switches the gun, F fires
+// at the mouse, A walks while held.
+TEST_F(HudKeysGame, KeysPressTheHudsButtonsWhileItIsOnTop) {
+    MouseAt(RoadPoint());
+    Weapon* before = weapon->currentWp;
+    TapKey(SDL_SCANCODE_F);
+    EXPECT_GE(Shots(), 1) << "F fires at the mouse";
+    TapKey(SDL_SCANCODE_C);
+    EXPECT_NE(weapon->currentWp, before) << "C switches the gun";
+    EXPECT_GE(presses, 1);
+    Input::InjectKey(SDL_SCANCODE_A, true);
+    Run(2);
+    EXPECT_TRUE(input->isLeftDown);
+    Input::InjectKey(SDL_SCANCODE_A, false);
+    Run(2);
+    EXPECT_FALSE(input->isLeftDown);
+
+    // The mouse over a button: F is not a press on the touch area.
+    const int shots = Shots();
+    auto* rect = hud->btnBomb->node().GetComponent<UIRect>();
+    rect->Refresh();
+    MouseAt(Input::viewport().CanvasToWindow((rect->CanvasMin() + rect->CanvasMax()) * 0.5f));
+    TapKey(SDL_SCANCODE_F);
+    EXPECT_EQ(Shots(), shots);
+    EXPECT_FALSE(input->touchDown);
+
+    // F held is a finger held on the road; the pause panel makes it let go.
+    MouseAt(RoadPoint());
+    Input::InjectKey(SDL_SCANCODE_F, true);
+    Run(2);
+    EXPECT_TRUE(input->touchDown);
+    hud->OnBtnPauseClick();
+    Run(1);
+    EXPECT_FALSE(input->touchDown) << "nothing keeps firing under the pause panel";
+    Input::InjectKey(SDL_SCANCODE_F, false);
+    Run(2);
+}
+
+// Under the pause panel, a popup (the revive offer), the in-level armory and
+// after death no key and no press on the road acts.
+TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
+    struct Case {
+        const char* what;
+        std::function<void(HudKeysGame&)> cover;
+        bool overHud;  // the HUD stays up under it (the armory replaces it)
+    };
+    const Case cases[] = {
+        {"pause panel", [](HudKeysGame& t) { t.hud->OnBtnPauseClick(); }, true},
+        {"revive offer", [](HudKeysGame& t) { t.player->GetCom<PlayerHealth>()->TakeDame(1e6f); }, true},
+        {"in-level armory",
+         [](HudKeysGame& t) {
+             t.hud->OnHide();
+             t.gm->SetTimeScale(0);
+             t.ui->ShowPopup<PopupArmory>();
+         },
+         false},
+        // A press that no view takes falls to the world: not to a HUD's player.
+        {"HUD hidden with nothing over the road", [](HudKeysGame& t) { t.hud->OnHide(); }, false},
+        {"after death",
+         [](HudKeysGame& t) {
+             t.player->isRevive = true;
+             t.player->GetCom<PlayerHealth>()->TakeDame(1e6f);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(hud);
+        MouseAt(RoadPoint());
+        c.cover(*this);
+        Run(3);
+        presses = 0;
+        const Seen before = Look();
+        for (SDL_Scancode k : GAME_KEYS) {
+            TapKey(k);
+            EXPECT_TRUE(Look() == before) << "key " << SDL_GetScancodeName(k);
+        }
+        // A finger on the road (where the touch area lies) fires nothing either.
+        Input::InjectPointerDown(7, RoadPoint());
+        Run(3);
+        Input::InjectPointerUp(7, RoadPoint());
+        Run(2);
+        EXPECT_EQ(Shots(), before.shots);
+        // Nor do the weapon buttons: a dead player's gun stays with the ragdoll.
+        if (!c.overHud) continue;
+        for (const char* name : {"BtnChangeGun", "BtnMelee", "BtnReload"}) {
+            Node* btn = hud->node().FindDeep(name);
+            ASSERT_NE(btn, nullptr) << name;
+            auto* rect = btn->GetComponent<UIRect>();
+            rect->Refresh();
+            const Vec2 at = Input::viewport().CanvasToWindow((rect->CanvasMin() + rect->CanvasMax()) * 0.5f);
+            Input::InjectPointerDown(7, at);
+            Run(2);
+            Input::InjectPointerUp(7, at);
+            Run(2);
+            EXPECT_EQ(weapon->currentWp, before.current) << name;
+            EXPECT_EQ(weapon->currentWp ? weapon->currentWp->node().parent() : nullptr, before.gunParent)
+                << name;
+        }
+    }
+}
+
+// The bomb button in cool-down takes the press itself: no shot, no throw, by
+// finger or by key.
+TEST_F(HudKeysGame, TheBombButtonInCoolDownTakesPressesWithoutFiring) {
+    TapKey(SDL_SCANCODE_B);
+    ASSERT_FALSE(hud->btnBomb->enabled()) << "the throw started the cool-down";
+    Run(120);  // the hand is back; the cool-down still runs
+    ASSERT_FALSE(hud->btnBomb->enabled());
+    const int shots = Shots();
+    auto* rect = hud->btnBomb->node().GetComponent<UIRect>();
+    rect->Refresh();
+    const Vec2 at = Input::viewport().CanvasToWindow((rect->CanvasMin() + rect->CanvasMax()) * 0.5f);
+    Input::InjectPointerDown(7, at);
+    Run(3);
+    EXPECT_FALSE(input->touchDown);
+    Input::InjectPointerUp(7, at);
+    Run(2);
+    TapKey(SDL_SCANCODE_B);
+    EXPECT_EQ(Shots(), shots);
+    EXPECT_FALSE(weapon->weaponThrow->isActive) << "no second throw";
+}
+
+}  // namespace ll::test
