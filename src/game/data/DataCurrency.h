@@ -44,7 +44,7 @@ class DataCurrency : public GameData {
     int GetCurrency(CurrencyType type) const;
     bool Enough(CurrencyType type, int value) const;
     bool Enough(uint8_t type, int value) const { return Enough(static_cast<CurrencyType>(type), value); }
-    // Not stored until the next SaveAllData.
+    // Stored by the end of the frame (coalesced with the frame's other changes).
     void Credit(CurrencyType type, int value, bool hasEffect, const std::string& source);
     bool Debit(CurrencyType type, int value, bool hasEffect, const std::string& reason);
 
@@ -57,5 +57,8 @@ class DataCurrency : public GameData {
 
     CurrencySave dataSave;
 };
+
+class StoredFields;
+void ReadFields(StoredFields& f, CurrencySave& d);
 
 }  // namespace ll

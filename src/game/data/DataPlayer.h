@@ -59,4 +59,7 @@ class DataPlayer : public GameData {
     DataSavePlayer dataSave;
 };
 
+class StoredFields;
+void ReadFields(StoredFields& f, DataSavePlayer& d);
+
 }  // namespace ll

@@ -22,7 +22,10 @@ struct DataSaveUser {
 // "YYYY-MM-DD HH:MM:SS" for the display text.
 std::string FormatDateTimeIso(DateTime t);
 std::string FormatDateTimeText(DateTime t);
+// Only the years MIN_YEAR .. MAX_YEAR parse: every such time fits the clocks.
 bool ParseDateTimeIso(const std::string& text, DateTime& out);
+inline constexpr int MIN_YEAR = 1970;
+inline constexpr int MAX_YEAR = 9999;
 
 // Owner of the settings record: no-ads, music, sound and vibration switches.
 class DataUser : public GameData {
@@ -47,5 +50,8 @@ class DataUser : public GameData {
 
     DataSaveUser dataSave;
 };
+
+class StoredFields;
+void ReadFields(StoredFields& f, DataSaveUser& d);
 
 }  // namespace ll
