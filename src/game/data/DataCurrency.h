@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "game/data/GameData.h"
 #include "game/data/GameTypes.h"
 
@@ -59,6 +61,8 @@ class DataCurrency : public GameData {
 };
 
 class StoredFields;
+// The stored form, and the reader that keeps every usable field.
+void to_json(nlohmann::json& j, const CurrencySave& d);
 void ReadFields(StoredFields& f, CurrencySave& d);
 
 }  // namespace ll

@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "game/data/GameData.h"
 
 namespace ll {
@@ -51,6 +53,9 @@ class DataLevel : public GameData {
 };
 
 class StoredFields;
+// The stored forms, and the readers that keep every usable field.
+void to_json(nlohmann::json& j, const LevelSaveData& d);
+void to_json(nlohmann::json& j, const LevelSave& d);
 void ReadFields(StoredFields& f, LevelSaveData& d);
 void ReadFields(StoredFields& f, LevelSave& d);
 

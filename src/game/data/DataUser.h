@@ -2,6 +2,8 @@
 #include <chrono>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "game/data/GameData.h"
 
 namespace ll {
@@ -52,6 +54,8 @@ class DataUser : public GameData {
 };
 
 class StoredFields;
+// The stored form, and the reader that keeps every usable field.
+void to_json(nlohmann::json& j, const DataSaveUser& d);
 void ReadFields(StoredFields& f, DataSaveUser& d);
 
 }  // namespace ll
