@@ -70,7 +70,8 @@ void DataLevel::LoadData() {
     if (!loaded) return;
     levelSave = *loaded;
     if (int count = LevelCount(); count > 0) {
-        StoredFields f(nlohmann::json::object(), m->FileOf(GetName()));
+        const nlohmann::json none = nlohmann::json::object();
+        StoredFields f(none, m->FileOf(GetName()));
         levelSave.currentLevel = f.Clamp("currentLevel", levelSave.currentLevel, 1, count);
         // Every level is open with the cheat switch, which stores a highest level past the last.
         int highestMax = Cheat::isOn ? std::max(count, CHEAT_HIGHEST_LEVEL) : count;
