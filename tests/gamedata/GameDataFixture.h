@@ -78,10 +78,11 @@ class DataFixture : public ::testing::Test {
 
     // A new scene with a data manager, as at application start. The previous
     // scene is dropped without a quit, as when the app is killed.
-    DataManager* Boot() {
+    DataManager* Boot(std::vector<std::shared_ptr<const GameAsset>> more = {}) {
         scene_.reset();
         scene_ = std::make_unique<Scene>();
-        return DataManager::Create(*scene_, {SmallArmory()});
+        more.insert(more.begin(), SmallArmory());
+        return DataManager::Create(*scene_, std::move(more));
     }
 
     std::optional<nlohmann::json> Stored(const std::string& id) {

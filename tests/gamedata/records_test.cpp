@@ -103,7 +103,7 @@ TEST_F(RecordsTest, StoredStartTimeReadsBackAsTheSameMoment) {
 }
 
 TEST_F(RecordsTest, UnreadableRecordIsSetAsideAndRecreated) {
-    { std::ofstream(store_->PathOf("DataLevel")) << R"({"currentLevel": "seven", "highestLevel": 3})"; }
+    { std::ofstream(store_->PathOf("DataLevel")) << R"({"currentLevel": 7, "highestLevel": 3)"; }
     Log::StartCapture();
     DataManager* m = Boot();
     EXPECT_EQ(m->GetData<DataLevel>()->CurrentLevelId(), 1);

@@ -186,6 +186,71 @@ TEST_F(StorageTest, PrefsEntriesOfTheWrongKindAreDroppedAlone) {
     EXPECT_TRUE(fs::exists(dir / "prefs.json"));  // not treated as corrupt
 }
 
+TEST_F(StorageTest, PrefsNumbersOutsideTheirTypeAreDroppedNotWrapped) {
+    WriteText(dir / "prefs.json", R"({
+        "int": {"top": 2147483647, "bottom": -2147483648, "allOnes": 18446744073709551615,
+                "over": 2147483648, "under": -2147483649},
+        "float": {"big": 3.0e38, "tooBig": 1e39, "tooSmall": -1e300}
+    })");
+    Prefs p;
+    ASSERT_TRUE(p.Open(dir.string()));
+    EXPECT_EQ(p.GetInt("top"), 2147483647);
+    EXPECT_EQ(p.GetInt("bottom"), -2147483647 - 1);
+    for (const char* key : {"allOnes", "over", "under", "tooBig", "tooSmall"})
+        EXPECT_FALSE(p.HasKey(key)) << key;
+    EXPECT_FLOAT_EQ(p.GetFloat("big"), 3.0e38f);
+}
+
+TEST_F(StorageTest, OversizedStoredFilesAreTreatedAsCorrupt) {
+    const std::string pad(Prefs::MAX_FILE_BYTES, ' ');
+    WriteText(dir / "prefs.json", R"({"int": {"rate": 1}})" + pad);
+    Prefs p;
+    EXPECT_FALSE(p.Open(dir.string()));
+    EXPECT_EQ(p.size(), 0u);
+    EXPECT_TRUE(fs::exists(dir / "prefs.json.corrupt"));
+    EXPECT_TRUE(Log::CapturedContains("larger than"));
+
+    RecordStore store(dir.string());
+    WriteText(store.PathOf("Big"), R"({"a": 1})" + pad);
+    EXPECT_FALSE(store.Load("Big").has_value());
+    EXPECT_TRUE(fs::exists(store.PathOf("Big") + ".corrupt"));
+
+    // Nothing is written that the store would refuse to read back.
+    ASSERT_TRUE(store.Save("Big", json{{"a", 1}}));
+    EXPECT_FALSE(store.Save("Big", json{{"a", std::string(RecordStore::MAX_FILE_BYTES, 'x')}}));
+    EXPECT_EQ((*store.Load("Big"))["a"], 1);
+    p.SetString("pad", std::string(Prefs::MAX_FILE_BYTES, 'x'));
+    EXPECT_FALSE(p.Save());
+    EXPECT_FALSE(fs::exists(dir / "prefs.json"));
+}
+
+TEST_F(StorageTest, PrefsKnowWhetherThereIsSomethingToWrite) {
+    Prefs p;
+    ASSERT_TRUE(p.Open(dir.string()));
+    EXPECT_FALSE(p.IsDirty());
+    p.SetInt("rate", 1);
+    EXPECT_TRUE(p.IsDirty());
+    ASSERT_TRUE(p.Save());
+    EXPECT_FALSE(p.IsDirty());
+    p.SetInt("rate", 1);  // unchanged
+    p.DeleteKey("absent");
+    EXPECT_FALSE(p.IsDirty());
+    p.DeleteKey("rate");
+    EXPECT_TRUE(p.IsDirty());
+}
+
+TEST_F(StorageTest, PrefsStringThatIsNotUtf8StillSavesTheStore) {
+    Prefs p;
+    ASSERT_TRUE(p.Open(dir.string()));
+    p.SetInt("rate", 3);
+    p.SetString("name", std::string("ab\xff\xfe", 4));
+    ASSERT_TRUE(p.Save());
+    Prefs q;
+    ASSERT_TRUE(q.Open(dir.string()));
+    EXPECT_EQ(q.GetInt("rate"), 3);
+    EXPECT_EQ(q.GetString("name").substr(0, 2), "ab");
+}
+
 // ---- Records ----
 
 TEST_F(StorageTest, RecordRoundTripAndDelete) {

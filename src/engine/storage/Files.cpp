@@ -105,16 +105,32 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes) {
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out, bool* missing) {
+bool ReadWholeFile(const std::string& path, std::string& out, bool* missing, size_t maxBytes,
+                   bool* tooLarge) {
     out.clear();
     if (missing) *missing = false;
+    if (tooLarge) *tooLarge = false;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (missing) *missing = errno == ENOENT;
         return false;
     }
+    auto refuseTooLarge = [&] {
+        ::close(fd);
+        out.clear();
+        out.shrink_to_fit();
+        if (tooLarge) *tooLarge = true;
+        errno = EFBIG;
+        return false;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<unsigned long long>(st.st_size) > maxBytes)
+        return refuseTooLarge();
     char buf[8192];
     for (;;) {
+        // The size can change while reading (and a pipe has none), so the limit holds here too.
+        if (out.size() > maxBytes) return refuseTooLarge();
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n == 0) break;
         if (n < 0) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,8 +23,10 @@ std::string AtomicTempPath(const std::string& path);
 
 // Reads a whole file. False (and `out` empty) when it cannot be opened or read;
 // `missing` tells a file that is simply absent from one that failed; errno
-// holds the reason on failure.
-bool ReadWholeFile(const std::string& path, std::string& out, bool* missing = nullptr);
+// holds the reason on failure. A file (or anything that is not a regular file)
+// holding more than `maxBytes` is not read: false, with `tooLarge` set.
+bool ReadWholeFile(const std::string& path, std::string& out, bool* missing = nullptr,
+                   size_t maxBytes = SIZE_MAX, bool* tooLarge = nullptr);
 
 // Moves an unreadable file aside as "<path>.corrupt" (replacing an older one)
 // and logs an error naming both, with `reason`. Returns the new name.

@@ -46,10 +46,14 @@ std::string Prefs::GetString(std::string_view key, std::string_view def) const {
 
 void Prefs::Set(std::string_view key, Value v) {
     auto it = values_.find(key);
-    if (it != values_.end())
+    if (it != values_.end()) {
+        // Setting the same value again (a slider held still) is no change to write.
+        if (it->second == v) return;
         it->second = std::move(v);
-    else
+    } else {
         values_.emplace(std::string(key), std::move(v));
+    }
+    dirty_ = true;
 }
 
 void Prefs::SetInt(std::string_view key, int value) {
@@ -68,21 +72,27 @@ bool Prefs::HasKey(std::string_view key) const {
 
 void Prefs::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
-    if (it != values_.end()) values_.erase(it);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_ = true;
 }
 
 void Prefs::DeleteAll() {
+    if (!values_.empty()) dirty_ = true;
     values_.clear();
 }
 
 bool Prefs::Open(const std::string& dir) {
     values_.clear();
+    dirty_ = false;
     path_ = (dir.empty() ? std::string(".") : dir) + "/" + FILE_NAME;
     std::string text;
     bool missing = false;
-    if (!ReadWholeFile(path_, text, &missing)) {
+    bool tooLarge = false;
+    if (!ReadWholeFile(path_, text, &missing, MAX_FILE_BYTES, &tooLarge)) {
         if (missing) return true;
-        MoveAsideCorrupt(path_, std::strerror(errno ? errno : EIO));
+        MoveAsideCorrupt(path_, tooLarge ? "larger than " + std::to_string(MAX_FILE_BYTES) + " bytes"
+                                         : std::string(std::strerror(errno ? errno : EIO)));
         return false;
     }
     nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -103,8 +113,12 @@ bool Prefs::Open(const std::string& dir) {
     };
     if (const nlohmann::json* ints = section(INT_SECTION)) {
         for (auto& [key, v] : ints->items()) {
-            if (v.is_number_integer() && v.get<long long>() >= std::numeric_limits<int>::min() &&
-                v.get<long long>() <= std::numeric_limits<int>::max())
+            // An unsigned number read as signed would wrap (2^64-1 became -1).
+            if (v.is_number_unsigned() && v.get<unsigned long long>() <= std::numeric_limits<int>::max())
+                values_[key] = static_cast<int>(v.get<unsigned long long>());
+            else if (v.is_number_integer() && !v.is_number_unsigned() &&
+                     v.get<long long>() >= std::numeric_limits<int>::min() &&
+                     v.get<long long>() <= std::numeric_limits<int>::max())
                 values_[key] = static_cast<int>(v.get<long long>());
             else
                 dropped(key, "int");
@@ -112,8 +126,10 @@ bool Prefs::Open(const std::string& dir) {
     }
     if (const nlohmann::json* floats = section(FLOAT_SECTION)) {
         for (auto& [key, v] : floats->items()) {
-            if (v.is_number())
-                values_[key] = v.get<float>();
+            // Beyond the float range the conversion is undefined; such a value was never saved.
+            if (v.is_number() && std::isfinite(v.get<double>()) &&
+                std::fabs(v.get<double>()) <= std::numeric_limits<float>::max())
+                values_[key] = static_cast<float>(v.get<double>());
             else
                 dropped(key, "float");
         }
@@ -151,12 +167,23 @@ bool Prefs::Save() {
                         {STRING_SECTION, std::move(strings)}};
     std::string text;
     try {
-        text = j.dump(2);
+        // A string that is not UTF-8 would make the whole store unwritable; its bad bytes become U+FFFD.
+        text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     } catch (const nlohmann::json::exception& e) {
         Log::Error("Cannot save preferences {}: {}", path_, e.what());
         return false;
     }
     text += '\n';
+    if (text.size() > MAX_FILE_BYTES) {
+        // It would be refused when read back; the stored file is kept instead.
+        Log::Error("Cannot save preferences {}: {} bytes, more than the {} the store may hold", path_,
+                   text.size(), MAX_FILE_BYTES);
+        dirty_ = false;
+        return false;
+    }
+    // A failed write (a full disk) is not retried every frame; the next change,
+    // pause or quit tries again.
+    dirty_ = false;
     return AtomicWriteFile(path_, text);
 }
 

@@ -7,9 +7,10 @@
 namespace ll {
 
 // The typed key-value preference store (int, float, string). Set* changes
-// memory only; Save writes everything to "prefs.json" in the data folder at
-// once (atomically). Each key keeps its type: reading a key with a getter of
-// another type returns the caller's default, as the common engine rule has it.
+// memory only and marks the store dirty; Save writes everything to
+// "prefs.json" in the data folder at once (atomically). The game saves a dirty
+// store at the end of the frame, so many changes in a frame cost one write. Each key keeps its type: reading
+// a key with a getter of another type returns the caller's default, as the common engine rule has it.
 class Prefs {
   public:
     static constexpr const char* FILE_NAME = "prefs.json";
@@ -40,12 +41,19 @@ class Prefs {
 
     // Writes the whole store. False when not opened on a folder or the write failed.
     bool Save();
+    // Whether something changed since the last Open or Save.
+    bool IsDirty() const { return dirty_; }
+
+    // Stored files larger than this are treated as corrupt: no preference file
+    // of the game comes near it, and reading one of any size would cost that much memory.
+    static constexpr size_t MAX_FILE_BYTES = 1 << 20;
 
   private:
     using Value = std::variant<int, float, std::string>;
     void Set(std::string_view key, Value v);
     std::map<std::string, Value, std::less<>> values_;
     std::string path_;
+    bool dirty_ = false;
 };
 
 }  // namespace ll

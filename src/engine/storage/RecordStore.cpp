@@ -42,6 +42,12 @@ bool RecordStore::Save(std::string_view id, const nlohmann::json& object) {
     std::string text;
     try {
         text = object.dump(2);
+        if (text.size() > MAX_FILE_BYTES) {
+            // It could not be read back; keep the stored one instead.
+            Log::Error("Cannot save record {}: {} bytes, more than the {} a record may hold", id, text.size(),
+                       MAX_FILE_BYTES);
+            return false;
+        }
     } catch (const nlohmann::json::exception& e) {
         // Strings that are not UTF-8 cannot be written as JSON.
         Log::Error("Cannot save record {}: {}", id, e.what());
@@ -57,9 +63,11 @@ std::optional<nlohmann::json> RecordStore::Load(std::string_view id) {
     if (!CheckId(id, "load")) return std::nullopt;
     const std::string path = PathOf(id);
     std::string text;
-    bool missing = false;
-    if (!ReadWholeFile(path, text, &missing)) {
-        if (!missing) MoveAsideCorrupt(path, std::strerror(errno ? errno : EIO));
+    bool missing = false, tooLarge = false;
+    if (!ReadWholeFile(path, text, &missing, MAX_FILE_BYTES, &tooLarge)) {
+        if (!missing)
+            MoveAsideCorrupt(path, tooLarge ? "larger than " + std::to_string(MAX_FILE_BYTES) + " bytes"
+                                            : std::string(std::strerror(errno ? errno : EIO)));
         return std::nullopt;
     }
     nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);

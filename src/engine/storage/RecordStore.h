@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ namespace ll {
 class RecordStore {
   public:
     explicit RecordStore(std::string dir);
+
+    // A stored record larger than this is treated as corrupt: the game's
+    // records are a few hundred bytes.
+    static constexpr size_t MAX_FILE_BYTES = 1 << 20;
 
     bool Save(std::string_view id, const nlohmann::json& object);
     std::optional<nlohmann::json> Load(std::string_view id);

@@ -1,5 +1,7 @@
 #include "game/data/DataCurrency.h"
 
+#include <algorithm>
+#include <climits>
 #include <nlohmann/json.hpp>
 
 #include "game/data/DataManagerIO.h"
@@ -10,8 +12,28 @@ void to_json(nlohmann::json& j, const CurrencySave& d) {
     j = nlohmann::json{{"dataList", d.dataList}};
 }
 void from_json(const nlohmann::json& j, CurrencySave& d) {
-    d.dataList = j.at("dataList").get<std::vector<int>>();
+    StoredFields f(j, "CurrencySave");
+    ReadFields(f, d);
 }
+
+void ReadFields(StoredFields& f, CurrencySave& d) {
+    // An amount is a count: never below 0. A list that cannot be read at all is
+    // empty, which the manager answers with a new record.
+    d.dataList = f.List<int>("dataList", [&](const std::string& name, const nlohmann::json& v, int& out) {
+        out = f.IntOf(name, v, 0, 0, INT_MAX);
+        return true;
+    });
+}
+
+namespace {
+
+// Amounts saturate instead of wrapping past the int range.
+int AddClamped(int a, long long b) {
+    long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
+}  // namespace
 
 int DataCurrency::GetCurrency(CurrencyType type) const {
     auto i = static_cast<size_t>(type);
@@ -26,7 +48,8 @@ void DataCurrency::Credit(CurrencyType type, int value, bool hasEffect, const st
     if (value == 0) return;
     auto i = static_cast<size_t>(type);
     if (dataSave.dataList.size() <= i) dataSave.dataList.resize(i + 1, 0);
-    dataSave.dataList[i] += value;
+    dataSave.dataList[i] = AddClamped(dataSave.dataList[i], value);
+    if (auto* m = DataManager::Instance()) m->MarkDirty(this);
     OnValueChange.Invoke(type, dataSave.dataList[i], hasEffect);
 }
 
@@ -34,7 +57,8 @@ bool DataCurrency::Debit(CurrencyType type, int value, bool hasEffect, const std
     if (!Enough(type, value)) return false;
     auto i = static_cast<size_t>(type);
     if (dataSave.dataList.size() <= i) dataSave.dataList.resize(i + 1, 0);
-    dataSave.dataList[i] -= value;
+    dataSave.dataList[i] = AddClamped(dataSave.dataList[i], -static_cast<long long>(value));
+    if (auto* m = DataManager::Instance()) m->MarkDirty(this);
     OnValueChange.Invoke(type, dataSave.dataList[i], hasEffect);
     return true;
 }
@@ -51,7 +75,11 @@ void DataCurrency::SaveData() {
 void DataCurrency::LoadData() {
     auto* m = DataManager::Instance();
     if (!m) return;
-    if (auto loaded = m->LoadData<CurrencySave>(GetName())) dataSave = *loaded;
+    bool repaired = false;
+    if (auto loaded = m->LoadData<CurrencySave>(GetName(), &repaired)) {
+        dataSave = *loaded;
+        if (repaired && HasData()) SaveData();
+    }
 }
 
 }  // namespace ll

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "game/data/GameData.h"
 #include "game/data/GameTypes.h"
 
@@ -44,7 +46,7 @@ class DataCurrency : public GameData {
     int GetCurrency(CurrencyType type) const;
     bool Enough(CurrencyType type, int value) const;
     bool Enough(uint8_t type, int value) const { return Enough(static_cast<CurrencyType>(type), value); }
-    // Not stored until the next SaveAllData.
+    // Stored by the end of the frame (coalesced with the frame's other changes).
     void Credit(CurrencyType type, int value, bool hasEffect, const std::string& source);
     bool Debit(CurrencyType type, int value, bool hasEffect, const std::string& reason);
 
@@ -57,5 +59,10 @@ class DataCurrency : public GameData {
 
     CurrencySave dataSave;
 };
+
+class StoredFields;
+// The stored form, and the reader that keeps every usable field.
+void to_json(nlohmann::json& j, const CurrencySave& d);
+void ReadFields(StoredFields& f, CurrencySave& d);
 
 }  // namespace ll

@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "game/data/GameData.h"
 
 namespace ll {
@@ -27,14 +29,18 @@ class DataLevel : public GameData {
     LevelSave& GetLevelSave() { return levelSave; }
     void SetLevelSave(const LevelSave& save) { levelSave = save; }
 
-    // The setters do not store.
+    // The setters do not store at once; the change is written at the end of the frame.
     int CurrentLevelId() const { return levelSave.currentLevel; }
-    void SetCurrentLevelId(int level) { levelSave.currentLevel = level; }
+    void SetCurrentLevelId(int level);
     int HighestLevelId() const { return levelSave.highestLevel; }
-    void SetHighestLevelId(int level) { levelSave.highestLevel = level; }
+    void SetHighestLevelId(int level);
 
     void SaveData() override;
+    // Stored levels are pulled into 1 .. the level count (highest: 0 .. count)
+    // with a log line, and the repaired record is stored.
     void LoadData() override;
+    // Levels of the game's level asset; 0 when there is none.
+    int LevelCount() const;
     // Current 1 and highest 0 (every level open with the cheat switch on); stored at once.
     void NewData() override;
 
@@ -45,5 +51,12 @@ class DataLevel : public GameData {
 
     LevelSave levelSave;
 };
+
+class StoredFields;
+// The stored forms, and the readers that keep every usable field.
+void to_json(nlohmann::json& j, const LevelSaveData& d);
+void to_json(nlohmann::json& j, const LevelSave& d);
+void ReadFields(StoredFields& f, LevelSaveData& d);
+void ReadFields(StoredFields& f, LevelSave& d);
 
 }  // namespace ll

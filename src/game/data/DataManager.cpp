@@ -1,5 +1,6 @@
 #include "game/data/DataManager.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Scene.h"
@@ -13,7 +14,20 @@
 
 namespace ll {
 
+namespace {
+
+// Runs the data manager's flush after everything else in the frame.
+class DataFlushSystem : public SceneSystem {
+  public:
+    void EndOfFrame() override {
+        if (DataManager::HasInstance()) DataManager::Instance()->FlushChanges();
+    }
+};
+
+}  // namespace
+
 DataManager* DataManager::Create(Scene& scene, std::vector<std::shared_ptr<const GameAsset>> assets) {
+    if (!scene.GetSystem<DataFlushSystem>()) scene.AddSystem<DataFlushSystem>();
     Node* node = scene.CreateNode("DataManager");
     // Inactive while it is put together: Awake (and so Initiate) waits for the lists.
     node->SetActive(false);
@@ -68,11 +82,32 @@ void DataManager::DiscardUnreadable(const std::string& key, const std::string& w
     MoveAsideCorrupt(store_->PathOf(key), "cannot be read back as " + key + ": " + what);
 }
 
+std::string DataManager::FileOf(const std::string& key) const {
+    return store_ ? store_->PathOf(key) : key;
+}
+
+void DataManager::MarkDirty(GameData* data) {
+    if (std::find(dirty_.begin(), dirty_.end(), data) == dirty_.end()) dirty_.push_back(data);
+}
+
+void DataManager::FlushChanges() {
+    if (!dirty_.empty()) {
+        // Saving may mark again (a record that repairs itself); take the list first.
+        std::vector<GameData*> pending;
+        pending.swap(dirty_);
+        for (GameData* data : pending) data->SaveData();
+    }
+    Prefs& prefs = PrefsStore();
+    if (prefs.IsDirty()) prefs.Save();
+    if (&prefs != &Prefs::Instance() && Prefs::Instance().IsDirty()) Prefs::Instance().Save();
+}
+
 void DataManager::LoadAllData() {
     for (GameData* data : gameDatasList) data->LoadData();
 }
 
 void DataManager::SaveAllData() {
+    dirty_.clear();
     for (GameData* data : gameDatasList) data->SaveData();
 }
 

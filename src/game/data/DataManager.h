@@ -16,8 +16,9 @@ class RecordStore;
 class Prefs;
 
 // Owns the save records and hands out the configuration assets. Loads or
-// creates every record when it initialises and writes them all back when the
-// application goes to the background or quits.
+// creates every record when it initialises, writes whatever changed by the end
+// of each frame, and writes them all back when the application goes to the
+// background or quits.
 class DataManager : public MonoSingleton<DataManager> {
   public:
     // Read-only configuration assets, shared with whoever loaded them.
@@ -58,8 +59,10 @@ class DataManager : public MonoSingleton<DataManager> {
     // library for the records that use it.
     template <typename T>
     void SaveData(const std::string& key, const T& userSaveData);
+    // A stored field that cannot be used takes its default (logged); `repaired`
+    // then tells the owner to store the record again.
     template <typename T>
-    std::optional<T> LoadData(const std::string& key);
+    std::optional<T> LoadData(const std::string& key, bool* repaired = nullptr);
     bool HasData(const std::string& key) const;
 
     void SaveJson(const std::string& key, const nlohmann::json& value);
@@ -69,6 +72,15 @@ class DataManager : public MonoSingleton<DataManager> {
     // A stored record that could not be read back as its type: logged and set
     // aside, so the owner creates a new one.
     void DiscardUnreadable(const std::string& key, const std::string& what);
+    // The file a record is stored in, for log lines.
+    std::string FileOf(const std::string& key) const;
+
+    // A record changed without storing itself (currency, the level setters):
+    // it is written by the end of the frame with everything else that changed.
+    void MarkDirty(GameData* data);
+    // Writes the dirty records and, when changed, the preferences. Run at the
+    // end of every frame, so a killed game loses at most the frame it died in.
+    void FlushChanges();
 
     void LoadAllData();
     void SaveAllData();
@@ -79,6 +91,7 @@ class DataManager : public MonoSingleton<DataManager> {
     void OnApplicationQuit() override;
 
   private:
+    std::vector<GameData*> dirty_;
     static inline RecordStore* store_ = nullptr;
     static inline Prefs* prefs_ = nullptr;
 };

@@ -34,14 +34,60 @@ void to_json(nlohmann::json& j, const DataSavePlayer& d) {
 }
 
 void from_json(const nlohmann::json& j, DataSavePlayer& d) {
-    d.wp1 = j.at("wp1").get<WeaponType>();
-    d.wp2 = j.at("wp2").get<WeaponType>();
-    d.wpMelee = j.at("wpMelee").get<WeaponType>();
-    d.newWpList = j.at("newWpList").get<std::vector<WeaponType>>();
-    d.unlockWPList = j.at("unlockWPList").get<std::vector<WeaponType>>();
+    StoredFields f(j, "DataSavePlayer");
+    ReadFields(f, d);
+}
+
+namespace {
+
+// A weapon of the game's list that fits the slot; anything else takes the default.
+WeaponType ReadWeapon(StoredFields& f, const char* field, WeaponType def, bool (*fits)(WeaponType),
+                      const char* slot, bool required = true) {
+    const nlohmann::json* v = f.Find(field, required);
+    if (!v) return def;
+    try {
+        WeaponType t = v->get<WeaponType>();
+        if (!fits || fits(t)) return t;
+        f.Fault(field, std::string("is ") + ToName(t) + ", which is not " + slot);
+    } catch (const std::exception& e) {
+        f.Fault(field, std::string("is not a weapon (") + e.what() + ")");
+    }
+    return def;
+}
+
+bool GunOrNone(WeaponType t) {
+    return t == WeaponType::None || IsGun(t);
+}
+bool Melee(WeaponType t) {
+    return IsMelee(t);
+}
+
+std::vector<WeaponType> ReadWeaponList(StoredFields& f, const char* field, bool required = true) {
+    return f.List<WeaponType>(
+        field,
+        [](const std::string&, const nlohmann::json& v, WeaponType& out) {
+            try {
+                out = v.get<WeaponType>();
+                return out != WeaponType::None;
+            } catch (const std::exception&) {
+                return false;
+            }
+        },
+        required);
+}
+
+}  // namespace
+
+void ReadFields(StoredFields& f, DataSavePlayer& d) {
+    const DataSavePlayer def;
+    d.wp1 = ReadWeapon(f, "wp1", def.wp1, GunOrNone, "a gun");
+    d.wp2 = ReadWeapon(f, "wp2", def.wp2, GunOrNone, "a gun");
+    d.wpMelee = ReadWeapon(f, "wpMelee", def.wpMelee, Melee, "a melee weapon");
+    d.newWpList = ReadWeaponList(f, "newWpList");
+    d.unlockWPList = ReadWeaponList(f, "unlockWPList");
     // Records stored before trials existed have no trial list.
-    d.wpTestList = j.value("wpTestList", std::vector<WeaponType>{});
-    d.wp1Cached = j.value("wp1Cached", d.wp1);
+    d.wpTestList = ReadWeaponList(f, "wpTestList", /*required=*/false);
+    d.wp1Cached = ReadWeapon(f, "wp1Cached", d.wp1, GunOrNone, "a gun", /*required=*/false);
 }
 
 void DataSavePlayer::AddWpTest(WeaponType weaponType) {
@@ -69,9 +115,11 @@ void DataPlayer::SaveData() {
 void DataPlayer::LoadData() {
     auto* m = DataManager::Instance();
     if (!m) return;
-    auto loaded = m->LoadData<DataSavePlayer>(GetName());
+    bool repaired = false;
+    auto loaded = m->LoadData<DataSavePlayer>(GetName(), &repaired);
     if (!loaded) return;
     dataSave = *loaded;
+    if (repaired && !dataSave.HasWpTest()) SaveData();
     RemoveWpTest();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "game/data/GameData.h"
 #include "game/data/GameTypes.h"
 
@@ -58,5 +60,10 @@ class DataPlayer : public GameData {
 
     DataSavePlayer dataSave;
 };
+
+class StoredFields;
+// The stored form, and the reader that keeps every usable field.
+void to_json(nlohmann::json& j, const DataSavePlayer& d);
+void ReadFields(StoredFields& f, DataSavePlayer& d);
 
 }  // namespace ll

@@ -10,11 +10,13 @@ namespace ll {
 namespace {
 
 std::string FormatLocal(DateTime t, const char* pattern) {
-    std::time_t tt = std::chrono::system_clock::to_time_t(t);
+    // Straight from the seconds: system_clock::to_time_t goes through the
+    // clock's nanoseconds, which overflow after the year 2262.
+    std::time_t tt = static_cast<std::time_t>(t.time_since_epoch().count());
     std::tm tm{};
-    localtime_r(&tt, &tm);
+    if (!localtime_r(&tt, &tm)) return {};
     char buf[64];
-    std::strftime(buf, sizeof buf, pattern, &tm);
+    if (std::strftime(buf, sizeof buf, pattern, &tm) == 0) return {};
     return buf;
 }
 
@@ -31,10 +33,13 @@ bool ParseDateTimeIso(const std::string& text, DateTime& out) {
     std::tm tm{};
     const char* end = strptime(text.c_str(), "%Y-%m-%dT%H:%M:%S", &tm);
     if (!end || *end != '\0') return false;
+    int year = tm.tm_year + 1900;
+    if (year < MIN_YEAR || year > MAX_YEAR) return false;
     tm.tm_isdst = -1;
     std::time_t tt = std::mktime(&tm);
     if (tt == -1) return false;
-    out = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::from_time_t(tt));
+    // Kept in seconds throughout; see FormatLocal.
+    out = DateTime(std::chrono::seconds(tt));
     return true;
 }
 
@@ -48,13 +53,26 @@ void to_json(nlohmann::json& j, const DataSaveUser& d) {
 }
 
 void from_json(const nlohmann::json& j, DataSaveUser& d) {
-    d.isNoAd = j.at("isNoAd").get<bool>();
-    if (!ParseDateTimeIso(j.at("startTime").get<std::string>(), d.startTime))
-        throw std::runtime_error("startTime is not a date and time");
-    d.startTimeString = j.at("startTimeString").get<std::string>();
-    d.isVibrationOn = j.at("isVibrationOn").get<bool>();
-    d.isMusicOn = j.at("isMusicOn").get<bool>();
-    d.isSoundOn = j.at("isSoundOn").get<bool>();
+    StoredFields f(j, "DataSaveUser");
+    ReadFields(f, d);
+}
+
+void ReadFields(StoredFields& f, DataSaveUser& d) {
+    const DataSaveUser def;
+    d.isNoAd = f.Bool("isNoAd", def.isNoAd);
+    std::string start = f.String("startTime", "");
+    if (!start.empty() && !ParseDateTimeIso(start, d.startTime)) {
+        f.Fault("startTime", "is \"" + start + "\", not a date and time of the years " +
+                                 std::to_string(MIN_YEAR) + " to " + std::to_string(MAX_YEAR));
+        start.clear();
+    }
+    // A record without a usable start counts from now, as a new one would.
+    if (start.empty())
+        d.startTime = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    d.startTimeString = f.String("startTimeString", FormatDateTimeText(d.startTime));
+    d.isVibrationOn = f.Bool("isVibrationOn", def.isVibrationOn);
+    d.isMusicOn = f.Bool("isMusicOn", def.isMusicOn);
+    d.isSoundOn = f.Bool("isSoundOn", def.isSoundOn);
 }
 
 void DataUser::SaveData() {
@@ -64,7 +82,11 @@ void DataUser::SaveData() {
 void DataUser::LoadData() {
     auto* m = DataManager::Instance();
     if (!m) return;
-    if (auto loaded = m->LoadData<DataSaveUser>(GetName())) dataSave = *loaded;
+    bool repaired = false;
+    if (auto loaded = m->LoadData<DataSaveUser>(GetName(), &repaired)) {
+        dataSave = *loaded;
+        if (repaired) SaveData();
+    }
 }
 
 void DataUser::NewData() {

@@ -2,6 +2,8 @@
 #include <chrono>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "game/data/GameData.h"
 
 namespace ll {
@@ -22,7 +24,10 @@ struct DataSaveUser {
 // "YYYY-MM-DD HH:MM:SS" for the display text.
 std::string FormatDateTimeIso(DateTime t);
 std::string FormatDateTimeText(DateTime t);
+// Only the years MIN_YEAR .. MAX_YEAR parse: every such time fits the clocks.
 bool ParseDateTimeIso(const std::string& text, DateTime& out);
+inline constexpr int MIN_YEAR = 1970;
+inline constexpr int MAX_YEAR = 9999;
 
 // Owner of the settings record: no-ads, music, sound and vibration switches.
 class DataUser : public GameData {
@@ -47,5 +52,10 @@ class DataUser : public GameData {
 
     DataSaveUser dataSave;
 };
+
+class StoredFields;
+// The stored form, and the reader that keeps every usable field.
+void to_json(nlohmann::json& j, const DataSaveUser& d);
+void ReadFields(StoredFields& f, DataSaveUser& d);
 
 }  // namespace ll

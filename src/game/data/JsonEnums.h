@@ -17,7 +17,17 @@ E EnumFromJson(const nlohmann::json& j) {
         if (!v) throw std::runtime_error("unknown name \"" + j.get<std::string>() + "\"");
         return *v;
     }
-    if (j.is_number_integer()) return static_cast<E>(j.get<int>());
+    if (j.is_number_integer()) {
+        // Only a number that is one of the values: anything else would be written back as a
+        // name no reader knows.
+        const bool negative = !j.is_number_unsigned() && j.get<long long>() < 0;
+        for (E v : EnumValues<E>())
+            if (negative ? static_cast<long long>(v) == j.get<long long>()
+                         : static_cast<long long>(v) >= 0 &&
+                               static_cast<unsigned long long>(v) == j.get<unsigned long long>())
+                return v;
+        throw std::runtime_error("unknown value " + j.dump());
+    }
     throw std::runtime_error("expected a name, got " + std::string(j.type_name()));
 }
 
