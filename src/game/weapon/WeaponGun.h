@@ -36,7 +36,7 @@ class WeaponGun : public Weapon {
     ClipPtr cockClip;
     bool isShowFire = false;
     std::vector<Node*> hitList;
-    std::vector<float> hitTimeList;
+    std::vector<double> hitTimeList;  // game times
     int bulletCount = 0;
     bool isReload = false;
     float animSpeed = 1;
