@@ -1,28 +1,24 @@
 // lastlane: the game's one executable.
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
+#include "engine/core/QuitSignal.h"
 #include "engine/core/Random.h"
 #include "engine/render/App.h"
 #include "engine/render/RenderLab.h"
+#include "engine/storage/Prefs.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/BotReport.h"
 #include "game/data/ContentLoader.h"
+#include "game/data/DataManager.h"
 #include "game/debug/ArenaLab.h"
 #include "game/debug/ZombieLab.h"
 #include "game/framework/GameManager.h"
 #include "game/load/GameScene.h"
 #include "game/load/PlatformServices.h"
-
-namespace {
-void OnSignal(int) {
-    ll::App::RequestQuitFromSignal();
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -38,8 +34,7 @@ int main(int argc, char** argv) {
     }
     ll::Log::SetMinLevel(options.logLevel);
     if (options.seed) ll::Random::Seed(*options.seed);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    ll::QuitSignal::Install();
 
     ll::App::SetupFn setup;
     // The arena is the real game scene, so it boots the content like the game.
@@ -84,6 +79,14 @@ int main(int argc, char** argv) {
             ll::SetupArenaLab(scene, a, boot, options);
         else
             ll::BuildGameScene(scene, boot, sceneOptions);
+        // A quit that hangs still keeps the records and preferences (each write is atomic).
+        if (ll::DataManager::HasInstance()) {
+            ll::DataManager* data = ll::DataManager::Instance();
+            ll::QuitSignal::SetEmergencySave([data] {
+                data->SaveAllData();
+                ll::DataManager::PrefsStore().Save();
+            });
+        }
         if (options.autoplay && !arena) {
             auto* bot = scene.CreateNode("AutoPlayer")->AddComponent<ll::AutoPlayer>();
             bot->settings.firstLevel = firstLevel;

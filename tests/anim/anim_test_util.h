@@ -20,7 +20,7 @@ using Json = nlohmann::json;
 struct Receiver : ll::Component {
     struct Heard {
         std::string name;
-        float time;
+        double time;
         int frame;
         ll::AnimationEventArgs args;
     };

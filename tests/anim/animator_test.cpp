@@ -475,3 +475,49 @@ TEST_F(AnimatorTest, SampleFigureContentWavesEachCycle) {
 }
 
 }  // namespace
+
+// A state that has looped for hours (an idle screen) keeps taking frame steps,
+// raising its events once per pass and switching at its exit points. A float
+// state clock stopped moving after about 34 minutes and the frame never ended.
+TEST_F(AnimatorTest, StatesThatRunForHoursKeepTheirTime) {
+    struct Case {
+        const char* name;
+        float length;
+        float startCycles;  // where the state is put, in cycles
+    };
+    const Case cases[] = {
+        {"34 minutes into a short loop", 0.4f, 2048.0154f / 0.4f},
+        {"three hours in", 1, 3 * 3600},
+        {"a million seconds in", 1, 1e6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Time::Reset();
+        receiver->heard.clear();
+        AnimationClipLibrary lib;
+        ASSERT_TRUE(
+            lib.LoadString(ClipJson(c.length, true, {{c.length / 2, "Tick"}}).dump(), "clip", "clip.json"));
+        ASSERT_TRUE(lib.LoadString(ClipJson(10, true).dump(), "dst", "dst.json"));
+        // The exit point is waited for every frame but its condition holds only later.
+        Json j = {{"parameters", {{{"name", "go"}, {"type", "bool"}}}},
+                  {"states", {{{"name", "s"}, {"clip", "clip"}}, {{"name", "dst"}, {"clip", "dst"}}}},
+                  {"transitions",
+                   {{{"from", "s"},
+                     {"to", "dst"},
+                     {"hasExitTime", true},
+                     {"exitTime", 0.25f},
+                     {"conditions", {{{"parameter", "go"}, {"mode", "If"}}}}}}}};
+        ControllerLibrary controllers(lib);
+        ASSERT_TRUE(controllers.LoadString(j.dump(), "c", "c.json"));
+        animator->SetController(controllers.Find("c"));
+        animator->Play("s", std::floor(c.startCycles));
+        const double start = animator->StateTime();
+        const int frames = static_cast<int>(std::ceil(3 * c.length * 60));
+        Frames(frames);
+        EXPECT_NEAR(animator->StateTime() - start, frames / 60.0, 1e-6);
+        EXPECT_EQ(receiver->Count("Tick"), 3);
+        animator->SetBool("go", true);
+        Frames(static_cast<int>(std::ceil(c.length * 60)) + 1);
+        EXPECT_TRUE(animator->IsInState("dst"));
+    }
+}

@@ -50,7 +50,7 @@ class SkeletonTest : public AnimFixture {
     SkeletonAnimation* skel = nullptr;
     std::vector<std::string> log;
     std::vector<SkeletonEvent> events;
-    std::vector<float> eventTrackTimes;
+    std::vector<double> eventTrackTimes;
 };
 
 TEST_F(SkeletonTest, BonesAreChildNodesInTheSetupPoseWithTheirSprites) {
@@ -215,3 +215,19 @@ TEST_F(SkeletonTest, SampleSkeletonContentLoads) {
 }
 
 }  // namespace
+
+// A loop that has played for hours still moves a frame at a time and completes
+// once per cycle: the track clock is exact that far out.
+TEST_F(SkeletonTest, LoopHoursInStillAdvancesAndCompletesEachCycle) {
+    Build();
+    auto move = skel->SetAnimation(0, "move", true);
+    Frames(1);
+    log.clear();
+    const double cycle = move->duration();
+    move->trackTime = cycle * std::floor(3 * 3600 / cycle);  // three hours in, at a cycle start
+    const double start = move->trackTime;
+    Frames(110);  // 1.83 s over a 0.8 s loop
+    EXPECT_NEAR(move->trackTime - start, 110 * double(1 / 60.f), 1e-6);
+    EXPECT_EQ(Logged("complete move"), 2);
+    EXPECT_EQ(Logged("eFootstep move"), 4);  // at 0.4, 0.8, 1.2 and 1.6
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,18 @@ struct Runner : Component {
         co_await WaitUntil{[flag] { return *flag; }};
         log->push_back("until");
     }
+    // A test too big for std::function's inline buffer.
+    Routine UntilAll(const bool* a, const bool* b, const bool* c) {
+        co_await WaitUntil{[a, b, c] { return *a && *b && *c; }};
+        log->push_back("all");
+    }
+    // Owners kept alive for the wait: one passed in, one made for it.
+    Routine UntilDone(std::shared_ptr<bool> done) {
+        co_await WaitUntil{[](const std::shared_ptr<bool>& d) { return *d; }, done};
+        co_await WaitUntil{[](const std::shared_ptr<bool>& d, const bool* f) { return *d && *f; },
+                           std::make_shared<bool>(true), done.get()};
+        log->push_back("done");
+    }
     // Counts frames in a local, and carries a buffer of another size so
     // routines of several frame sizes are alive at once.
     template <size_t Pad>
@@ -371,5 +384,77 @@ TEST_F(CoreTest, OptionsRejectBadInput) {
         if (!c.ok) {
             EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
         }
+    }
+}
+
+// Far from the start (a million seconds, days of play) a frame still moves both
+// clocks by its delta, and timed routines end once, in order, in the right frame.
+TEST_F(CoreTest, ClocksAndWaitsStayExactFarFromTheStart) {
+    for (double start : {2048.0, 1e6}) {
+        SCOPED_TRACE(start);
+        Time::Reset();
+        Time::time = Time::unscaledTime = Time::fixedTime = start;
+        Scene scene;
+        std::vector<std::string> log;
+        auto* r = scene.CreateNode("r")->AddComponent<Runner>();
+        r->log = &log;
+        r->StartRoutine(r->Waits(0.5f, 0.25f));
+        for (int i = 0; i < 29; ++i) scene.Frame(1 / 60.f);
+        EXPECT_TRUE(log.empty());
+        scene.Frame(1 / 60.f);  // 0.5 s of game time
+        EXPECT_EQ(log, (std::vector<std::string>{"game"}));
+        for (int i = 0; i < 14; ++i) scene.Frame(1 / 60.f);
+        EXPECT_EQ(log.size(), 1u);
+        scene.Frame(1 / 60.f);  // 0.25 s of real time after that
+        EXPECT_EQ(log, (std::vector<std::string>{"game", "real"}));
+        EXPECT_NEAR(Time::time - start, 45 / 60.0, 1e-6);
+        EXPECT_NEAR(Time::unscaledTime - start, 45 / 60.0, 1e-6);
+        for (int i = 0; i < 60; ++i) scene.Frame(1 / 60.f);
+        EXPECT_EQ(log.size(), 2u);
+    }
+}
+
+// What a wait holds is released exactly once, whether the wait ends, the routine
+// is stopped in the middle, or its owner and the whole scene go away mid-wait.
+TEST_F(CoreTest, WaitUntilReleasesWhatItHoldsOnce) {
+    enum class End { Finishes, Stopped, OwnerDestroyed, SceneGone };
+    for (End end : {End::Finishes, End::Stopped, End::OwnerDestroyed, End::SceneGone}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        std::vector<std::string> log;
+        auto done = std::make_shared<bool>(false);
+        bool a = true, b = true, c = false;
+        {
+            auto scene = std::make_unique<Scene>();
+            auto* r = scene->CreateNode("r")->AddComponent<Runner>();
+            r->log = &log;
+            RoutineHandle owned = r->StartRoutine(r->UntilDone(done));
+            RoutineHandle all = r->StartRoutine(r->UntilAll(&a, &b, &c));
+            scene->Frame(0.01f);
+            EXPECT_GT(done.use_count(), 1) << "the wait keeps its own reference";
+            switch (end) {
+                case End::Finishes:
+                    *done = true;
+                    c = true;
+                    break;
+                case End::Stopped:
+                    r->StopRoutine(owned);
+                    r->StopRoutine(all);
+                    break;
+                case End::OwnerDestroyed:
+                    scene->Destroy(r->GetNode());
+                    break;
+                case End::SceneGone:
+                    scene.reset();
+                    break;
+            }
+            if (scene)
+                for (int i = 0; i < 3; ++i) scene->Frame(0.01f);
+            if (end == End::Finishes) {
+                EXPECT_EQ(log, (std::vector<std::string>{"all", "done"}));
+            } else {
+                EXPECT_TRUE(log.empty());
+            }
+        }
+        EXPECT_EQ(done.use_count(), 1);
     }
 }

@@ -39,9 +39,10 @@ TEST_F(SpawnerTest, TwoWaveLevelIsAnnouncedSpawnedAndWonOnce) {
     Run(0.2f);
     EXPECT_EQ(world->waveText(), "Wave 2/2");
     EXPECT_EQ(VoicesOf("warning"), 1u);
-    Run(1.4f);
+    // The wave starts 1.5 s after its announcement at 3 s: checked either side of 4.5 s.
+    Run(1.3f);
     EXPECT_TRUE(sp->zombieList.empty());
-    Run(0.2f);
+    Run(0.3f);
     ASSERT_EQ(sp->zombieList.size(), 1u);
     EXPECT_FLOAT_EQ(world->zombie(0)->hp(), ZOMBIE_HP);
 

@@ -41,11 +41,14 @@ Vec2 ClipTrack::Sample(float t) const {
     return Vec2::Lerp(k.value, n.value, (t - k.time) / span);
 }
 
-float AnimationClip::LocalTime(float t, bool looping) const {
+float AnimationClip::LocalTime(double t, bool looping) const {
     if (length <= 0) return 0;
-    if (!looping) return std::clamp(t, 0.0f, length);
-    float r = std::fmod(t, length);
-    return r < 0 ? r + length : r;
+    if (!looping) return static_cast<float>(std::clamp(t, 0.0, static_cast<double>(length)));
+    double r = std::fmod(t, static_cast<double>(length));
+    if (r < 0) r += length;
+    // Rounding to float may land on the length itself; that is the next cycle's start.
+    float f = static_cast<float>(r);
+    return f < length ? f : 0.0f;
 }
 
 namespace {

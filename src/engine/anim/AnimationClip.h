@@ -55,7 +55,8 @@ struct AnimationClip {
     std::vector<ClipEvent> events;  // sorted by time
 
     // Wraps or clamps a state's running time into the clip.
-    float LocalTime(float t, bool looping) const;
+    // t is a state's unwrapped time: a double, so a state looping for hours still moves.
+    float LocalTime(double t, bool looping) const;
 };
 
 // The clips known to the game, by name. Bad content is logged with the file and

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int MAX_TRANSITIONS_PER_FRAME = 1;  // as authors expect: a state lives at least one frame
 constexpr int MAX_CYCLES_PER_FRAME = 1000;    // a huge frame on a tiny loop drops the oldest cycles
-constexpr float EPS = 1e-5f;
+constexpr double EPS = 1e-5;
 
 const char* ParamTypeName(AnimatorParamType t) {
     switch (t) {
@@ -192,7 +192,7 @@ float Animator::EffectiveLength() const {
 }
 
 float Animator::NormalizedTime() const {
-    return current_ >= 0 ? stateTime_ / EffectiveLength() : 0;
+    return current_ >= 0 ? static_cast<float>(stateTime_ / EffectiveLength()) : 0;
 }
 
 void Animator::Play(std::string_view stateName, float normalizedTime) {
@@ -212,7 +212,7 @@ void Animator::EnterState(int state, float normalizedTime) {
     current_ = state;
     ++serial_;
     startEventsPending_ = false;
-    stateTime_ = std::max(0.0f, normalizedTime) * EffectiveLength();
+    stateTime_ = static_cast<double>(std::max(0.0f, normalizedTime)) * EffectiveLength();
     if (static_cast<size_t>(current_) < bindings_.size())
         for (auto& b : bindings_[current_]) b.lastKey = -1;
     if (stateTime_ == 0) {
@@ -234,12 +234,12 @@ bool Animator::FireStartEvents() {
     return true;
 }
 
-bool Animator::FireEvents(float from, float to) {
+bool Animator::FireEvents(double from, double to) {
     const AnimatorState& st = controller_->states[current_];
-    if (!st.clip || st.clip->events.empty() || to <= from) return true;
+    if (!st.clip || st.clip->events.empty() || !(to > from) || !std::isfinite(to)) return true;
     // Held by value: a handler may swap the controller and free this clip.
     std::shared_ptr<const AnimationClip> clip = st.clip;
-    const float len = clip->length;
+    const double len = clip->length;
     unsigned serial = serial_;
     auto fire = [&](const ClipEvent& e) {
         Fire(e.args);
@@ -250,14 +250,18 @@ bool Animator::FireEvents(float from, float to) {
             if (e.time > from && e.time <= to && !fire(e)) return false;
         return true;
     }
-    long k0 = static_cast<long>(std::floor(from / len));
-    long k1 = static_cast<long>(std::floor(to / len));
-    k0 = std::max(k0, k1 - MAX_CYCLES_PER_FRAME);
-    for (long k = k0; k <= k1; ++k)
+    // Cycles are counted with an integer, so the walk ends even where a cycle number
+    // is too large for k + 1 to differ from k.
+    const double k1 = std::floor(to / len);
+    const double k0 = std::max(std::floor(from / len), k1 - MAX_CYCLES_PER_FRAME);
+    const int cycles = static_cast<int>(k1 - k0);
+    for (int i = 0; i <= cycles; ++i) {
+        const double base = (k0 + i) * len;
         for (const auto& e : clip->events) {
-            float t = static_cast<float>(k) * len + e.time;
+            double t = base + e.time;
             if (t > from && t <= to && !fire(e)) return false;
         }
+    }
     return true;
 }
 
@@ -301,10 +305,10 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     return true;
 }
 
-float Animator::ExitPoint(const AnimatorTransition& t) const {
-    const float len = EffectiveLength();
-    const float n = stateTime_ / len;
-    float p = t.exitTime;
+double Animator::ExitPoint(const AnimatorTransition& t) const {
+    const double len = EffectiveLength();
+    const double n = stateTime_ / len;
+    double p = t.exitTime;
     // On a looping state an exit time below one cycle comes round every cycle.
     if (controller_->states[current_].Loops() && t.exitTime < 1) {
         p = std::floor(n) + t.exitTime;
@@ -348,7 +352,7 @@ void Animator::Advance(float dt) {
         Sample();
         return;
     }
-    float remaining = std::max(0.0f, dt * speed);
+    double remaining = std::max(0.0, static_cast<double>(dt) * speed);
     int taken = 0;
     while (controller_ == keep && IsActiveAndEnabled()) {
         if (taken < MAX_TRANSITIONS_PER_FRAME) {
@@ -365,20 +369,23 @@ void Animator::Advance(float dt) {
         if (remaining <= 0) break;
 
         const AnimatorState& st = controller_->states[current_];
-        float rate = st.speed;
+        double rate = st.speed;
         if (st.speedParameter >= 0) rate *= values_[st.speedParameter].f;
-        if (rate <= 0) break;
-        float target = stateTime_ + remaining * rate;
+        if (!(rate > 0) || !std::isfinite(rate)) break;
+        double target = stateTime_ + remaining * rate;
         // Stop at the first exit point a ready exit-time transition is waiting for.
         for (const auto& t : controller_->transitions) {
             if (taken >= MAX_TRANSITIONS_PER_FRAME) break;
             if (!t.hasExitTime || (t.from >= 0 && t.from != current_)) continue;
             if (t.from < 0 && t.to == current_ && !t.canTransitionToSelf) continue;
             if (!ConditionsHold(t)) continue;
-            float p = ExitPoint(t);
+            double p = ExitPoint(t);
             if (p > stateTime_ + EPS && p < target) target = p;
         }
-        float from = stateTime_;
+        const double from = stateTime_;
+        // Every pass must move the state's clock, or the frame is over: what is left
+        // is below what the clock can take.
+        if (!(target > from) || !std::isfinite(target)) break;
         remaining -= (target - from) / rate;
         if (remaining < EPS) remaining = 0;
         stateTime_ = target;

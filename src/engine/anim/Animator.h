@@ -55,7 +55,7 @@ class Animator : public Component, private AnimationSystem::Watcher {
     }
     // Cycles played in the current state: 2.25 is a quarter into the third cycle.
     float NormalizedTime() const;
-    float StateTime() const { return stateTime_; }
+    double StateTime() const { return stateTime_; }
 
     float speed = 1;  // multiplies every state's speed; zero or below holds the pose
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
@@ -81,13 +81,13 @@ class Animator : public Component, private AnimationSystem::Watcher {
     void Advance(float dt);
     void ResetMachine();
     void EnterState(int state, float normalizedTime);
-    bool FireEvents(float from, float to);  // false when the machine changed under a handler
+    bool FireEvents(double from, double to);  // false when the machine changed under a handler
     bool FireStartEvents();
     void Fire(const AnimationEventArgs& args);
     void Sample();
     int FindReadyTransition() const;
     bool ConditionsHold(const AnimatorTransition& t) const;
-    float ExitPoint(const AnimatorTransition& t) const;  // state seconds
+    double ExitPoint(const AnimatorTransition& t) const;  // state seconds
     float EffectiveLength() const;
     void Take(int transition);
     Value* Param(std::string_view name, AnimatorParamType type, const char* op);
@@ -102,7 +102,9 @@ class Animator : public Component, private AnimationSystem::Watcher {
     std::vector<std::vector<Binding>> bindings_;                // [state][track]
     std::vector<std::pair<std::string_view, Node*>> resolved_;  // Rebind's scratch: path → node
     int current_ = -1;
-    float stateTime_ = 0;  // seconds since the state started, unwrapped
+    // Seconds since the state started, unwrapped: a double, because a state may loop for
+    // hours (an idle screen) and a float stops taking frame steps after about 34 minutes.
+    double stateTime_ = 0;
     bool startEventsPending_ = false;
     unsigned serial_ = 0;  // bumped on every state change, so handlers can interrupt safely
     std::vector<std::string> warnedParams_;

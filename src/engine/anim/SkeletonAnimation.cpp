@@ -24,10 +24,10 @@ const SkeletonAnimationData* SkeletonData::FindAnimation(std::string_view n) con
 }
 
 float TrackEntry::AnimationTime() const {
-    float d = duration();
+    const double d = duration();
     if (d <= 0) return 0;
-    if (!loop) return std::min(trackTime, d);
-    return std::fmod(trackTime, d);
+    if (!loop) return static_cast<float>(std::min(trackTime, d));
+    return static_cast<float>(std::fmod(trackTime, d));
 }
 
 // Loading.
@@ -363,9 +363,9 @@ bool SkeletonAnimation::StartEntry(const std::shared_ptr<TrackEntry>& e) {
 }
 
 // Raises events and completions passed in (from, to], in time order.
-bool SkeletonAnimation::RunEntry(const std::shared_ptr<TrackEntry>& e, float from, float to) {
+bool SkeletonAnimation::RunEntry(const std::shared_ptr<TrackEntry>& e, double from, double to) {
     const SkeletonAnimationData& a = *e->animation;
-    const float d = a.duration;
+    const double d = a.duration;
     unsigned serial = serial_;
     e->trackTime = to;
     if (d <= 0) {
@@ -376,7 +376,7 @@ bool SkeletonAnimation::RunEntry(const std::shared_ptr<TrackEntry>& e, float fro
         }
         return serial == serial_;
     }
-    auto inRange = [&](float t) { return t > from && t <= to; };
+    auto inRange = [&](double t) { return t > from && t <= to; };
     if (!e->loop) {
         for (const auto& ev : a.events)
             if (ev.time > 0 && inRange(ev.time)) {
@@ -386,11 +386,12 @@ bool SkeletonAnimation::RunEntry(const std::shared_ptr<TrackEntry>& e, float fro
         if (inRange(d)) Notify(onComplete, e);
         return serial == serial_;
     }
-    long k0 = static_cast<long>(std::floor(from / d));
-    long k1 = static_cast<long>(std::floor(to / d));
-    k0 = std::max(k0, k1 - 1000);
-    for (long k = k0; k <= k1; ++k) {
-        const float base = static_cast<float>(k) * d;
+    // Counted with an integer so the walk ends at any cycle number.
+    const double k1 = std::floor(to / d);
+    const double k0 = std::max(std::floor(from / d), k1 - 1000);
+    const int cycles = to > from && std::isfinite(to) ? static_cast<int>(k1 - k0) : -1;
+    for (int i = 0; i <= cycles; ++i) {
+        const double base = (k0 + i) * d;
         for (const auto& ev : a.events)
             if (inRange(base + ev.time)) {
                 Publish(e, ev);
@@ -409,7 +410,7 @@ void SkeletonAnimation::Update() {
 }
 
 void SkeletonAnimation::Advance(float dt) {
-    float real = std::max(0.0f, dt);
+    double real = std::max(0.0f, dt);
     for (int guard = 0; current_ && guard < 16; ++guard) {
         std::shared_ptr<TrackEntry> e = current_;
         unsigned serial = serial_;
@@ -418,16 +419,16 @@ void SkeletonAnimation::Advance(float dt) {
             real = 0;
             continue;
         }
-        const float rate = timeScale * e->timeScale;
-        if (rate <= 0 || real <= 0) break;
-        const float from = e->trackTime;
-        float to = from + real * rate;
+        const double rate = static_cast<double>(timeScale) * e->timeScale;
+        if (!(rate > 0) || !std::isfinite(rate) || real <= 0) break;
+        const double from = e->trackTime;
+        double to = from + real * rate;
         std::shared_ptr<TrackEntry> next = queue_.empty() ? nullptr : queue_.front();
-        float switchAt = to + 1;
+        double switchAt = to + 1;
         if (next) {
-            const float d = e->duration();
+            const double d = e->duration();
             if (next->delay > 0)
-                switchAt = std::max(from, next->delay);
+                switchAt = std::max<double>(from, next->delay);
             else if (d <= 0)
                 switchAt = from;
             else if (e->loop)

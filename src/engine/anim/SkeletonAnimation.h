@@ -70,7 +70,7 @@ struct TrackEntry {
     std::string animationName;
     int trackIndex = 0;
     bool loop = false;
-    float trackTime = 0;  // seconds since it started, unwrapped
+    double trackTime = 0;  // seconds since it started, unwrapped (a double: loops run for hours)
     float timeScale = 1;
     float delay =
         0;  // queued entries: start at this track time of the previous one (<= 0: when it completes)
@@ -125,7 +125,7 @@ class SkeletonAnimation : public Component, private AnimationSystem::Watcher {
     const SkeletonAnimationData* Lookup(std::string_view name, const char* op) const;
     void Advance(float dt);
     bool StartEntry(const std::shared_ptr<TrackEntry>& e);  // false when a handler changed the track
-    bool RunEntry(const std::shared_ptr<TrackEntry>& e, float from, float to);
+    bool RunEntry(const std::shared_ptr<TrackEntry>& e, double from, double to);
     void Publish(const std::shared_ptr<TrackEntry>& e, const SkeletonEvent& ev);
     void Notify(std::vector<EntryHandler>& list, const std::shared_ptr<TrackEntry>& e);
     void ApplyPose();

@@ -173,6 +173,11 @@ size_t RoutineRunner::Count() const {
     return n;
 }
 
+// Waits are float seconds and frames add float deltas to a double clock: five
+// 0.02 s frames sum to a hair under a 0.1 s wait. Without this slack such a wait
+// would take a sixth frame.
+constexpr double WAIT_SLACK = 1e-6;
+
 bool RoutineRunner::Ready(const Routine::promise_type& p) {
     if (Time::frameCount <= p.frame) return false;
     switch (p.wait) {
@@ -180,9 +185,9 @@ bool RoutineRunner::Ready(const Routine::promise_type& p) {
         case Routine::Wait::Frame:
             return true;
         case Routine::Wait::GameTime:
-            return Time::time >= p.until;
+            return Time::time + WAIT_SLACK >= p.until;
         case Routine::Wait::RealTime:
-            return Time::unscaledTime >= p.until;
+            return Time::unscaledTime + WAIT_SLACK >= p.until;
         case Routine::Wait::Until:
             return !p.predicate || p.predicate();
         case Routine::Wait::Child:

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -18,7 +20,37 @@ struct WaitForSecondsRealtime {
     float seconds;
 };
 struct NextFrame {};
-struct WaitUntil {
+// Waits until a test holds, checked once a frame. Write it as WaitUntil{test}, or
+// as WaitUntil{test, args...} to keep objects alive for the wait (the test is then
+// called with them): the arguments are stored here, by a constructor.
+//
+// Why a constructor and the argument form: GCC 12 copies an aggregate or lambda
+// temporary in a co_await expression bit for bit and then destroys both copies.
+// An aggregate WaitUntil freed its std::function's heap block twice (any test
+// capturing more than two pointers), and a lambda that captures an owner (a
+// shared_ptr) released it twice. Objects passed as arguments are not temporaries
+// of that kind, so they cross the wait intact.
+class WaitUntil {
+  public:
+    template <class Test>
+    requires std::is_invocable_r_v<bool, Test&> WaitUntil(Test&& test) : predicate(std::forward<Test>(test)) {
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+        static_assert(
+            std::is_lvalue_reference_v<Test> || std::is_trivially_destructible_v<std::decay_t<Test>>,
+            "this compiler destroys a lambda temporary of a co_await twice: pass what the test "
+            "keeps alive as arguments, WaitUntil{[](const T& x) { ... }, x}");
+#endif
+    }
+    template <class Test, class Arg, class... Args>
+    requires std::is_invocable_r_v < bool, std::decay_t<Test>
+    &, std::decay_t<Arg>&,
+        std::decay_t<Args>&... > WaitUntil(Test&& test, Arg&& arg, Args&&... args)
+        : predicate([test = std::decay_t<Test>(std::forward<Test>(test)),
+                     bound = std::tuple<std::decay_t<Arg>, std::decay_t<Args>...>(
+                         std::forward<Arg>(arg), std::forward<Args>(args)...)]() mutable -> bool {
+              return std::apply(test, bound);
+          }) {}
+
     std::function<bool()> predicate;
 };
 
@@ -34,8 +66,8 @@ class Routine {
 
     struct promise_type {
         Wait wait = Wait::None;
-        float until = 0;
-        int frame = 0;  // frame in which the wait began
+        double until = 0;  // a clock reading: as exact as the clock
+        int frame = 0;     // frame in which the wait began
         std::function<bool()> predicate;
         Handle child{};
 

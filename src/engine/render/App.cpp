@@ -8,6 +8,7 @@
 
 #include "engine/anim/AnimationEvents.h"
 #include "engine/core/Log.h"
+#include "engine/core/QuitSignal.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -19,7 +20,6 @@
 
 namespace ll {
 namespace {
-volatile std::sig_atomic_t g_signalQuit = 0;
 constexpr float HEADLESS_DT = 1.0f / 60.0f;
 constexpr float MAX_FRAME_DT = 0.25f;  // a stall (debugger, drag) is not replayed as game time
 
@@ -58,7 +58,7 @@ App::~App() {
 }
 
 void App::RequestQuitFromSignal() {
-    g_signalQuit = 1;
+    QuitSignal::Request(SIGTERM);
 }
 
 std::string App::ContentDir() const {
@@ -236,7 +236,7 @@ int App::Run(const SetupFn& setup) {
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
         int frame = 0;
-        while (!quit_ && !g_signalQuit && (options_.frames < 0 || frame < options_.frames)) {
+        while (!quit_ && !QuitSignal::Requested() && (options_.frames < 0 || frame < options_.frames)) {
             PumpEvents(scene);
             if (quit_) break;
             float dt = HEADLESS_DT;
@@ -265,6 +265,9 @@ int App::Run(const SetupFn& setup) {
             rs.Draw();
             if (!renderer_->SavePng(options_.capture)) exitCode = 1;
         }
+        // The quit saves from here on; the watchdog would only race it. It still ends
+        // a quit that hangs.
+        QuitSignal::SetEmergencySave({});
         scene.ApplicationQuit();
     }
     return exitCode;

@@ -32,7 +32,7 @@ class App {
     int Run(const SetupFn& setup);
 
     void Quit() { quit_ = true; }
-    // Set from a signal handler: ends the loop at the next frame.
+    // What SIGINT and SIGTERM do (see QuitSignal): ends the loop at the next frame.
     static void RequestQuitFromSignal();
     // Loads the content's sprites and lets animation clips swap them. Init
     // does this; runs that build scenes without an App (benchmarks, tests)

@@ -121,14 +121,15 @@ void ParticleSystem::Simulate(float dt) {
         burstCycles_.resize(bursts.size(), 0);
         for (size_t i = 0; i < bursts.size(); ++i) {
             const Burst& b = bursts[i];
-            while (burstCycles_[i] < b.cycles && time_ >= b.time + burstCycles_[i] * b.interval) {
+            while (burstCycles_[i] < b.cycles &&
+                   time_ >= b.time + static_cast<double>(burstCycles_[i]) * b.interval) {
                 Emit(b.count);
                 ++burstCycles_[i];
             }
         }
         if (time_ >= duration) {
             if (looping) {
-                time_ = std::fmod(time_, std::max(duration, 1e-3f));
+                time_ = std::fmod(time_, static_cast<double>(std::max(duration, 1e-3f)));
                 burstCycles_.assign(bursts.size(), 0);
             } else {
                 playing_ = false;

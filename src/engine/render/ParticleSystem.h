@@ -101,7 +101,7 @@ class ParticleSystem : public Renderable {
     void EmitOne();
     std::vector<Particle> particles_;
     bool playing_ = false;
-    float time_ = 0;
+    double time_ = 0;  // a non-looping system may play for hours
     float emitCarry_ = 0;
     std::vector<int> burstCycles_;
     const Sprite* sprite_ = nullptr;

@@ -46,7 +46,7 @@ class LightPulse : public Component {
   public:
     Light2D* light = nullptr;
     void Update() override {
-        float t = 0.5f - 0.5f * std::cos(Time::time * 2 * PI / 4.0f);
+        float t = static_cast<float>(0.5 - 0.5 * std::cos(Time::time * 2 * PI / 4.0));
         light->color = Color::Lerp(Color::White(), Color{0.72f, 0.55f, 1.0f, 1}, t);
     }
 };
@@ -56,11 +56,14 @@ class LaserScroll : public Component {
   public:
     LineRenderer* line = nullptr;
     void Update() override {
-        if (auto* core = line->material.Layer("_MainTex")) core->offset.x -= Time::deltaTime * 3;
-        if (auto* noise = line->material.Layer("_Noise")) noise->offset.x -= Time::deltaTime * 1.2f;
+        // Offsets wrap at one repeat of the texture, so hours of scrolling keep their precision.
+        if (auto* core = line->material.Layer("_MainTex"))
+            core->offset.x = std::fmod(core->offset.x - Time::deltaTime * 3, 1.0f);
+        if (auto* noise = line->material.Layer("_Noise"))
+            noise->offset.x = std::fmod(noise->offset.x - Time::deltaTime * 1.2f, 1.0f);
         float length = Vec2::Distance(line->points.front(), line->points.back());
         line->material.SetTextureScale("_Noise", {length * 0.5f, 1});
-        line->startWidth = 0.22f + 0.04f * std::sin(Time::time * 30);
+        line->startWidth = 0.22f + 0.04f * static_cast<float>(std::sin(Time::time * 30));
     }
 };
 
@@ -116,18 +119,19 @@ class LabUiDriver : public Component {
     Image* radial = nullptr;
     Image* bar = nullptr;
     ScrollList* list = nullptr;
-    float nextToggle = 2;
+    double nextToggle = 2;
     bool shown = true;
     void Update() override {
-        float t = Time::unscaledTime;
-        radial->fillAmount = std::fmod(t * 0.35f, 1.0f);
-        bar->fillAmount = 0.5f + 0.5f * std::sin(t * 1.3f);
+        const double t = Time::unscaledTime;
+        radial->fillAmount = static_cast<float>(std::fmod(t * 0.35, 1.0));
+        bar->fillAmount = 0.5f + 0.5f * static_cast<float>(std::sin(t * 1.3));
         if (t >= nextToggle) {
             shown = !shown;
             UI::SetActive(*fading, shown, 0.6f);
             nextToggle = t + 2;
         }
-        if (!list->isDragging()) list->SetVerticalNormalizedPosition(0.5f + 0.5f * std::cos(t * 0.5f));
+        if (!list->isDragging())
+            list->SetVerticalNormalizedPosition(0.5f + 0.5f * static_cast<float>(std::cos(t * 0.5)));
     }
 };
 

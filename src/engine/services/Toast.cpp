@@ -10,7 +10,7 @@ namespace {
 
 struct ToastLine {
     std::string text;
-    float shownAt = 0;  // real time
+    double shownAt = 0;  // real time, a clock reading
     float seconds = 0;
 };
 
@@ -36,7 +36,7 @@ void Toast::Clear() {
 bool Toast::IsShowing() {
     const ToastLine& line = Current();
     if (line.text.empty()) return false;
-    float age = Time::unscaledTime - line.shownAt;
+    float age = static_cast<float>(Time::unscaledTime - line.shownAt);
     return age >= 0 && age < line.seconds;
 }
 
@@ -47,7 +47,7 @@ const std::string& Toast::Text() {
 float Toast::Opacity() {
     if (!IsShowing()) return 0;
     const ToastLine& line = Current();
-    float age = Time::unscaledTime - line.shownAt;
+    float age = static_cast<float>(Time::unscaledTime - line.shownAt);
     float in = FADE_IN > 0 ? age / FADE_IN : 1;
     float out = FADE_OUT > 0 ? (line.seconds - age) / FADE_OUT : 1;
     return Clamp01(std::min(in, out));

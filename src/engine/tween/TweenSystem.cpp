@@ -55,8 +55,10 @@ struct TweenRecord {
     int vibrato = 10;
     float duration = 0;
     float delay = 0;
-    float delayElapsed = 0;
-    float position = 0;   // seconds after the delay, across loops
+    // Doubles: a long delay or many loops add up a frame delta at a time, and a float
+    // sum stops taking 1/60 s steps once it passes about 34 minutes.
+    double delayElapsed = 0;
+    double position = 0;  // seconds after the delay, across loops
     float seqTime = -1;   // sequences: timeline time last rendered (-1 before the start)
     float at = 0;         // inside a sequence: start time on the parent's timeline
     float lastStart = 0;  // sequences: where the last added tween starts (for Join)
@@ -582,7 +584,7 @@ void TweenSystem::Step(uint32_t slot, float dt) {
     if (r.delayElapsed < r.delay) {
         r.delayElapsed += dt;
         if (r.delayElapsed < r.delay) return;
-        dt = r.delayElapsed - r.delay;
+        dt = static_cast<float>(r.delayElapsed - r.delay);
         r.delayElapsed = r.delay;
     }
     if (!r.started) {
@@ -591,10 +593,13 @@ void TweenSystem::Step(uint32_t slot, float dt) {
     }
     r.position += dt;
     if (r.loops < 0 && r.duration > 0) {
-        // Endless: fold whole pairs of loops away so the float keeps its precision.
-        while (r.position >= 2 * r.duration) {
-            r.position -= 2 * r.duration;
-            r.loopBase += 2;
+        // Endless: fold whole pairs of loops away (pairs keep the yoyo direction), in one
+        // step however many a frame passed.
+        const double pair = 2.0 * r.duration;
+        if (r.position >= pair) {
+            const double pairs = std::floor(r.position / pair);
+            r.position = std::max(0.0, r.position - pairs * pair);
+            r.loopBase += 2 * static_cast<int>(std::min(pairs, 1e8));
         }
     }
     bool done = Goto(slot, r.position);
@@ -605,26 +610,26 @@ void TweenSystem::Step(uint32_t slot, float dt) {
 }
 
 // Renders the tween at `position` and reports whether that is its end.
-bool TweenSystem::Goto(uint32_t slot, float position) {
+bool TweenSystem::Goto(uint32_t slot, double position) {
     TweenRecord& r = R(slot);
     const uint32_t gen = r.generation;
-    const float dur = r.duration;
+    const double dur = r.duration;
     bool done = false;
     int loop = 0;
     float t = 1;
     if (r.loops >= 0) {
         int loops = std::max(r.loops, 1);
-        if (dur <= 0 || position >= dur * static_cast<float>(loops)) {
+        if (dur <= 0 || position >= dur * loops) {
             done = true;
             loop = loops - 1;
         } else {
-            loop = std::min(static_cast<int>(std::max(0.0f, position) / dur), loops - 1);
-            t = (position - dur * static_cast<float>(loop)) / dur;
+            loop = std::min(static_cast<int>(std::max(0.0, position) / dur), loops - 1);
+            t = static_cast<float>((position - dur * loop) / dur);
         }
     } else if (dur > 0) {
-        int k = static_cast<int>(std::max(0.0f, position) / dur);
+        int k = static_cast<int>(std::max(0.0, position) / dur);
         loop = r.loopBase + k;
-        t = (position - dur * static_cast<float>(k)) / dur;
+        t = static_cast<float>((position - dur * k) / dur);
     } else {
         Log::Warning("Tween: an endless tween needs a duration; it ends at once");
         done = true;
@@ -784,7 +789,7 @@ void TweenSystem::CompleteSlot(uint32_t slot) {
         r.loops = r.loopBase + played + 1;
         r.loopBase = 0;
     }
-    r.position = r.duration * static_cast<float>(std::max(r.loops, 1));
+    r.position = static_cast<double>(r.duration) * std::max(r.loops, 1);
     Goto(slot, r.position);
     if (!Alive(slot, gen)) return;
     Invoke(r.onComplete, slot, gen);
@@ -983,7 +988,7 @@ float TweenHandle::Duration() const {
 
 float TweenHandle::Elapsed() const {
     LL_TWEEN_RESOLVE(s, r);
-    return r ? r->position : 0;
+    return r ? static_cast<float>(r->position) : 0;
 }
 
 TweenHandle TweenHandle::Append(TweenHandle tween) const {

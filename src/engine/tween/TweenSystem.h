@@ -170,7 +170,7 @@ class TweenSystem : public SceneSystem {
     void MergePending();
     void Step(uint32_t slot, float dt);
     void Startup(TweenRecord& r);
-    bool Goto(uint32_t slot, float position);
+    bool Goto(uint32_t slot, double position);
     void Render(uint32_t slot, float eased, int loop);
     void Timeline(uint32_t seq, float time);
     void Rewind(uint32_t seq);

@@ -153,7 +153,7 @@ class AutoPlayer : public Component {
     float startWait_ = 0;                     // real seconds waiting for a start or a popup
     float menuTime_ = 0;                      // real seconds on the way from the home screen
     const Tutorial* tutorialStep_ = nullptr;  // the step last seen running
-    float gameTime_ = 0;
+    double gameTime_ = 0;
     uint64_t shots0_ = 0;
     LevelRun pending_{};    // the attempt that just ended
     bool decided_ = false;  // pending_ is the level's final line
@@ -193,8 +193,8 @@ class AutoPlayer : public Component {
     std::vector<Live> live_, livePrev_;  // the living enemies this frame and the last
     float quietFor_ = 0;                 // game seconds without anything in reach
     int walking_ = 0;                    // -1 back, 1 forward, 0 standing
-    float nextTap_ = 0;                  // game time of the next single shot
-    float lastSwitch_ = -1000;
+    double nextTap_ = 0;                 // game time of the next single shot
+    double lastSwitch_ = -1000;
     const PopupBase* closing_ = nullptr;  // a popup answered that closes itself in a while
     const PopupBase* stuckOn_ = nullptr;  // a popup the bot found no answer to, and for how long
     float stuckFor_ = 0;

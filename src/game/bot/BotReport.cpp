@@ -9,7 +9,7 @@ namespace ll {
 namespace {
 
 // Dividing by the scale keeps the printed number short (63.2, not 63.200000000000003).
-double Rounded(float v, double perUnit) {
+double Rounded(double v, double perUnit) {
     return std::round(static_cast<double>(v) * perUnit) / perUnit;
 }
 

@@ -13,8 +13,8 @@ struct LevelRun {
     int zombiesSpawned = 0;
     int zombiesKilled = 0;
     uint64_t shotsFired = 0;
-    float gameTime = 0;  // game seconds from the start to the end
-    float hpLeft = 0;    // the player's hit points at the end
+    double gameTime = 0;  // game seconds from the start to the end
+    float hpLeft = 0;     // the player's hit points at the end
     bool timeout = false;
 };
 

@@ -102,7 +102,7 @@ class ArenaDriver : public Component {
     }
 
     void RunWaves(Spawner* spawner) {
-        float now = Time::time;
+        const double now = Time::time;
         int alive = Alive(spawner);
         bool waveDone =
             spawned_ >= WAVE_SIZE && (alive == 0 || (now - waveStart_ >= WAVE_PERIOD && alive < MAX_ALIVE));
@@ -200,7 +200,7 @@ class ArenaDriver : public Component {
             {7.0f, &ScreenInGame::btnRocket, nullptr},
             {9.0f, nullptr, &ScreenInGame::OnBtnChangeGunClick},
         };
-        float loopAt = std::fmod(botTime_, 20.0f);
+        const float loopAt = static_cast<float>(std::fmod(botTime_, 20.0));
         for (size_t i = 0; i < std::size(steps); ++i) {
             bool due = loopAt >= steps[i].at;
             if (due && !(doneSteps_ & (1u << i))) {
@@ -223,14 +223,14 @@ class ArenaDriver : public Component {
     }
 
     int wave_ = 0;
-    float waveStart_ = -1;
+    double waveStart_ = -1;
     int spawned_ = 0;
-    float nextSpawn_ = 0;
+    double nextSpawn_ = 0;
     size_t kindCursor_ = 0;
     float deadFor_ = 0;
-    float botTime_ = 0;
-    float nextTap_ = 0;
-    float tapUntil_ = 0;
+    double botTime_ = 0;  // the arena may run for hours
+    double nextTap_ = 0;
+    double tapUntil_ = 0;
     bool down_ = false;
     Vec2 lastPx_{};
     unsigned doneSteps_ = 0;

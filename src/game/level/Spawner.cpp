@@ -327,7 +327,7 @@ void Spawner::ClearlAll() {
 
 void Spawner::ClearZombieDead() {
     const int count = static_cast<int>(zombieDeadTimeList.size());
-    const float oldest = Time::time - cleanTime;
+    const double oldest = Time::time - cleanTime;
     int last = -1;
     for (int i = count - 1; i >= 0; --i)
         if (zombieDeadTimeList[static_cast<size_t>(i)] <= oldest) {

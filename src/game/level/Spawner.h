@@ -38,7 +38,7 @@ class Spawner : public Component {
     Node* effectTf = nullptr;             // blood, shells and other short effects
     std::vector<Zombie*> zombieDeadList;  // corpses, oldest first
     std::vector<BossBase*> bossDeadList;
-    std::vector<float> zombieDeadTimeList;  // game time of each corpse's death
+    std::vector<double> zombieDeadTimeList;  // game time of each corpse's death
     // Spawn areas: the node's position is the centre, its local scale the width and height.
     Node* slowSpawn = nullptr;
     Node* fastSpawn = nullptr;  // dogs and runners

@@ -22,7 +22,7 @@ class PlayerKill : public PlayerComponent {
     ComboUi* combo = nullptr;
     float delay = 1;
     int totalKill = 0;
-    float killTime = 0;
+    double killTime = 0;  // game time of the last kill
 
     void OnEnable() override;
     void OnInits(Player* player) override;

@@ -28,7 +28,7 @@ class PlayerMovement : public PlayerComponent {
     float speedRate = 1;
     float frontSpeed = 0;
     float backSpeed = 0;
-    float timePlaySound = -1000;
+    double timePlaySound = -1000;  // game time
     bool allowMove = false;
     ClipPtr clip;
 

@@ -24,7 +24,7 @@ class Weapon : public Component {
     Node* localHandPos = nullptr;
     SortingGroup* sortingGroup = nullptr;
     // Far in the past, so the first shot of a fresh weapon is never gated.
-    float timeAttack = -std::numeric_limits<float>::infinity();
+    double timeAttack = -std::numeric_limits<double>::infinity();  // game time of the last attack
     WeaponConfig weaponConfig;  // private copy: trial bonuses never touch the asset
 
     const WeaponConfig& GetWeaponConfig() const { return weaponConfig; }

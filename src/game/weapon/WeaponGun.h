@@ -37,7 +37,7 @@ class WeaponGun : public Weapon {
     bool isShowFire = false;
     // This gun's sparks of the last HIT_LIFE seconds; each returns itself.
     std::vector<Node*> hitList;
-    std::vector<float> hitTimeList;
+    std::vector<double> hitTimeList;  // game times
     int bulletCount = 0;
     bool isReload = false;
     float animSpeed = 1;

@@ -27,7 +27,7 @@ class ZombieHealth : public ZombieComponent {
     std::vector<Rigidbody2D*> bodyList;
     float forceFoot = 100;
     std::vector<Bomb*> bombDamgeList;
-    float playerAttackTime = -1;
+    double playerAttackTime = -1;  // game time of the last hit, -1 before any
     float currentHp = 0;
 
     void OnInits(Enemy* control) override;
