@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
@@ -282,6 +283,23 @@ TEST_F(StorageTest, RecordSaveRefusesNonObjects) {
         EXPECT_FALSE(store.Save("DataLevel", j)) << j.dump();
         EXPECT_FALSE(fs::exists(dir / "DataLevel.json"));
     }
+}
+
+TEST_F(StorageTest, WritersOnTwoThreadsNeverShareATempFile) {
+    // The quit watchdog may save a record while the stuck main thread is halfway through the same one.
+    const std::string target = (dir / "DataLevel.json").string();
+    const std::string mainTmp = AtomicTempPath(target);
+    std::string otherTmp;
+    bool otherWrote = false;
+    std::thread([&] {
+        otherTmp = AtomicTempPath(target);
+        otherWrote = AtomicWriteFile(target, R"({"level":2})");
+    }).join();
+    EXPECT_NE(mainTmp, otherTmp);
+    EXPECT_EQ(fs::path(otherTmp).parent_path(), dir);  // same folder, so the rename stays atomic
+    EXPECT_TRUE(otherWrote);
+    EXPECT_FALSE(fs::exists(otherTmp));
+    EXPECT_EQ(AtomicTempPath(target), mainTmp);  // stable on one thread
 }
 
 TEST_F(StorageTest, CrashBetweenTempWriteAndRenameKeepsTheOldRecord) {

@@ -69,7 +69,11 @@ std::string ResolveDataDir(const std::string& override) {
 
 std::string AtomicTempPath(const std::string& path) {
     fs::path p(path);
-    return (p.parent_path() / ("." + p.filename().string() + ".tmp")).string();
+    std::string name = "." + p.filename().string();
+    // Another thread (the quit watchdog's last-chance save) never shares the main thread's temp file,
+    // so two writers of one record cannot interleave their bytes before the rename.
+    if (const pid_t tid = ::gettid(); tid != ::getpid()) name += "." + std::to_string(tid);
+    return (p.parent_path() / (name + ".tmp")).string();
 }
 
 bool AtomicWriteFile(const std::string& path, std::string_view bytes) {
