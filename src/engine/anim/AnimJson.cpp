@@ -11,6 +11,7 @@ bool ReadText(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::Error("Animation content {}: cannot be read", path);
+        FaultCollector::Report(path + ": cannot be read");
         return false;
     }
     std::ostringstream ss;
@@ -25,6 +26,7 @@ std::vector<std::string> JsonFilesUnder(const std::string& dir) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         Log::Error("Animation content {}: not a folder", dir);
+        FaultCollector::Report(dir + ": not a folder");
         return files;
     }
     for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))

@@ -13,6 +13,28 @@ namespace ll::animjson {
 
 using Json = nlohmann::json;
 
+// While one is alive on this thread, every animation content fault is also
+// kept as a line "<file>: <field>: <what>", so a start-up check can refuse
+// content that would otherwise load with parts missing.
+class FaultCollector {
+  public:
+    explicit FaultCollector(std::vector<std::string>& out) : previous_(current_), out_(out) {
+        current_ = this;
+    }
+    ~FaultCollector() { current_ = previous_; }
+    FaultCollector(const FaultCollector&) = delete;
+    FaultCollector& operator=(const FaultCollector&) = delete;
+
+    static void Report(std::string line) {
+        if (current_) current_->out_.push_back(std::move(line));
+    }
+
+  private:
+    static inline thread_local FaultCollector* current_ = nullptr;
+    FaultCollector* previous_;
+    std::vector<std::string>& out_;
+};
+
 struct Reader {
     std::string source;
     int errors = 0;
@@ -20,6 +42,7 @@ struct Reader {
     void Error(const std::string& field, std::string_view what) {
         ++errors;
         Log::Error("Animation content {}: {}: {}", source, field, what);
+        FaultCollector::Report(source + ": " + field + ": " + std::string(what));
     }
 
     // Optional number; present but not a number is an error and leaves out untouched.

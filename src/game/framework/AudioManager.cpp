@@ -7,6 +7,7 @@
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
+#include "game/data/ContentLoader.h"
 
 namespace ll {
 namespace {
@@ -67,10 +68,17 @@ ClipPtr AudioAsset::GetClip(AudioType audioType) const {
 }
 
 bool AudioAsset::Load(const std::string& path, std::vector<std::string>& errors) {
-    std::ifstream in(path);
-    nlohmann::json j = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-    if (!in || j.is_discarded() || !j.is_object() || !j.contains("audioDataSet") ||
-        !j["audioDataSet"].is_array()) {
+    std::string text, error;
+    if (!ReadContentText(path, text, error)) {
+        errors.push_back(path + ": " + error);
+        return false;
+    }
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        errors.push_back(path + ": malformed JSON");
+        return false;
+    }
+    if (!j.is_object() || !j.contains("audioDataSet") || !j["audioDataSet"].is_array()) {
         errors.push_back(path + ": audioDataSet: expected a list of {audioType, audioClip}");
         return false;
     }
