@@ -22,7 +22,10 @@ struct Limit {
     bool aboveMin = false;  // min itself is refused
 
     std::string Text() const {
-        auto num = [](double v) { return json(v).dump(); };
+        auto num = [](double v) {
+            return v == std::floor(v) && std::fabs(v) < 1e15 ? std::to_string(static_cast<long long>(v))
+                                                             : json(v).dump();
+        };
         if (std::isinf(max)) return aboveMin ? "above " + num(min) : num(min) + " or more";
         return aboveMin ? "above " + num(min) + " and at most " + num(max)
                         : "from " + num(min) + " to " + num(max);
