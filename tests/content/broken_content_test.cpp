@@ -219,6 +219,14 @@ TEST_F(BrokenContentTest, RootFaultsAreReportedOnce) {
              fs::create_directory(t.content() / "data/levels.json");
          },
          {"levels.json", "is a folder, not a file"}},
+        {"syntax error in a sound file",
+         [](BrokenContentTest& t) { std::ofstream(t.content() / "sounds/game.json") << "{\"click\": "; },
+         {"sounds/game.json", "malformed JSON"}},
+        {"syntax error in a clip file",
+         [](BrokenContentTest& t) {
+             std::ofstream(t.content() / "anim/clips/weapon_reload_rifle.json") << "{\"length\": ";
+         },
+         {"weapon_reload_rifle.json", "not valid JSON"}},
         {"bosses.json missing",
          [](BrokenContentTest& t) { fs::remove(t.content() / "data/bosses.json"); },
          {"bosses.json", "missing"}},

@@ -67,7 +67,7 @@ ClipPtr AudioAsset::GetClip(AudioType audioType) const {
     return it->second;
 }
 
-bool AudioAsset::Load(const std::string& path, std::vector<std::string>& errors) {
+bool AudioAsset::Load(const std::string& path, std::vector<std::string>& errors, bool soundsClean) {
     std::string text, error;
     if (!ReadContentText(path, text, error)) {
         errors.push_back(path + ": " + error);
@@ -83,6 +83,7 @@ bool AudioAsset::Load(const std::string& path, std::vector<std::string>& errors)
         return false;
     }
     size_t before = errors.size();
+    size_t skipped = 0;
     std::vector<AudioData> set;
     const auto& list = j["audioDataSet"];
     for (size_t i = 0; i < list.size(); ++i) {
@@ -97,15 +98,18 @@ bool AudioAsset::Load(const std::string& path, std::vector<std::string>& errors)
         std::string clip = e.value("audioClip", std::string());
         d.audioClip = ClipLibrary::Shared().Find(clip);
         if (!d.audioClip) {
-            errors.push_back(where + ": audioClip: no sound named \"" + clip + "\" in content/sounds");
+            if (soundsClean || clip.empty())
+                errors.push_back(where + ": audioClip: no sound named \"" + clip + "\" in content/sounds");
+            else
+                ++skipped;
             continue;
         }
         set.push_back(std::move(d));
     }
     std::string dead = j.value("deadAudio", std::string());
-    if (!dead.empty() && !ClipLibrary::Shared().Find(dead))
+    if (!dead.empty() && !ClipLibrary::Shared().Find(dead) && soundsClean)
         errors.push_back(path + ": deadAudio: no sound named \"" + dead + "\" in content/sounds");
-    if (errors.size() != before) return false;
+    if (errors.size() != before || skipped > 0) return false;
     audioDataSet = std::move(set);
     deadAudioClip = dead;
     return true;

@@ -84,16 +84,20 @@ bool GameBootstrap::Prepare(const Options& options, const std::string& dir) {
 
 bool GameBootstrap::PrepareContent(const Options& options, const std::string& dir) {
     contentDir = dir;
-    errors.clear();
     Cheat::isOn = options.cheat;
-    // One content folder's sounds at a time; a reload of the same folder keeps them.
+    // One content folder's sounds at a time; a reload of the same folder keeps
+    // them, and reports their faults again.
     static std::string soundsLoaded;
+    static std::vector<std::string> soundFaults;
     const std::string soundsDir = contentDir + "/sounds";
     if (soundsLoaded != soundsDir) {
+        soundFaults.clear();
         ClipLibrary::Shared().Clear();
-        ClipLibrary::Shared().LoadDirectory(soundsDir, &errors);
+        ClipLibrary::Shared().LoadDirectory(soundsDir, &soundFaults);
         soundsLoaded = soundsDir;
     }
+    errors = soundFaults;
+    const bool soundsClean = soundFaults.empty();
     CheckAnimationContent(contentDir + "/anim", errors);
     SetWeaponAnimDir(contentDir + "/anim");
     TemplateRegistry& reg = TemplateRegistry::Default();
@@ -117,7 +121,7 @@ bool GameBootstrap::PrepareContent(const Options& options, const std::string& di
     std::vector<std::string> contentErrors = LoadContent(contentDir, exists, content);
     errors.insert(errors.end(), contentErrors.begin(), contentErrors.end());
     audio = std::make_shared<AudioAsset>();
-    audio->Load(contentDir + "/data/audio.json", errors);
+    audio->Load(contentDir + "/data/audio.json", errors, soundsClean);
     std::string poolsPath = contentDir + "/data/pools.json";
     if (pools.Load(poolsPath, errors)) {
         for (size_t i = 0; i < pools.poolDataList.size(); ++i)
