@@ -227,6 +227,11 @@ TEST_F(BrokenContentTest, RootFaultsAreReportedOnce) {
              std::ofstream(t.content() / "anim/clips/weapon_reload_rifle.json") << "{\"length\": ";
          },
          {"weapon_reload_rifle.json", "not valid JSON"}},
+        {"unknown zombie kind",
+         [](BrokenContentTest& t) {
+             t.EditJson("data/enemies.json", [](json& j) { j["enemies"][1]["type"] = "Walker"; });
+         },
+         {"enemies.json", "enemy 2 (Walker)", "type", "unknown EnemyType \"Walker\""}},
         {"bosses.json missing",
          [](BrokenContentTest& t) { fs::remove(t.content() / "data/bosses.json"); },
          {"bosses.json", "missing"}},

@@ -234,7 +234,7 @@ void ReadWeapons(const json& root, Reader& r, WeaponAsset& out) {
                      "minBreak", "maxBreak", "isLock", "moveRate"},
                     where);
         WeaponConfig w;
-        r.Enum(e, "weaponType", w.weaponType, where, "WeaponType", true);
+        const bool typed = r.Enum(e, "weaponType", w.weaponType, where, "WeaponType", true);
         r.Enum(e, "family", w.family, where, "WeaponFamily", true);
         r.Ref(e, "weaponPf", w.weaponPf, where);
         r.Ref(e, "icon", w.icon, where);
@@ -255,7 +255,7 @@ void ReadWeapons(const json& root, Reader& r, WeaponAsset& out) {
             r.Ref(*g, "bulletSprite", gun->bulletSprite, gw);
             w.gunConfig = std::move(gun);
         }
-        if (!seen.insert(w.weaponType).second) r.FieldError(where, "weaponType", "listed twice");
+        if (typed && !seen.insert(w.weaponType).second) r.FieldError(where, "weaponType", "listed twice");
         out.dataList.push_back(std::move(w));
     }
 }
@@ -324,7 +324,7 @@ void ReadEnemies(const json& root, Reader& r, std::vector<ZombieKind>& out) {
         if (!r.IsObject(e, where)) continue;
         r.CheckKeys(e, {"type", "pf", "data"}, where);
         ZombieKind z;
-        r.Enum(e, "type", z.type, where, "EnemyType", true);
+        const bool typed = r.Enum(e, "type", z.type, where, "EnemyType", true);
         r.Ref(e, "pf", z.pf, where);
         auto asset = std::make_shared<EnemyAsset>();
         if (const json* d = r.Object(e, "data", where, true)) {
@@ -345,9 +345,9 @@ void ReadEnemies(const json& root, Reader& r, std::vector<ZombieKind>& out) {
             r.Float(*d, "forceFallDownFont", c.forceFallDownFont, dw, false, NON_NEGATIVE);
             r.Float(*d, "forceKneelDown", c.forceKneelDown, dw, false, NON_NEGATIVE);
         }
-        if (IsBossKind(z.type)) r.FieldError(where, "type", "boss kinds are listed in bosses.json");
+        if (typed && IsBossKind(z.type)) r.FieldError(where, "type", "boss kinds are listed in bosses.json");
         for (auto& other : out)
-            if (other.type == z.type) r.FieldError(where, "type", "listed twice");
+            if (typed && other.type == z.type) r.FieldError(where, "type", "listed twice");
         z.asset = std::move(asset);
         out.push_back(std::move(z));
     }
