@@ -254,4 +254,18 @@ TEST_F(BrokenContentTest, RootFaultsAreReportedOnce) {
     }
 }
 
+// The sprites are read as the app starts, from the same content folder.
+TEST_F(BrokenContentTest, ABrokenSpriteFileIsOneFault) {
+    std::ofstream(content() / "sprites/hud.json") << "{\"sprites\": {";
+    SpriteLibrary::Default().Clear();
+    SpriteLibrary::Default().LoadFolder((content() / "sprites").string());
+    auto errors = Check();
+    SpriteLibrary::Default().Clear();
+    SpriteLibrary::Default().LoadFolder(std::string(LL_SOURCE_CONTENT_DIR) + "/sprites");
+    EXPECT_FALSE(ok_);
+    ASSERT_EQ(errors.size(), 1u) << Joined(errors);
+    EXPECT_NE(errors[0].find("sprites/hud.json"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("not valid JSON"), std::string::npos) << errors[0];
+}
+
 }  // namespace

@@ -115,8 +115,15 @@ bool GameBootstrap::PrepareContent(const Options& options, const std::string& di
         return kind ? kind->asset : nullptr;
     };
     RegisterZombieTemplates(reg, zombieOptions);
-    auto exists = [&reg](const std::string& name) {
-        return reg.Has(name) || SpriteLibrary::Default().Find(name) || IsDeferredTemplate(name);
+    // Sprites come from the content's sprites folder, read as the app starts.
+    // While it has faults its names are incomplete, so references to names
+    // that are no template are not checked: they would follow from those faults.
+    const std::vector<std::string>& spriteFaults = SpriteLibrary::Default().Faults();
+    errors.insert(errors.end(), spriteFaults.begin(), spriteFaults.end());
+    const bool spritesClean = spriteFaults.empty();
+    auto exists = [&reg, spritesClean](const std::string& name) {
+        return reg.Has(name) || SpriteLibrary::Default().Find(name) || IsDeferredTemplate(name) ||
+               !spritesClean;
     };
     std::vector<std::string> contentErrors = LoadContent(contentDir, exists, content);
     errors.insert(errors.end(), contentErrors.begin(), contentErrors.end());
