@@ -25,8 +25,12 @@ class FaultCollector {
     FaultCollector(const FaultCollector&) = delete;
     FaultCollector& operator=(const FaultCollector&) = delete;
 
-    static void Report(std::string line) {
-        if (current_) current_->out_.push_back(std::move(line));
+    // True when a collector took the line; the caller then logs nothing, as
+    // the check prints its faults itself.
+    static bool Report(std::string line) {
+        if (!current_) return false;
+        current_->out_.push_back(std::move(line));
+        return true;
     }
 
   private:
@@ -41,8 +45,8 @@ struct Reader {
 
     void Error(const std::string& field, std::string_view what) {
         ++errors;
-        Log::Error("Animation content {}: {}: {}", source, field, what);
-        FaultCollector::Report(source + ": " + field + ": " + std::string(what));
+        if (!FaultCollector::Report(source + ": " + field + ": " + std::string(what)))
+            Log::Error("Animation content {}: {}: {}", source, field, what);
     }
 
     // Optional number; present but not a number is an error and leaves out untouched.
@@ -130,7 +134,14 @@ struct Reader {
 inline bool Parse(std::string_view text, Reader& r, Json& out) {
     out = Json::parse(text, nullptr, false);
     if (out.is_discarded()) {
-        r.Error("(file)", "not valid JSON");
+        // Parse again with exceptions on, only to learn where it broke.
+        std::string where;
+        try {
+            (void)Json::parse(text);
+        } catch (const Json::parse_error& e) {
+            where = std::string(": ") + e.what();
+        }
+        r.Error("(file)", "not valid JSON" + where);
         return false;
     }
     if (!out.is_object()) {

@@ -18,8 +18,10 @@ ClipLibrary& ClipLibrary::Shared() {
 }
 
 namespace {
-void Fault(std::vector<std::string>* faults, std::string line) {
+// True when the caller collects faults; it prints them, so nothing is logged.
+bool Fault(std::vector<std::string>* faults, std::string line) {
     if (faults) faults->push_back(std::move(line));
+    return faults != nullptr;
 }
 }  // namespace
 
@@ -30,8 +32,8 @@ size_t ClipLibrary::LoadDirectory(const std::string& dir, std::vector<std::strin
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
     if (ec) {
-        Log::Error("Sounds: cannot read folder {}: {}", dir, ec.message());
-        Fault(faults, dir + ": cannot read the sounds folder: " + ec.message());
+        if (!Fault(faults, dir + ": cannot read the sounds folder: " + ec.message()))
+            Log::Error("Sounds: cannot read folder {}: {}", dir, ec.message());
         return 0;
     }
     std::sort(files.begin(), files.end());
@@ -43,8 +45,7 @@ size_t ClipLibrary::LoadDirectory(const std::string& dir, std::vector<std::strin
 size_t ClipLibrary::LoadFile(const std::string& path, std::vector<std::string>* faults) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Log::Error("Sounds: cannot open {}", path);
-        Fault(faults, path + ": cannot be read");
+        if (!Fault(faults, path + ": cannot be read")) Log::Error("Sounds: cannot open {}", path);
         return 0;
     }
     std::stringstream text;
@@ -59,13 +60,13 @@ size_t ClipLibrary::LoadText(std::string_view source, std::string_view text,
     try {
         doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
-        Log::Error("Sounds: {}: {}; file skipped", source, e.what());
-        Fault(faults, src + ": malformed JSON: " + e.what());
+        if (!Fault(faults, src + ": malformed JSON: " + e.what()))
+            Log::Error("Sounds: {}: {}; file skipped", source, e.what());
         return 0;
     }
     if (!doc.is_object()) {
-        Log::Error("Sounds: {}: expected an object of named sounds; file skipped", source);
-        Fault(faults, src + ": expected an object of named sounds");
+        if (!Fault(faults, src + ": expected an object of named sounds"))
+            Log::Error("Sounds: {}: expected an object of named sounds; file skipped", source);
         return 0;
     }
     size_t added = 0;
@@ -90,9 +91,9 @@ size_t ClipLibrary::LoadText(std::string_view source, std::string_view text,
             Log::Warning("Sounds: {}: sound '{}': field '{}': {}", source, name, w.field, w.message);
         if (!ok) {
             const std::string field = error.field.empty() ? "(whole entry)" : error.field;
-            Log::Error("Sounds: {}: sound '{}': field '{}': {}; sound skipped", source, name, field,
-                       error.message);
-            Fault(faults, src + ": " + name + ": " + field + ": " + error.message);
+            if (!Fault(faults, src + ": " + name + ": " + field + ": " + error.message))
+                Log::Error("Sounds: {}: sound '{}': field '{}': {}; sound skipped", source, name, field,
+                           error.message);
             continue;
         }
         std::vector<float> pcm;
