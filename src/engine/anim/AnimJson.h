@@ -137,7 +137,7 @@ inline bool Parse(std::string_view text, Reader& r, Json& out) {
         // Parse again with exceptions on, only to learn where it broke.
         std::string where;
         try {
-            (void)Json::parse(text);
+            [[maybe_unused]] Json again = Json::parse(text);
         } catch (const Json::parse_error& e) {
             where = std::string(": ") + e.what();
         }
