@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/App.h"
 #include "engine/render/RenderLab.h"
+#include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/BotReport.h"
@@ -69,11 +70,22 @@ int main(int argc, char** argv) {
     ll::Options sceneOptions = options;
     if (options.autoplay) sceneOptions.level = firstLevel;
 
+    // Content first: a refused start leaves the data folder untouched.
     ll::GameBootstrap boot;
-    if (!boot.Prepare(options, app.ContentDir())) {
+    if (!boot.PrepareContent(options, app.ContentDir())) {
         std::fputs(ll::FormatContentErrors(boot.errors).c_str(), stderr);
         return ll::CONTENT_ERROR_EXIT_STATUS;
     }
+    if (std::string bad = ll::CheckLevelOptions(options, boot.content.levels->LevelCount()); !bad.empty()) {
+        std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
+        return 2;
+    }
+    const std::string dataDir = options.dataDir.empty() ? ll::ResolveDataDir() : options.dataDir;
+    if (std::string bad = ll::CheckDataFolder(dataDir); !bad.empty()) {
+        std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
+        return 2;
+    }
+    boot.OpenData(options);
     return app.Run([&](ll::Scene& scene, ll::App& a) {
         if (arena)
             ll::SetupArenaLab(scene, a, boot, options);

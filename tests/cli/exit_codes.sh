@@ -46,4 +46,48 @@ sed -i 's/"Zombie_Normal": 25/"Zombie_Nromal": 25/' "$tmp/content3/data/pools.js
 check "misspelt preload" 3 $?
 grep -q 'pools.json: preload: Zombie_Nromal' "$tmp/out3" || { echo "FAIL: the message names the preload entry"; cat "$tmp/out3"; fail=1; }
 
+# Numbers past what the game can hold, and levels past the content's last one,
+# are refused before anything is written.
+for args in "--frames 4294967296" "--level 4294967297" "--level 31" "--autoplay --levels 29-31" \
+    "--autoplay --levels 1-4294967297"; do
+    # shellcheck disable=SC2086
+    "$bin" --headless --frames 5 $args --data-dir "$tmp/data4" >"$tmp/out4" 2>&1
+    check "refused: $args" 2 $?
+    opt=$(echo "$args" | grep -o -- '--[a-z]*' | tail -1)
+    grep -q -- "^lastlane: $opt" "$tmp/out4" || { echo "FAIL: $args: the message names $opt"; cat "$tmp/out4"; fail=1; }
+done
+[ ! -e "$tmp/data4" ] || { echo "FAIL: a refused command line touches no data folder"; fail=1; }
+"$bin" --headless --frames 5 --level 30 --data-dir "$tmp/data5" >/dev/null 2>&1
+check "the last level" 0 $?
+
+# A data folder that cannot hold saves is refused at start with one line.
+touch "$tmp/plainfile"
+mkdir -p "$tmp/readonly" && chmod a-w "$tmp/readonly"
+for dir in "$tmp/plainfile" "$tmp/plainfile/sub" /proc /dev/null "$tmp/readonly"; do
+    # Root writes through the permission bits, so the read-only folder proves nothing then.
+    if [ "$dir" = "$tmp/readonly" ] && [ "$(id -u)" = 0 ]; then continue; fi
+    "$bin" --headless --frames 5 --data-dir "$dir" >"$tmp/out6" 2>&1
+    check "data folder $dir" 2 $?
+    [ "$(wc -l <"$tmp/out6")" = 1 ] || { echo "FAIL: $dir: one line expected"; cat "$tmp/out6"; fail=1; }
+    grep -q "data folder $dir" "$tmp/out6" || { echo "FAIL: $dir: the line names the folder"; cat "$tmp/out6"; fail=1; }
+done
+chmod u+w "$tmp/readonly"
+
+# Broken content stops the start before a corrupt preferences file is moved aside.
+mkdir -p "$tmp/data7" && echo '{broken' >"$tmp/data7/prefs.json"
+cp -r "$src/content" "$tmp/content7"
+sed -i '0,/"hp": [0-9]*/s//"hp": -5/' "$tmp/content7/data/enemies.json"
+"$bin" --headless --frames 5 --content "$tmp/content7" --data-dir "$tmp/data7" >"$tmp/out7" 2>&1
+check "negative hp" 3 $?
+grep -q 'enemies.json: enemy 1 (Normal), data: hp: must be above 0, got -5' "$tmp/out7" ||
+    { echo "FAIL: the message names file, entry and field"; cat "$tmp/out7"; fail=1; }
+[ "$(ls -A "$tmp/data7")" = "prefs.json" ] || { echo "FAIL: the data folder is untouched"; ls -A "$tmp/data7"; fail=1; }
+
+# One syntax error is one line, not one per level entry that names a zombie.
+cp -r "$src/content" "$tmp/content8"
+sed -i '0,/"enemies"/s//"enemies" ,,/' "$tmp/content8/data/enemies.json"
+"$bin" --headless --frames 5 --content "$tmp/content8" --data-dir "$tmp/data8" >"$tmp/out8" 2>&1
+check "syntax error" 3 $?
+grep -q "content has 1 error" "$tmp/out8" || { echo "FAIL: only the root fault is reported"; head -5 "$tmp/out8"; fail=1; }
+
 exit $fail

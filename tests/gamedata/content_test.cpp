@@ -221,7 +221,7 @@ TEST_F(ContentTest, MalformedOrMissingFilesAreReported) {
     files.erase("player.json");
     errors = Load(files, content);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], FilePath("player.json") + ": cannot be read");
+    EXPECT_EQ(errors[0], FilePath("player.json") + ": missing");
 }
 
 TEST_F(ContentTest, NothingIsHalfLoaded) {

@@ -10,7 +10,8 @@ namespace ll::animjson {
 bool ReadText(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Log::Error("Animation content {}: cannot be read", path);
+        if (!FaultCollector::Report(path + ": cannot be read"))
+            Log::Error("Animation content {}: cannot be read", path);
         return false;
     }
     std::ostringstream ss;
@@ -24,7 +25,8 @@ std::vector<std::string> JsonFilesUnder(const std::string& dir) {
     std::vector<std::string> files;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        Log::Error("Animation content {}: not a folder", dir);
+        if (!FaultCollector::Report(dir + ": not a folder"))
+            Log::Error("Animation content {}: not a folder", dir);
         return files;
     }
     for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))

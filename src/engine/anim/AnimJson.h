@@ -13,13 +13,40 @@ namespace ll::animjson {
 
 using Json = nlohmann::json;
 
+// While one is alive on this thread, every animation content fault is also
+// kept as a line "<file>: <field>: <what>", so a start-up check can refuse
+// content that would otherwise load with parts missing.
+class FaultCollector {
+  public:
+    explicit FaultCollector(std::vector<std::string>& out) : previous_(current_), out_(out) {
+        current_ = this;
+    }
+    ~FaultCollector() { current_ = previous_; }
+    FaultCollector(const FaultCollector&) = delete;
+    FaultCollector& operator=(const FaultCollector&) = delete;
+
+    // True when a collector took the line; the caller then logs nothing, as
+    // the check prints its faults itself.
+    static bool Report(std::string line) {
+        if (!current_) return false;
+        current_->out_.push_back(std::move(line));
+        return true;
+    }
+
+  private:
+    static inline thread_local FaultCollector* current_ = nullptr;
+    FaultCollector* previous_;
+    std::vector<std::string>& out_;
+};
+
 struct Reader {
     std::string source;
     int errors = 0;
 
     void Error(const std::string& field, std::string_view what) {
         ++errors;
-        Log::Error("Animation content {}: {}: {}", source, field, what);
+        if (!FaultCollector::Report(source + ": " + field + ": " + std::string(what)))
+            Log::Error("Animation content {}: {}: {}", source, field, what);
     }
 
     // Optional number; present but not a number is an error and leaves out untouched.
@@ -107,7 +134,14 @@ struct Reader {
 inline bool Parse(std::string_view text, Reader& r, Json& out) {
     out = Json::parse(text, nullptr, false);
     if (out.is_discarded()) {
-        r.Error("(file)", "not valid JSON");
+        // Parse again with exceptions on, only to learn where it broke.
+        std::string where;
+        try {
+            [[maybe_unused]] Json again = Json::parse(text);
+        } catch (const Json::parse_error& e) {
+            where = std::string(": ") + e.what();
+        }
+        r.Error("(file)", "not valid JSON" + where);
         return false;
     }
     if (!out.is_object()) {

@@ -217,8 +217,14 @@ bool AnimationClipLibrary::LoadString(std::string_view text, const std::string& 
 
 bool AnimationClipLibrary::LoadFile(const std::string& path) {
     std::string text;
-    if (!animjson::ReadText(path, text)) return false;
-    return LoadString(text, animjson::StemOf(path), path);
+    const std::string name = animjson::StemOf(path);
+    if (animjson::ReadText(path, text) && LoadString(text, name, path)) return true;
+    failed_.insert(name);
+    return false;
+}
+
+bool AnimationClipLibrary::Failed(std::string_view name) const {
+    return failed_.find(name) != failed_.end();
 }
 
 int AnimationClipLibrary::LoadFolder(const std::string& dir) {

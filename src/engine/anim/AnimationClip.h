@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,10 +73,14 @@ class AnimationClipLibrary {
 
     void Add(std::shared_ptr<const AnimationClip> clip);
     std::shared_ptr<const AnimationClip> Find(std::string_view name) const;
+    // A clip file of that name was there but did not load (its faults were
+    // reported), so a missing clip of that name needs no report of its own.
+    bool Failed(std::string_view name) const;
     size_t size() const { return clips_.size(); }
 
   private:
     std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips_;
+    std::set<std::string, std::less<>> failed_;
 };
 
 const char* ClipPropertyName(ClipProperty p);

@@ -139,7 +139,8 @@ void ParseStates(const Json& j, Reader& r, const AnimationClipLibrary& clips, An
         if (!s.clipName.empty()) {
             s.clip = clips.Find(s.clipName);
             // The state stays, holding still, so transitions through it keep working.
-            if (!s.clip) r.Error(field + "clip", fmt::format("unknown clip \"{}\"", s.clipName));
+            if (!s.clip && !clips.Failed(s.clipName))
+                r.Error(field + "clip", fmt::format("unknown clip \"{}\"", s.clipName));
         }
         c.states.push_back(std::move(s));
     }

@@ -17,43 +17,56 @@ ClipLibrary& ClipLibrary::Shared() {
     return library;
 }
 
-size_t ClipLibrary::LoadDirectory(const std::string& dir) {
+namespace {
+// True when the caller collects faults; it prints them, so nothing is logged.
+bool Fault(std::vector<std::string>* faults, std::string line) {
+    if (faults) faults->push_back(std::move(line));
+    return faults != nullptr;
+}
+}  // namespace
+
+size_t ClipLibrary::LoadDirectory(const std::string& dir, std::vector<std::string>* faults) {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<fs::path> files;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
     if (ec) {
-        Log::Error("Sounds: cannot read folder {}: {}", dir, ec.message());
+        if (!Fault(faults, dir + ": cannot read the sounds folder: " + ec.message()))
+            Log::Error("Sounds: cannot read folder {}: {}", dir, ec.message());
         return 0;
     }
     std::sort(files.begin(), files.end());
     size_t added = 0;
-    for (const fs::path& f : files) added += LoadFile(f.string());
+    for (const fs::path& f : files) added += LoadFile(f.string(), faults);
     return added;
 }
 
-size_t ClipLibrary::LoadFile(const std::string& path) {
+size_t ClipLibrary::LoadFile(const std::string& path, std::vector<std::string>* faults) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Log::Error("Sounds: cannot open {}", path);
+        if (!Fault(faults, path + ": cannot be read")) Log::Error("Sounds: cannot open {}", path);
         return 0;
     }
     std::stringstream text;
     text << in.rdbuf();
-    return LoadText(path, text.str());
+    return LoadText(path, text.str(), faults);
 }
 
-size_t ClipLibrary::LoadText(std::string_view source, std::string_view text) {
+size_t ClipLibrary::LoadText(std::string_view source, std::string_view text,
+                             std::vector<std::string>* faults) {
+    const std::string src(source);
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
-        Log::Error("Sounds: {}: {}; file skipped", source, e.what());
+        if (!Fault(faults, src + ": malformed JSON: " + e.what()))
+            Log::Error("Sounds: {}: {}; file skipped", source, e.what());
         return 0;
     }
     if (!doc.is_object()) {
-        Log::Error("Sounds: {}: expected an object of named sounds; file skipped", source);
+        if (!Fault(faults, src + ": expected an object of named sounds"))
+            Log::Error("Sounds: {}: expected an object of named sounds; file skipped", source);
         return 0;
     }
     size_t added = 0;
@@ -63,6 +76,11 @@ size_t ClipLibrary::LoadText(std::string_view source, std::string_view text) {
         if (auto prev = sources_.find(name); prev != sources_.end()) {
             Log::Warning("Sounds: {}: sound '{}' already defined in {}; this one ignored", source, name,
                          prev->second);
+            // Loading the same folder again is a reload; a second file of one
+            // folder naming the sound is an authoring slip.
+            namespace fs = std::filesystem;
+            if (prev->second != src && fs::path(prev->second).parent_path() == fs::path(src).parent_path())
+                Fault(faults, src + ": " + name + ": already defined in " + prev->second);
             continue;
         }
         AnyPatch patch;
@@ -72,8 +90,10 @@ size_t ClipLibrary::LoadText(std::string_view source, std::string_view text) {
         for (const PatchIssue& w : warnings)
             Log::Warning("Sounds: {}: sound '{}': field '{}': {}", source, name, w.field, w.message);
         if (!ok) {
-            Log::Error("Sounds: {}: sound '{}': field '{}': {}; sound skipped", source, name,
-                       error.field.empty() ? "(whole entry)" : error.field, error.message);
+            const std::string field = error.field.empty() ? "(whole entry)" : error.field;
+            if (!Fault(faults, src + ": " + name + ": " + field + ": " + error.message))
+                Log::Error("Sounds: {}: sound '{}': field '{}': {}; sound skipped", source, name, field,
+                           error.message);
             continue;
         }
         std::vector<float> pcm;

@@ -17,10 +17,13 @@ class ClipLibrary {
     static ClipLibrary& Shared();
 
     // Every *.json file of the folder, in name order. Returns the clips added.
-    size_t LoadDirectory(const std::string& dir);
-    size_t LoadFile(const std::string& path);
+    // With faults, every fault that skips a file or a sound is also kept there
+    // as "<file>: <sound>: <field>: <what>" for a start-up check to refuse.
+    size_t LoadDirectory(const std::string& dir, std::vector<std::string>* faults = nullptr);
+    size_t LoadFile(const std::string& path, std::vector<std::string>* faults = nullptr);
     // A file's text; source names it in log lines.
-    size_t LoadText(std::string_view source, std::string_view text);
+    size_t LoadText(std::string_view source, std::string_view text,
+                    std::vector<std::string>* faults = nullptr);
 
     // The named clip, or nothing with an error log line naming it.
     ClipPtr Get(std::string_view name) const;

@@ -1,6 +1,13 @@
 #include "engine/core/Options.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cstring>
+#include <filesystem>
 
 namespace ll {
 namespace {
@@ -8,6 +15,12 @@ namespace {
 bool ParseInt(const std::string& s, long long& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
+}
+
+// Counts end up in int fields, so a value past INT_MAX must be refused here
+// rather than wrap on the way in.
+bool ParseCount(const std::string& s, long long lo, long long& out) {
+    return ParseInt(s, out) && out >= lo && out <= INT_MAX;
 }
 
 }  // namespace
@@ -59,21 +72,22 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& o) {
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--frames") {
-            if (!value(v) || !ParseInt(v, n) || n < 0)
-                return fail("--frames needs a whole number of frames, 0 or more");
+            if (!value(v) || !ParseCount(v, 0, n))
+                return fail("--frames needs a whole number of frames from 0 to " + std::to_string(INT_MAX));
             o.frames = static_cast<int>(n);
         } else if (a == "--seed") {
             if (!value(v) || !ParseInt(v, n)) return fail("--seed needs a whole number");
             o.seed = static_cast<uint64_t>(n);
         } else if (a == "--level") {
-            if (!value(v) || !ParseInt(v, n) || n < 1) return fail("--level needs a level number, 1 or more");
+            if (!value(v) || !ParseCount(v, 1, n))
+                return fail("--level needs a level number, 1 or more, got '" + v + "'");
             o.level = static_cast<int>(n);
         } else if (a == "--levels") {
             if (!value(v)) return fail("--levels needs a range such as 1-3");
             size_t dash = v.find('-');
             long long lo = 0, hi = 0;
-            if (dash == std::string::npos || !ParseInt(v.substr(0, dash), lo) ||
-                !ParseInt(v.substr(dash + 1), hi) || lo < 1 || hi < lo)
+            if (dash == std::string::npos || !ParseCount(v.substr(0, dash), 1, lo) ||
+                !ParseCount(v.substr(dash + 1), 1, hi) || hi < lo)
                 return fail("--levels needs a range such as 1-3, got '" + v + "'");
             o.levels = v;
         } else if (a == "--data-dir") {
@@ -100,6 +114,41 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& o) {
             return fail("unknown option '" + a + "'");
         }
     }
+    return {};
+}
+
+std::string CheckLevelOptions(const Options& o, int levelCount) {
+    const std::string known = levelCount == 1 ? "the content has 1 level"
+                                              : "the content has levels 1 to " + std::to_string(levelCount);
+    if (o.level > levelCount)
+        return "--level " + std::to_string(o.level) + " is past the last level (" + known + ")";
+    if (!o.levels.empty()) {
+        size_t dash = o.levels.find('-');
+        long long hi = 0;
+        if (dash != std::string::npos && ParseInt(o.levels.substr(dash + 1), hi) && hi > levelCount)
+            return "--levels " + o.levels + " goes past the last level (" + known + ")";
+    }
+    return {};
+}
+
+std::string CheckDataFolder(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
+        return "the data folder " + dir + " is not a folder";
+    fs::create_directories(dir, ec);
+    if (ec) return "cannot create the data folder " + dir + ": " + ec.message();
+    if (!fs::is_directory(dir, ec)) return "the data folder " + dir + " is not a folder";
+    // Permissions alone do not tell (read-only mounts, /proc, root), so try a
+    // real write the way the saves will do it.
+    const std::string probe = (fs::path(dir) / (".write-check-" + std::to_string(::getpid()))).string();
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot write in the data folder " + dir + ": " + std::strerror(errno);
+    const bool wrote = ::write(fd, "ok", 2) == 2 && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!wrote) return "cannot write in the data folder " + dir + ": " + std::strerror(writeErrno);
     return {};
 }
 

@@ -37,4 +37,12 @@ struct ParseResult {
 ParseResult ParseOptions(const std::vector<std::string>& args, Options& out);
 std::string UsageText();
 
+// The level options against the content's level count: empty when they fit,
+// else one line naming the option.
+std::string CheckLevelOptions(const Options& options, int levelCount);
+
+// Creates the data folder if needed and proves a file can be written there:
+// empty when usable, else one line naming the folder and the reason.
+std::string CheckDataFolder(const std::string& dir);
+
 }  // namespace ll

@@ -195,9 +195,11 @@ using nlohmann::json;
 
 struct Reader {
     const std::string& file;
+    std::vector<std::string>* faults = nullptr;
     bool ok = true;
     void Fail(const std::string& field, const std::string& what) {
         Log::Error("{}: {}: {}", file, field, what);
+        if (faults) faults->push_back(file + ": " + field + ": " + what);
         ok = false;
     }
     bool Number(const json& j, const std::string& field, float& out) {
@@ -436,6 +438,7 @@ int SpriteLibrary::LoadFolder(const std::string& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         Log::Error("Sprites: no folder {}", folder);
+        faults_.push_back(folder + ": no sprites folder");
         return 0;
     }
     std::vector<fs::path> files;
@@ -451,6 +454,7 @@ int SpriteLibrary::LoadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::Error("Sprites: cannot read {}", path);
+        faults_.push_back(path + ": cannot be read");
         return 0;
     }
     std::stringstream ss;
@@ -460,7 +464,7 @@ int SpriteLibrary::LoadFile(const std::string& path) {
 
 int SpriteLibrary::LoadText(std::string_view text, const std::string& source) {
     json root = json::parse(text.begin(), text.end(), nullptr, false);
-    Reader r{source};
+    Reader r{source, &faults_};
     if (root.is_discarded()) {
         // Parse again with exceptions on, only to learn where it broke.
         try {
@@ -564,6 +568,7 @@ const Sprite* SpriteLibrary::Store(Sprite sprite) {
 void SpriteLibrary::Clear() {
     sprites_.clear();
     reportedMissing_.clear();
+    faults_.clear();
 }
 
 }  // namespace ll

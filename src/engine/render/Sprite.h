@@ -82,11 +82,15 @@ class SpriteLibrary {
     const Sprite* Add(Sprite sprite);
     void Clear();
     size_t size() const { return sprites_.size(); }
+    // Every fault that dropped a file or a sprite since the last Clear, as
+    // "<file>: <field>: <what>", for the start-up content check.
+    const std::vector<std::string>& Faults() const { return faults_; }
 
   private:
     const Sprite* Store(Sprite sprite);
     std::unordered_map<std::string, std::unique_ptr<Sprite>> sprites_;
     mutable std::vector<std::string> reportedMissing_;
+    std::vector<std::string> faults_;
 };
 
 }  // namespace ll

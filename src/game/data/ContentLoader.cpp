@@ -1,7 +1,9 @@
 #include "game/data/ContentLoader.h"
 
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -11,6 +13,35 @@ namespace ll {
 using nlohmann::json;
 
 namespace {
+
+// What a number field may hold. Values outside it would load and then break
+// play (a zero magazine, a negative speed, a wave that waits for years).
+struct Limit {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool aboveMin = false;  // min itself is refused
+
+    std::string Text() const {
+        auto num = [](double v) {
+            return v == std::floor(v) && std::fabs(v) < 1e15 ? std::to_string(static_cast<long long>(v))
+                                                             : json(v).dump();
+        };
+        if (std::isinf(max)) return aboveMin ? "above " + num(min) : num(min) + " or more";
+        return aboveMin ? "above " + num(min) + " and at most " + num(max)
+                        : "from " + num(min) + " to " + num(max);
+    }
+    bool Holds(double v) const { return (aboveMin ? v > min : v >= min) && v <= max; }
+};
+
+// Any finite value.
+constexpr Limit ANY{};
+constexpr Limit POSITIVE{0, std::numeric_limits<double>::infinity(), true};
+constexpr Limit NON_NEGATIVE{0, std::numeric_limits<double>::infinity(), false};
+constexpr Limit FRACTION{0, 1, false};
+// Waits and spawn delays: ten minutes is far past any wave a player would sit through.
+constexpr double MAX_WAIT_SECONDS = 600;
+constexpr Limit DELAY{0, MAX_WAIT_SECONDS, false};
+constexpr Limit INTERVAL{0, MAX_WAIT_SECONDS, true};
 
 // Reads one file's fields, keeping every fault found instead of stopping at the
 // first, so a broken file is fixed in one pass.
@@ -54,18 +85,35 @@ class Reader {
         return &*it;
     }
 
-    void Float(const json& obj, const char* key, float& out, const std::string& where,
-               bool required = false) {
+    // False when the field was present and refused.
+    bool Float(const json& obj, const char* key, float& out, const std::string& where, bool required = false,
+               const Limit& limit = ANY) {
         const json* f = Field(obj, key, where, required);
-        if (!f) return;
-        if (!f->is_number()) return WrongType(where, key, "a number", *f);
-        out = f->get<float>();
+        if (!f) return !required;
+        if (!f->is_number()) return WrongType(where, key, "a number", *f), false;
+        const double v = f->get<double>();
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+            return FieldError(where, key, "out of range, got " + f->dump()), false;
+        if (!limit.Holds(v))
+            return FieldError(where, key, "must be " + limit.Text() + ", got " + f->dump()), false;
+        out = static_cast<float>(v);
+        return true;
     }
-    void Int(const json& obj, const char* key, int& out, const std::string& where, bool required = false) {
+    bool Int(const json& obj, const char* key, int& out, const std::string& where, bool required = false,
+             const Limit& limit = ANY) {
         const json* f = Field(obj, key, where, required);
-        if (!f) return;
-        if (!f->is_number_integer()) return WrongType(where, key, "an integer", *f);
+        if (!f) return !required;
+        if (!f->is_number_integer()) return WrongType(where, key, "an integer", *f), false;
+        // Read wide first: a narrowing read would wrap 2^32 + 100 to 100.
+        const bool fits = f->is_number_unsigned()
+                              ? f->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                              : f->get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                    f->get<int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) return FieldError(where, key, "out of range, got " + f->dump()), false;
+        if (!limit.Holds(static_cast<double>(f->get<int64_t>())))
+            return FieldError(where, key, "must be " + limit.Text() + ", got " + f->dump()), false;
         out = f->get<int>();
+        return true;
     }
     void Bool(const json& obj, const char* key, bool& out, const std::string& where, bool required = false) {
         const json* f = Field(obj, key, where, required);
@@ -91,20 +139,22 @@ class Reader {
         else if (!exists_(out))
             FieldError(where, key, "template \"" + out + "\" does not exist");
     }
+    // True when the field was present and read.
     template <typename E>
-    void Enum(const json& obj, const char* key, E& out, const std::string& where, const char* enumName,
+    bool Enum(const json& obj, const char* key, E& out, const std::string& where, const char* enumName,
               bool required = false) {
         const json* f = Field(obj, key, where, required);
-        if (!f) return;
-        if (!f->is_string()) return WrongType(where, key, std::string("a ") + enumName + " name", *f);
+        if (!f) return false;
+        if (!f->is_string()) return WrongType(where, key, std::string("a ") + enumName + " name", *f), false;
         auto v = EnumFromName<E>(f->get<std::string>());
         if (!v) {
             FieldError(where, key,
                        "unknown " + std::string(enumName) + " \"" + f->get<std::string>() + "\" (one of " +
                            EnumNameList<E>() + ")");
-            return;
+            return false;
         }
         out = *v;
+        return true;
     }
     // An array field; a missing optional one reads as empty.
     const json* Array(const json& obj, const char* key, const std::string& where, bool required = false) {
@@ -138,15 +188,13 @@ class Reader {
 
 // Parses a whole file; nothing when it is missing or not JSON (reported).
 std::optional<json> ParseFile(const std::filesystem::path& path, Reader& r) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        r.Error("", "cannot be read");
+    std::string text, error;
+    if (!ReadContentText(path, text, error)) {
+        r.Error("", error);
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     try {
-        json j = json::parse(ss.str());
+        json j = json::parse(text);
         if (!j.is_object()) {
             r.Error("", std::string("expected an object at the top, got ") + j.type_name());
             return std::nullopt;
@@ -186,28 +234,28 @@ void ReadWeapons(const json& root, Reader& r, WeaponAsset& out) {
                      "minBreak", "maxBreak", "isLock", "moveRate"},
                     where);
         WeaponConfig w;
-        r.Enum(e, "weaponType", w.weaponType, where, "WeaponType", true);
+        const bool typed = r.Enum(e, "weaponType", w.weaponType, where, "WeaponType", true);
         r.Enum(e, "family", w.family, where, "WeaponFamily", true);
         r.Ref(e, "weaponPf", w.weaponPf, where);
         r.Ref(e, "icon", w.icon, where);
-        r.Int(e, "uiSize", w.uiSize, where);
-        r.Float(e, "damage", w.damage, where);
-        r.Float(e, "forceBack", w.forceBack, where);
-        r.Float(e, "minBreak", w.minBreak, where);
-        r.Float(e, "maxBreak", w.maxBreak, where);
+        r.Int(e, "uiSize", w.uiSize, where, false, POSITIVE);
+        r.Float(e, "damage", w.damage, where, false, POSITIVE);
+        r.Float(e, "forceBack", w.forceBack, where, false, NON_NEGATIVE);
+        r.Float(e, "minBreak", w.minBreak, where, false, NON_NEGATIVE);
+        r.Float(e, "maxBreak", w.maxBreak, where, false, NON_NEGATIVE);
         r.Bool(e, "isLock", w.isLock, where);
-        r.Float(e, "moveRate", w.moveRate, where);
+        r.Float(e, "moveRate", w.moveRate, where, false, POSITIVE);
         if (w.minBreak > w.maxBreak) r.Error(where, "minBreak is above maxBreak");
         if (const json* g = r.Object(e, "gunConfig", where, IsGun(w.weaponType))) {
             std::string gw = where + ", gunConfig";
             r.CheckKeys(*g, {"rate", "maxBullet", "bulletSprite"}, gw);
             auto gun = std::make_shared<GunConfig>();
-            r.Float(*g, "rate", gun->rate, gw, true);
-            r.Int(*g, "maxBullet", gun->maxBullet, gw, true);
+            r.Float(*g, "rate", gun->rate, gw, true, POSITIVE);
+            r.Int(*g, "maxBullet", gun->maxBullet, gw, true, POSITIVE);
             r.Ref(*g, "bulletSprite", gun->bulletSprite, gw);
             w.gunConfig = std::move(gun);
         }
-        if (!seen.insert(w.weaponType).second) r.FieldError(where, "weaponType", "listed twice");
+        if (typed && !seen.insert(w.weaponType).second) r.FieldError(where, "weaponType", "listed twice");
         out.dataList.push_back(std::move(w));
     }
 }
@@ -216,6 +264,7 @@ void ReadGunInfo(const json& root, Reader& r, GunInfoAsset& out) {
     r.CheckKeys(root, {"dataList"}, "");
     const json* list = r.Array(root, "dataList", "", true);
     if (!list) return;
+    std::set<WeaponType> seen;
     for (size_t i = 0; i < list->size(); ++i) {
         const json& e = (*list)[i];
         std::string where = TypeLabel("gun", i, e);
@@ -225,17 +274,18 @@ void ReadGunInfo(const json& root, Reader& r, GunInfoAsset& out) {
                      "reCoil", "reloadRate", "stoppingPower", "size"},
                     where);
         GunInfoConfig g;
-        r.Enum(e, "type", g.type, where, "WeaponType", true);
+        const bool typed = r.Enum(e, "type", g.type, where, "WeaponType", true);
         r.String(e, "wpName", g.wpName, where, true);
         r.String(e, "discription", g.discription, where);
         r.String(e, "firingMode", g.firingMode, where);
-        r.Int(e, "damage", g.damage, where);
-        r.Float(e, "rate", g.rate, where);
-        r.Int(e, "magazineSize", g.magazineSize, where);
-        r.Float(e, "reCoil", g.reCoil, where);
-        r.Float(e, "reloadRate", g.reloadRate, where);
-        r.Float(e, "stoppingPower", g.stoppingPower, where);
-        r.Float(e, "size", g.size, where);
+        r.Int(e, "damage", g.damage, where, false, POSITIVE);
+        r.Float(e, "rate", g.rate, where, false, POSITIVE);
+        r.Int(e, "magazineSize", g.magazineSize, where, false, POSITIVE);
+        r.Float(e, "reCoil", g.reCoil, where, false, NON_NEGATIVE);
+        r.Float(e, "reloadRate", g.reloadRate, where, false, POSITIVE);
+        r.Float(e, "stoppingPower", g.stoppingPower, where, false, NON_NEGATIVE);
+        r.Float(e, "size", g.size, where, false, POSITIVE);
+        if (typed && !seen.insert(g.type).second) r.FieldError(where, "type", "listed twice");
         out.dataList.push_back(std::move(g));
     }
 }
@@ -244,6 +294,7 @@ void ReadMeleeInfo(const json& root, Reader& r, MeleeInfoAsset& out) {
     r.CheckKeys(root, {"dataList"}, "");
     const json* list = r.Array(root, "dataList", "", true);
     if (!list) return;
+    std::set<WeaponType> seen;
     for (size_t i = 0; i < list->size(); ++i) {
         const json& e = (*list)[i];
         std::string where = TypeLabel("melee", i, e);
@@ -251,13 +302,14 @@ void ReadMeleeInfo(const json& root, Reader& r, MeleeInfoAsset& out) {
         r.CheckKeys(e, {"type", "wpName", "damage", "range", "knockBackPower", "decapitation", "rate"},
                     where);
         MeleeInfoConfig m;
-        r.Enum(e, "type", m.type, where, "WeaponType", true);
+        const bool typed = r.Enum(e, "type", m.type, where, "WeaponType", true);
         r.String(e, "wpName", m.wpName, where, true);
-        r.Float(e, "damage", m.damage, where);
+        r.Float(e, "damage", m.damage, where, false, POSITIVE);
         r.String(e, "range", m.range, where);
-        r.Float(e, "knockBackPower", m.knockBackPower, where);
-        r.Float(e, "decapitation", m.decapitation, where);
-        r.Float(e, "rate", m.rate, where);
+        r.Float(e, "knockBackPower", m.knockBackPower, where, false, NON_NEGATIVE);
+        r.Float(e, "decapitation", m.decapitation, where, false, FRACTION);
+        r.Float(e, "rate", m.rate, where, false, POSITIVE);
+        if (typed && !seen.insert(m.type).second) r.FieldError(where, "type", "listed twice");
         out.dataList.push_back(std::move(m));
     }
 }
@@ -272,7 +324,7 @@ void ReadEnemies(const json& root, Reader& r, std::vector<ZombieKind>& out) {
         if (!r.IsObject(e, where)) continue;
         r.CheckKeys(e, {"type", "pf", "data"}, where);
         ZombieKind z;
-        r.Enum(e, "type", z.type, where, "EnemyType", true);
+        const bool typed = r.Enum(e, "type", z.type, where, "EnemyType", true);
         r.Ref(e, "pf", z.pf, where);
         auto asset = std::make_shared<EnemyAsset>();
         if (const json* d = r.Object(e, "data", where, true)) {
@@ -282,20 +334,20 @@ void ReadEnemies(const json& root, Reader& r, std::vector<ZombieKind>& out) {
                          "forceFallDownBack", "forceFallDownFont", "forceKneelDown"},
                         dw);
             EnemyConfig& c = asset->data;
-            r.Int(*d, "hp", c.hp, dw, true);
-            r.Int(*d, "damage", c.damage, dw, true);
-            r.Float(*d, "speed", c.speed, dw, true);
-            r.Float(*d, "breakDau", c.breakDau, dw);
-            r.Float(*d, "breakCangTay", c.breakCangTay, dw);
-            r.Float(*d, "breakCangChan", c.breakCangChan, dw);
-            r.Float(*d, "forceNatDau", c.forceNatDau, dw);
-            r.Float(*d, "forceFallDownBack", c.forceFallDownBack, dw);
-            r.Float(*d, "forceFallDownFont", c.forceFallDownFont, dw);
-            r.Float(*d, "forceKneelDown", c.forceKneelDown, dw);
+            r.Int(*d, "hp", c.hp, dw, true, POSITIVE);
+            r.Int(*d, "damage", c.damage, dw, true, POSITIVE);
+            r.Float(*d, "speed", c.speed, dw, true, POSITIVE);
+            r.Float(*d, "breakDau", c.breakDau, dw, false, NON_NEGATIVE);
+            r.Float(*d, "breakCangTay", c.breakCangTay, dw, false, NON_NEGATIVE);
+            r.Float(*d, "breakCangChan", c.breakCangChan, dw, false, NON_NEGATIVE);
+            r.Float(*d, "forceNatDau", c.forceNatDau, dw, false, NON_NEGATIVE);
+            r.Float(*d, "forceFallDownBack", c.forceFallDownBack, dw, false, NON_NEGATIVE);
+            r.Float(*d, "forceFallDownFont", c.forceFallDownFont, dw, false, NON_NEGATIVE);
+            r.Float(*d, "forceKneelDown", c.forceKneelDown, dw, false, NON_NEGATIVE);
         }
-        if (IsBossKind(z.type)) r.FieldError(where, "type", "boss kinds are listed in bosses.json");
+        if (typed && IsBossKind(z.type)) r.FieldError(where, "type", "boss kinds are listed in bosses.json");
         for (auto& other : out)
-            if (other.type == z.type) r.FieldError(where, "type", "listed twice");
+            if (typed && other.type == z.type) r.FieldError(where, "type", "listed twice");
         z.asset = std::move(asset);
         out.push_back(std::move(z));
     }
@@ -318,14 +370,20 @@ void ReadBosses(const json& root, Reader& r, std::vector<BossKind>& out) {
             std::string dw = where + ", data";
             r.CheckKeys(*d, {"hp", "damage", "speed", "hpActiveSkillList", "dataSkillList"}, dw);
             BossConfig& c = asset->data;
-            r.Float(*d, "hp", c.hp, dw, true);
-            r.Float(*d, "damage", c.damage, dw, true);
-            r.Float(*d, "speed", c.speed, dw, true);
+            r.Float(*d, "hp", c.hp, dw, true, POSITIVE);
+            r.Float(*d, "damage", c.damage, dw, true, POSITIVE);
+            r.Float(*d, "speed", c.speed, dw, true, POSITIVE);
             if (const json* hs = r.Array(*d, "hpActiveSkillList", dw)) {
                 for (size_t k = 0; k < hs->size(); ++k) {
                     if (!(*hs)[k].is_number()) {
                         r.FieldError(dw, "hpActiveSkillList",
                                      "entry " + std::to_string(k + 1) + " is not a number");
+                        continue;
+                    }
+                    if (!FRACTION.Holds((*hs)[k].get<double>())) {
+                        r.FieldError(dw, "hpActiveSkillList",
+                                     "entry " + std::to_string(k + 1) +
+                                         " must be a fraction of health from 0 to 1, got " + (*hs)[k].dump());
                         continue;
                     }
                     float f = (*hs)[k].get<float>();
@@ -341,7 +399,7 @@ void ReadBosses(const json& root, Reader& r, std::vector<BossKind>& out) {
                     r.CheckKeys((*ss)[k], {"skillDataType", "value"}, sw);
                     SkillData s;
                     r.Enum((*ss)[k], "skillDataType", s.skillDataType, sw, "SkillDataType", true);
-                    r.Float((*ss)[k], "value", s.value, sw, true);
+                    r.Float((*ss)[k], "value", s.value, sw, true, NON_NEGATIVE);
                     c.dataSkillList.push_back(s);
                 }
             }
@@ -353,11 +411,20 @@ void ReadBosses(const json& root, Reader& r, std::vector<BossKind>& out) {
     }
 }
 
+// Which files the levels refer to were read cleanly. A reference into a file
+// that had faults is not checked: its missing entries follow from those faults.
+struct CleanFiles {
+    bool weapons = true, zombies = true, bosses = true;
+};
+
 void ReadLevels(const json& root, Reader& r, const std::vector<BossKind>& bosses,
-                const std::vector<ZombieKind>& zombies, const WeaponAsset& weapons, GameLevelAsset& out) {
+                const std::vector<ZombieKind>& zombies, const WeaponAsset& weapons, const CleanFiles& clean,
+                GameLevelAsset& out) {
     r.CheckKeys(root, {"levelList"}, "");
     const json* list = r.Array(root, "levelList", "", true);
     if (!list) return;
+    if (list->empty()) r.Error("levelList", "no level, so there is nothing to play");
+    bool numbersRead = true;
     for (size_t i = 0; i < list->size(); ++i) {
         const json& e = (*list)[i];
         std::string where = "levelList entry " + std::to_string(i + 1);
@@ -366,10 +433,11 @@ void ReadLevels(const json& root, Reader& r, const std::vector<BossKind>& bosses
         GameLevelConfig level;
         if (const json* lc = r.Object(e, "levelConfig", where, true)) {
             r.CheckKeys(*lc, {"level", "wpUnlock"}, where + ", levelConfig");
-            r.Int(*lc, "level", level.levelConfig.level, where + ", levelConfig", true);
+            numbersRead =
+                r.Int(*lc, "level", level.levelConfig.level, where + ", levelConfig", true) && numbersRead;
             if (level.levelConfig.level > 0) where = "level " + std::to_string(level.levelConfig.level);
             r.Enum(*lc, "wpUnlock", level.levelConfig.wpUnlock, where + ", levelConfig", "WeaponType");
-            if (level.levelConfig.wpUnlock != WeaponType::None &&
+            if (clean.weapons && level.levelConfig.wpUnlock != WeaponType::None &&
                 !weapons.GetConfig(level.levelConfig.wpUnlock))
                 r.FieldError(
                     where + ", levelConfig", "wpUnlock",
@@ -385,8 +453,8 @@ void ReadLevels(const json& root, Reader& r, const std::vector<BossKind>& bosses
             WaveConfig wave;
             if (const json* c = r.Object(we, "config", ww)) {
                 r.CheckKeys(*c, {"interval", "hpRate"}, ww + ", config");
-                r.Float(*c, "interval", wave.config.interval, ww + ", config");
-                r.Float(*c, "hpRate", wave.config.hpRate, ww + ", config");
+                r.Float(*c, "interval", wave.config.interval, ww + ", config", false, INTERVAL);
+                r.Float(*c, "hpRate", wave.config.hpRate, ww + ", config", false, POSITIVE);
             }
             size_t before = r.errorCount();
             if (const json* el = r.Array(we, "enemyConfigList", ww)) {
@@ -396,8 +464,8 @@ void ReadLevels(const json& root, Reader& r, const std::vector<BossKind>& bosses
                     r.CheckKeys((*el)[k], {"type", "delaySpawn"}, ew);
                     EnemyWaveConfig ec;
                     r.Enum((*el)[k], "type", ec.type, ew, "EnemyType");
-                    r.Float((*el)[k], "delaySpawn", ec.delaySpawn, ew);
-                    bool known = IsBossKind(ec.type);
+                    r.Float((*el)[k], "delaySpawn", ec.delaySpawn, ew, false, DELAY);
+                    bool known = !clean.zombies || IsBossKind(ec.type);
                     for (auto& z : zombies) known = known || z.type == ec.type;
                     if (!known)
                         r.FieldError(ew, "type",
@@ -412,7 +480,7 @@ void ReadLevels(const json& root, Reader& r, const std::vector<BossKind>& bosses
                     r.CheckKeys((*il)[k], {"pf", "pos"}, iw);
                     ItemConfig ic;
                     r.Ref((*il)[k], "pf", ic.pf, iw);
-                    r.Float((*il)[k], "pos", ic.pos, iw);
+                    r.Float((*il)[k], "pos", ic.pos, iw, false, NON_NEGATIVE);
                     wave.itemConfigList.push_back(ic);
                 }
             }
@@ -422,12 +490,12 @@ void ReadLevels(const json& root, Reader& r, const std::vector<BossKind>& bosses
                     if (!r.IsObject((*bl)[k], bw)) continue;
                     r.CheckKeys((*bl)[k], {"delaySpawn", "asset", "pf"}, bw);
                     BossWaveConfig bc;
-                    r.Float((*bl)[k], "delaySpawn", bc.delaySpawn, bw);
+                    r.Float((*bl)[k], "delaySpawn", bc.delaySpawn, bw, false, DELAY);
                     std::string name;
                     r.String((*bl)[k], "asset", name, bw, true);
                     for (auto& b : bosses)
                         if (b.name == name) bc.asset = b.asset;
-                    if (!name.empty() && !bc.asset)
+                    if (clean.bosses && !name.empty() && !bc.asset)
                         r.FieldError(bw, "asset", "boss \"" + name + "\" has no entry in bosses.json");
                     r.Ref((*bl)[k], "pf", bc.pf, bw);
                     wave.bossConfigList.push_back(std::move(bc));
@@ -440,7 +508,9 @@ void ReadLevels(const json& root, Reader& r, const std::vector<BossKind>& bosses
         }
         out.levelList.push_back(std::move(level));
     }
-    // Levels are played by number from 1 to the list's length.
+    // Levels are played by number from 1 to the list's length; with a number
+    // unread, the gaps and overlaps below would all follow from it.
+    if (!numbersRead) return;
     int n = out.LevelCount();
     std::set<int> numbers;
     for (auto& l : out.levelList) {
@@ -467,7 +537,7 @@ void ReadMaps(const json& root, Reader& r, MapAsset& out) {
         if (!r.IsObject(e, where)) continue;
         r.CheckKeys(e, {"startLevel", "mapPf", "playerPf"}, where);
         MapConfig m;
-        r.Int(e, "startLevel", m.startLevel, where, true);
+        r.Int(e, "startLevel", m.startLevel, where, true, POSITIVE);
         r.Ref(e, "mapPf", m.mapPf, where);
         r.Ref(e, "playerPf", m.playerPf, where);
         if (i == 0 && m.startLevel != 1)
@@ -502,9 +572,9 @@ void ReadPlayer(const json& root, Reader& r, PlayerAsset& out) {
     const json* d = r.Object(root, "data", "", true);
     if (!d) return;
     r.CheckKeys(*d, {"hp", "frontSpeed", "backSpeed", "bombIcon"}, "data");
-    r.Int(*d, "hp", out.data.hp, "data", true);
-    r.Float(*d, "frontSpeed", out.data.frontSpeed, "data", true);
-    r.Float(*d, "backSpeed", out.data.backSpeed, "data", true);
+    r.Int(*d, "hp", out.data.hp, "data", true, POSITIVE);
+    r.Float(*d, "frontSpeed", out.data.frontSpeed, "data", true, POSITIVE);
+    r.Float(*d, "backSpeed", out.data.backSpeed, "data", true, POSITIVE);
     r.Ref(*d, "bombIcon", out.data.bombIcon, "data");
 }
 
@@ -528,7 +598,7 @@ void ReadHealthColors(const json& root, Reader& r, std::map<std::string, std::ve
             r.String(e, "color", hex, where, true);
             if (!hex.empty() && !Color::FromHex(hex.c_str(), band.color))
                 r.FieldError(where, "color", "\"" + hex + "\" is not a colour (#RRGGBB or #RRGGBBAA)");
-            r.Float(e, "rate", band.rate, where, true);
+            r.Float(e, "rate", band.rate, where, true, NON_NEGATIVE);
             if (!bands.empty() && band.rate < bands.back().rate)
                 r.FieldError(where, "rate", "bands must be listed in rising rate");
             bands.push_back(band);
@@ -579,18 +649,23 @@ std::vector<std::string> LoadContent(const std::filesystem::path& contentDir,
     auto player = std::make_shared<PlayerAsset>();
     ContentSet loaded;
 
-    // Files are read in dependency order: levels refer to weapons, zombies and bosses.
+    // Files are read in dependency order: levels refer to weapons, zombies and
+    // bosses. Each read says whether the file was clean.
     auto read = [&](const char* name, const std::function<void(const json&, Reader&)>& fn) {
         Reader r((dir / name).string(), templateExists, errors);
+        const size_t before = errors.size();
         if (auto j = ParseFile(dir / name, r)) fn(*j, r);
+        return errors.size() == before;
     };
-    read("weapons.json", [&](const json& j, Reader& r) { ReadWeapons(j, r, *weapons); });
+    CleanFiles clean;
+    clean.weapons = read("weapons.json", [&](const json& j, Reader& r) { ReadWeapons(j, r, *weapons); });
     read("gunInfo.json", [&](const json& j, Reader& r) { ReadGunInfo(j, r, *gunInfo); });
     read("meleeInfo.json", [&](const json& j, Reader& r) { ReadMeleeInfo(j, r, *meleeInfo); });
-    read("enemies.json", [&](const json& j, Reader& r) { ReadEnemies(j, r, loaded.zombies); });
-    read("bosses.json", [&](const json& j, Reader& r) { ReadBosses(j, r, loaded.bosses); });
+    clean.zombies =
+        read("enemies.json", [&](const json& j, Reader& r) { ReadEnemies(j, r, loaded.zombies); });
+    clean.bosses = read("bosses.json", [&](const json& j, Reader& r) { ReadBosses(j, r, loaded.bosses); });
     read("levels.json", [&](const json& j, Reader& r) {
-        ReadLevels(j, r, loaded.bosses, loaded.zombies, *weapons, *levels);
+        ReadLevels(j, r, loaded.bosses, loaded.zombies, *weapons, clean, *levels);
     });
     read("maps.json", [&](const json& j, Reader& r) { ReadMaps(j, r, *maps); });
     read("abilities.json", [&](const json& j, Reader& r) { ReadAbilities(j, r, *abilities); });
@@ -607,6 +682,29 @@ std::vector<std::string> LoadContent(const std::filesystem::path& contentDir,
     loaded.player = player;
     out = std::move(loaded);
     return errors;
+}
+
+bool ReadContentText(const std::filesystem::path& path, std::string& text, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (!fs::exists(st)) {
+        error = "missing";
+        return false;
+    }
+    if (fs::is_directory(st)) {
+        error = "is a folder, not a file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    if (in) ss << in.rdbuf();
+    if (!in || in.bad()) {
+        error = "cannot be read";
+        return false;
+    }
+    text = ss.str();
+    return true;
 }
 
 std::string FormatContentErrors(const std::vector<std::string>& errors) {

@@ -60,6 +60,10 @@ inline constexpr const char* CONTENT_FILES[] = {
 std::vector<std::string> LoadContent(const std::filesystem::path& contentDir,
                                      const TemplateExists& templateExists, ContentSet& out);
 
+// A content file's whole text; false with a short reason ("missing", "is a
+// folder, not a file", "cannot be read") when it cannot be had.
+bool ReadContentText(const std::filesystem::path& path, std::string& text, std::string& error);
+
 // The errors as the text printed before the app stops.
 std::string FormatContentErrors(const std::vector<std::string>& errors);
 

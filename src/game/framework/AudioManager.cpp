@@ -7,6 +7,7 @@
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
+#include "game/data/ContentLoader.h"
 
 namespace ll {
 namespace {
@@ -66,15 +67,23 @@ ClipPtr AudioAsset::GetClip(AudioType audioType) const {
     return it->second;
 }
 
-bool AudioAsset::Load(const std::string& path, std::vector<std::string>& errors) {
-    std::ifstream in(path);
-    nlohmann::json j = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-    if (!in || j.is_discarded() || !j.is_object() || !j.contains("audioDataSet") ||
-        !j["audioDataSet"].is_array()) {
+bool AudioAsset::Load(const std::string& path, std::vector<std::string>& errors, bool soundsClean) {
+    std::string text, error;
+    if (!ReadContentText(path, text, error)) {
+        errors.push_back(path + ": " + error);
+        return false;
+    }
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        errors.push_back(path + ": malformed JSON");
+        return false;
+    }
+    if (!j.is_object() || !j.contains("audioDataSet") || !j["audioDataSet"].is_array()) {
         errors.push_back(path + ": audioDataSet: expected a list of {audioType, audioClip}");
         return false;
     }
     size_t before = errors.size();
+    size_t skipped = 0;
     std::vector<AudioData> set;
     const auto& list = j["audioDataSet"];
     for (size_t i = 0; i < list.size(); ++i) {
@@ -89,15 +98,18 @@ bool AudioAsset::Load(const std::string& path, std::vector<std::string>& errors)
         std::string clip = e.value("audioClip", std::string());
         d.audioClip = ClipLibrary::Shared().Find(clip);
         if (!d.audioClip) {
-            errors.push_back(where + ": audioClip: no sound named \"" + clip + "\" in content/sounds");
+            if (soundsClean || clip.empty())
+                errors.push_back(where + ": audioClip: no sound named \"" + clip + "\" in content/sounds");
+            else
+                ++skipped;
             continue;
         }
         set.push_back(std::move(d));
     }
     std::string dead = j.value("deadAudio", std::string());
-    if (!dead.empty() && !ClipLibrary::Shared().Find(dead))
+    if (!dead.empty() && !ClipLibrary::Shared().Find(dead) && soundsClean)
         errors.push_back(path + ": deadAudio: no sound named \"" + dead + "\" in content/sounds");
-    if (errors.size() != before) return false;
+    if (errors.size() != before || skipped > 0) return false;
     audioDataSet = std::move(set);
     deadAudioClip = dead;
     return true;

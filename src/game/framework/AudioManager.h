@@ -52,8 +52,10 @@ class AudioAsset {
     void InitDic();
     ClipPtr GetClip(AudioType audioType) const;
     // Reads the authored table (types and clip names by name); errors name the
-    // file, the entry and the field, and leave the asset untouched.
-    bool Load(const std::string& path, std::vector<std::string>& errors);
+    // file, the entry and the field, and leave the asset untouched. With
+    // soundsClean false (the sound files had faults, already reported) a clip
+    // missing from the library is not reported again.
+    bool Load(const std::string& path, std::vector<std::string>& errors, bool soundsClean = true);
 };
 
 // Recycles sound sources: a source is busy while it plays.

@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/data/ContentLoader.h"
 
 namespace ll {
 namespace {
@@ -61,13 +62,17 @@ std::string PoolAsset::GetPoolElement(PoolType poolType) const {
 }
 
 bool PoolAsset::Load(const std::string& path, std::vector<std::string>& errors) {
-    std::ifstream in(path);
-    if (!in) {
-        errors.push_back(path + ": cannot be read");
+    std::string text, error;
+    if (!ReadContentText(path, text, error)) {
+        errors.push_back(path + ": " + error);
         return false;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("poolDataList") || !j["poolDataList"].is_array()) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        errors.push_back(path + ": malformed JSON");
+        return false;
+    }
+    if (!j.is_object() || !j.contains("poolDataList") || !j["poolDataList"].is_array()) {
         errors.push_back(path + ": poolDataList: expected a list of {poolType, prefab}");
         return false;
     }

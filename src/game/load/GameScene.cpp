@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "engine/anim/AnimJson.h"
+#include "engine/anim/AnimationContent.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipLibrary.h"
@@ -49,21 +51,55 @@
 
 namespace ll {
 
+namespace {
+
+// The animation folder as the templates will use it: every fault of its files,
+// and every controller a template asks for, is a content fault.
+void CheckAnimationContent(const std::string& animDir, std::vector<std::string>& errors) {
+    AnimationContent anim;
+    {
+        animjson::FaultCollector collect(errors);
+        anim.Load(animDir);
+    }
+    std::vector<std::string> wanted = WeaponControllerNames();
+    for (const std::string& name : ZombieControllerNames()) wanted.push_back(name);
+    for (const std::string& name : wanted)
+        if (!anim.controllers.Find(name))
+            errors.push_back(animDir + "/controllers: " + name +
+                             ": missing (a template plays this controller)");
+}
+
+}  // namespace
+
 bool IsDeferredTemplate(const std::string& name) {
-    for (const char* prefix : {"Boss_"})
-        if (name.rfind(prefix, 0) == 0) return true;
+    // The boss templates by name: a misspelt boss template is still a fault.
+    for (const char* deferred : {"Boss_Porky", "Boss_Medic", "Boss_Skidibi"})
+        if (name == deferred) return true;
     return false;
 }
 
 bool GameBootstrap::Prepare(const Options& options, const std::string& dir) {
+    return PrepareContent(options, dir) && OpenData(options);
+}
+
+bool GameBootstrap::PrepareContent(const Options& options, const std::string& dir) {
     contentDir = dir;
-    dataDir = ResolveDataDir(options.dataDir);
     Cheat::isOn = options.cheat;
-    Prefs::Instance().Open(dataDir);
-    store = std::make_unique<RecordStore>(dataDir);
-    DataManager::SetStore(store.get());
-    AnalyticsService::Instance().Open(dataDir);
-    ClipLibrary::Shared().LoadDirectory(contentDir + "/sounds");
+    // One content folder's sounds at a time; a reload of the same folder keeps
+    // them, and reports their faults again.
+    static std::string soundsLoaded;
+    static std::vector<std::string> soundFaults;
+    const std::string soundsDir = contentDir + "/sounds";
+    if (soundsLoaded != soundsDir) {
+        soundFaults.clear();
+        ClipLibrary::Shared().Clear();
+        ClipLibrary::Shared().LoadDirectory(soundsDir, &soundFaults);
+        soundsLoaded = soundsDir;
+    }
+    errors = soundFaults;
+    const bool soundsClean = soundFaults.empty();
+    CheckAnimationContent(contentDir + "/anim", errors);
+    SetWeaponAnimDir(contentDir + "/anim");
     TemplateRegistry& reg = TemplateRegistry::Default();
     SetupZombieLayers();
     RegisterMapTemplates(reg);
@@ -79,14 +115,22 @@ bool GameBootstrap::Prepare(const Options& options, const std::string& dir) {
         return kind ? kind->asset : nullptr;
     };
     RegisterZombieTemplates(reg, zombieOptions);
-    auto exists = [&reg](const std::string& name) {
-        return reg.Has(name) || SpriteLibrary::Default().Find(name) || IsDeferredTemplate(name);
+    // Sprites come from the content's sprites folder, read as the app starts.
+    // While it has faults its names are incomplete, so references to names
+    // that are no template are not checked: they would follow from those faults.
+    const std::vector<std::string>& spriteFaults = SpriteLibrary::Default().Faults();
+    errors.insert(errors.end(), spriteFaults.begin(), spriteFaults.end());
+    const bool spritesClean = spriteFaults.empty();
+    auto exists = [&reg, spritesClean](const std::string& name) {
+        return reg.Has(name) || SpriteLibrary::Default().Find(name) || IsDeferredTemplate(name) ||
+               !spritesClean;
     };
-    errors = LoadContent(contentDir, exists, content);
+    std::vector<std::string> contentErrors = LoadContent(contentDir, exists, content);
+    errors.insert(errors.end(), contentErrors.begin(), contentErrors.end());
     audio = std::make_shared<AudioAsset>();
-    audio->Load(contentDir + "/data/audio.json", errors);
+    audio->Load(contentDir + "/data/audio.json", errors, soundsClean);
     std::string poolsPath = contentDir + "/data/pools.json";
-    if (std::filesystem::exists(poolsPath) && pools.Load(poolsPath, errors)) {
+    if (pools.Load(poolsPath, errors)) {
         for (size_t i = 0; i < pools.poolDataList.size(); ++i)
             if (!exists(pools.poolDataList[i].prefab))
                 errors.push_back(poolsPath + ": poolDataList[" + std::to_string(i) +
@@ -99,6 +143,15 @@ bool GameBootstrap::Prepare(const Options& options, const std::string& dir) {
                                  "\" does not exist");
     }
     return errors.empty();
+}
+
+bool GameBootstrap::OpenData(const Options& options) {
+    dataDir = ResolveDataDir(options.dataDir);
+    Prefs::Instance().Open(dataDir);
+    store = std::make_unique<RecordStore>(dataDir);
+    DataManager::SetStore(store.get());
+    AnalyticsService::Instance().Open(dataDir);
+    return true;
 }
 
 namespace {

@@ -22,12 +22,17 @@ struct GameBootstrap {
     PoolAsset pools;
     std::vector<std::string> errors;
 
-    // False when the content is broken (errors say where).
+    // PrepareContent, then OpenData. False when the content is broken (errors say where).
     bool Prepare(const Options& options, const std::string& contentDir);
+    // Reads and checks every content file without touching the data folder,
+    // so broken content stops the start before anything is moved or written.
+    bool PrepareContent(const Options& options, const std::string& contentDir);
+    // Opens the preferences, records and event log in the data folder.
+    bool OpenData(const Options& options);
 };
 
-// Template names that later features provide (the bosses); content may name
-// them before their builders exist.
+// Template names that later features provide (the three bosses); content may
+// name them before their builders exist.
 bool IsDeferredTemplate(const std::string& name);
 
 // Builds the game scene: camera, light, UI canvas, managers and the boot object.

@@ -461,17 +461,38 @@ Node* BuildHealIcon(Scene& scene) {
 
 }  // namespace
 
+namespace {
+std::string& WeaponAnimDir() {
+    static std::string dir = std::string(LL_SOURCE_CONTENT_DIR).append("/anim");
+    return dir;
+}
+}  // namespace
+
+void SetWeaponAnimDir(const std::string& animDir) {
+    WeaponAnimDir() = animDir;
+}
+
+std::vector<std::string> WeaponControllerNames() {
+    std::vector<std::string> names;
+    for (GunKind kind : {GunKind::Pistol, GunKind::Machine, GunKind::Rifle, GunKind::Shotgun})
+        names.push_back(GunController(kind));
+    names.push_back("weapon_melee");
+    return names;
+}
+
 std::shared_ptr<const AnimatorController> WeaponController(const std::string& name) {
-    // One library for the process: controllers are shared and read-only.
-    static std::unique_ptr<AnimationContent> content = [] {
+    // One library per folder for the process: controllers are shared and read-only.
+    static std::map<std::string, std::unique_ptr<AnimationContent>> loaded;
+    const std::string& dir = WeaponAnimDir();
+    auto it = loaded.find(dir);
+    if (it == loaded.end()) {
         auto c = std::make_unique<AnimationContent>();
-        const std::string dir = std::string(LL_SOURCE_CONTENT_DIR).append("/anim");
         c->clips.LoadFolder(dir + "/clips");
         c->controllers.LoadFolder(dir + "/controllers");
-        return c;
-    }();
-    auto controller = content->controllers.Find(name);
-    if (!controller) Log::Error("Weapon animator controller {} not found", name);
+        it = loaded.emplace(dir, std::move(c)).first;
+    }
+    auto controller = it->second->controllers.Find(name);
+    if (!controller) Log::Error("Weapon animator controller {} not found in {}", name, dir);
     return controller;
 }
 

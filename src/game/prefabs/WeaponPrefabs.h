@@ -40,8 +40,12 @@ void RegisterWeaponTemplates(TemplateRegistry& registry);
 // Every animation event the weapons' clips raise; safe to call more than once.
 void RegisterWeaponAnimationEvents();
 
-// A weapon animator controller from content/anim (clips and controllers named
-// weapon_*); null (logged) when missing.
+// A weapon animator controller from the weapon animation folder (clips and
+// controllers named weapon_*); null (logged) when missing.
 std::shared_ptr<const AnimatorController> WeaponController(const std::string& name);
+// The animation folder WeaponController reads (default: the source content's).
+void SetWeaponAnimDir(const std::string& animDir);
+// Every controller name the weapon templates ask for.
+std::vector<std::string> WeaponControllerNames();
 
 }  // namespace ll

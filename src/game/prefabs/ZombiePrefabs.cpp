@@ -1,5 +1,6 @@
 #include "game/prefabs/ZombiePrefabs.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -595,6 +596,14 @@ const char* ZombieTemplateName(EnemyType type) {
     for (const ZombieLook& look : Looks())
         if (look.type == type) return look.name;
     return "";
+}
+
+std::vector<std::string> ZombieControllerNames() {
+    std::vector<std::string> names;
+    for (const ZombieLook& look : Looks())
+        if (std::find(names.begin(), names.end(), look.controller) == names.end())
+            names.push_back(look.controller);
+    return names;
 }
 
 std::shared_ptr<const AnimatorController> ZombieController(const std::string& animDir,

@@ -66,5 +66,7 @@ void RegisterZombieTemplates(TemplateRegistry& registry, ZombieTemplateOptions o
 // once per folder; null (logged) when missing.
 std::shared_ptr<const AnimatorController> ZombieController(const std::string& animDir,
                                                            const std::string& name);
+// Every controller name the zombie templates ask for.
+std::vector<std::string> ZombieControllerNames();
 
 }  // namespace ll
