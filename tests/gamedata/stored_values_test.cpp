@@ -148,13 +148,13 @@ TEST_F(StoredValuesTest, AWeaponOutsideTheListCostsOnlyThatField) {
                   (std::vector<W>{W::AKM, W::DESERT, W::BASE_BALL_BAT, W::AKM}));
         ExpectNotSetAside("DataPlayer");
         Log::StopCapture();
+        const std::vector<W> kept = player->DataSave().unlockWPList;  // the next boot replaces the record
 
         // What was stored loads again, the same and without a word.
         Log::StartCapture();
         Boot({Levels(5)});
         EXPECT_EQ(Stored("DataPlayer")->dump().find('?'), std::string::npos);
-        EXPECT_EQ(DataManager::Instance()->GetData<DataPlayer>()->DataSave().unlockWPList,
-                  player->DataSave().unlockWPList);
+        EXPECT_EQ(DataManager::Instance()->GetData<DataPlayer>()->DataSave().unlockWPList, kept);
         EXPECT_FALSE(Logged("unlockWPList[2]"));
         ExpectNotSetAside("DataPlayer");
         Log::StopCapture();
