@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/storage/Prefs.h"
 #include "screens_fixture.h"
 
 using namespace ll;
@@ -334,4 +335,12 @@ TEST_F(ScreensTest, AbilityClaimStoresTheOfferForLater) {
     EXPECT_FALSE(Shown(ability));
     EXPECT_EQ(slot->type, AbilityType::Rocket);
     EXPECT_FLOAT_EQ(Time::timeScale, 1);
+
+    // A stored offer that names no ability is dropped at the next level's set-up, and the store mended.
+    for (int stored : {-1, 3, 1 << 20}) {
+        Prefs::Instance().SetInt(PlayerAbility::PREF_KEY, stored);
+        slot->OnInits(player());
+        EXPECT_EQ(slot->type, AbilityType::None) << stored;
+        EXPECT_EQ(Prefs::Instance().GetInt(PlayerAbility::PREF_KEY, -7), 0) << stored;
+    }
 }

@@ -1,5 +1,6 @@
 #include "game/player/PlayerAbility.h"
 
+#include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
 #include "game/bomb/RocketController.h"
 #include "game/framework/UIManager.h"
@@ -13,7 +14,14 @@ void PlayerAbility::OnInits(Player* player) {
     PlayerComponent::OnInits(player);
     if (!playerHealth) playerHealth = player->GetCom<PlayerHealth>();
     if (UIManager::HasInstance()) screen = UIManager::Instance()->GetScreen<ScreenInGame>();
-    type = static_cast<AbilityType>(Prefs::Instance().GetInt(PREF_KEY, 0));
+    const int stored = Prefs::Instance().GetInt(PREF_KEY, 0);
+    if (stored < static_cast<int>(AbilityType::None) || stored > static_cast<int>(AbilityType::Health)) {
+        // An edited or damaged store must not hand the player an ability that does not exist.
+        Log::Warning("prefs.json: {}: {} is no ability; using none", PREF_KEY, stored);
+        SetAbility(AbilityType::None);
+        return;
+    }
+    type = static_cast<AbilityType>(stored);
 }
 
 void PlayerAbility::SetAbility(AbilityType value) {
