@@ -228,4 +228,54 @@ TEST_F(OverlayGame, UnlockAllStoresEveryWeapon) {
     EXPECT_TRUE(std::filesystem::exists(dir / "DataPlayer.json"));
 }
 
+// Keeps what the statistics block says in the last frame of a run.
+class StatsProbe : public Component {
+  public:
+    std::string* seen = nullptr;
+    void LateUpdate() override {
+        if (auto* s = scene().FindObjectOfType<RenderStatsScript>(true)) *seen = s->statsText;
+    }
+};
+
+// A headless capture with the read-outs on shows the figures of a drawn
+// frame, not the empty counters of the frames headless runs skip drawing.
+TEST(OverlayCapture, HeadlessCaptureShowsTheStatisticsOfADrawnFrame) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ll_overlay_capture_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    Options options;
+    options.headless = true;
+    options.frames = 20;
+    options.width = 640;
+    options.height = 360;
+    options.statsOverlay = true;
+    options.dataDir = (dir / "data").string();
+    options.capture = (dir / "shot.png").string();
+    Log::SetMinLevel(LogLevel::Error);
+    std::string seen;
+    {
+        App app;
+        ASSERT_TRUE(app.Init(options));
+        GameBootstrap boot;
+        ASSERT_TRUE(boot.Prepare(options, app.ContentDir()));
+        EXPECT_EQ(app.Run([&](Scene& scene, App&) {
+            BuildGameScene(scene, boot, options);
+            scene.CreateNode("Probe")->AddComponent<StatsProbe>()->seen = &seen;
+        }),
+                  0);
+    }
+    Log::SetMinLevel(LogLevel::Info);
+    Prefs::Instance().Open("");
+    Input::Reset();
+    Input::SetViewport(Viewport{});
+    EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
+    const size_t at = seen.find("Draw Calls: ");
+    ASSERT_NE(at, std::string::npos) << seen;
+    EXPECT_GT(std::stoi(seen.substr(at + 12)), 0) << seen;
+    const size_t mem = seen.find("System Memory: ");
+    ASSERT_NE(mem, std::string::npos) << seen;
+    EXPECT_GT(std::stoi(seen.substr(mem + 15)), 0) << seen;
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace ll::test

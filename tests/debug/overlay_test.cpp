@@ -12,6 +12,7 @@
 #include "engine/core/Options.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/DebugLabel.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/StatsRecorder.h"
@@ -157,6 +158,7 @@ TEST_F(StatsCase, DisablingDisposesTheRecordersAndTheMainThreadKeepsFifteenSampl
 }
 
 TEST_F(StatsCase, TheLabelIsRedInTheTopLeftAndOnlyWhileEnabled) {
+    Input::SetViewport(Viewport::Fit(1920, 1080));
     SetAll();
     node->SetActive(true);
     scene.Frame(1 / 60.0f);
@@ -166,7 +168,7 @@ TEST_F(StatsCase, TheLabelIsRedInTheTopLeftAndOnlyWhileEnabled) {
     EXPECT_EQ(l.text.rfind("Frame Time: ", 0), 0u);
     EXPECT_FLOAT_EQ(l.rect.x, 10);
     EXPECT_FLOAT_EQ(l.rect.h, 360);
-    EXPECT_FLOAT_EQ(l.fontSize, 18);  // the default 1920 x 1080 viewport
+    EXPECT_FLOAT_EQ(l.fontSize, 18);
     EXPECT_FLOAT_EQ(l.color.r, 1);
     EXPECT_FLOAT_EQ(l.color.g, 0);
     EXPECT_EQ(l.align, TextAlign::Left);

@@ -38,7 +38,8 @@ void BuildCheatControls(Scene& scene, Node* hud, CheatUi* cheat) {
         CheatButton(b, "BtnCheat", root, UiAnchor::TOP_RIGHT, {150, 116}, {-450, -30}, "CHEAT", toggleFace);
     toggle->onClick.AddListener([cheat] { cheat->OnBtnCheatClick(); });
 
-    // A column on the left under the health bar, above the walk buttons.
+    // A column on the left under the health bar and the statistics block, above
+    // the walk buttons.
     struct Entry {
         const char* name;
         const char* label;
@@ -49,7 +50,7 @@ void BuildCheatControls(Scene& scene, Node* hud, CheatUi* cheat) {
         {"BtnFullHealth", "FULL HEALTH", Cheats::FullHealth},
         {"BtnUnlockAll", "UNLOCK ALL", Cheats::UnlockAll},
     };
-    float y = -150;
+    float y = -200;
     for (const Entry& e : entries) {
         Button* btn = CheatButton(b, e.name, root, UiAnchor::TOP_LEFT, {300, 84}, {36, y}, e.label, face);
         auto act = e.act;

@@ -24,6 +24,7 @@ void FPSDisplay::LateUpdate() {
     l.valign = TextVAlign::Top;
     l.fontSize = static_cast<float>(FontSize(vp.windowH));
     l.color = Color(1, 1, 0, 1);
+    l.shadow = Color(0, 0, 0, 0.85f);
     DebugLabel::Show(std::move(l));
 }
 

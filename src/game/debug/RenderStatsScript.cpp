@@ -88,6 +88,7 @@ void RenderStatsScript::LateUpdate() {
     l.valign = TextVAlign::Top;
     l.fontSize = static_cast<float>(FontSize(Input::viewport().windowH));
     l.color = Color(1, 0, 0, 1);
+    l.shadow = Color(0, 0, 0, 0.85f);
     DebugLabel::Show(std::move(l));
 }
 
