@@ -23,6 +23,27 @@ bool ParseCount(const std::string& s, long long lo, long long& out) {
     return ParseInt(s, out) && out >= lo && out <= INT_MAX;
 }
 
+// "stats", "fps" or both, comma-separated; nothing else.
+bool ParseOverlayList(const std::string& list, Options& o) {
+    bool stats = false, fps = false;
+    size_t start = 0;
+    while (true) {
+        size_t comma = list.find(',', start);
+        std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (item == "stats")
+            stats = true;
+        else if (item == "fps")
+            fps = true;
+        else
+            return false;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    o.statsOverlay = o.statsOverlay || stats;
+    o.fpsOverlay = o.fpsOverlay || fps;
+    return true;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -43,6 +64,8 @@ std::string UsageText() {
            "  --levels A-B          play this range of levels (with --autoplay)\n"
            "  --no-ads              show no ads and grant every reward\n"
            "  --offline             play as if the device had no network (the no-connection prompt)\n"
+           "  --overlays            show the debug statistics block and frame-rate line\n"
+           "  --debug-overlays LIST show some of them: stats, fps (comma-separated)\n"
            "  --help                show this text\n";
 }
 
@@ -69,7 +92,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& o) {
             o.noAds = true;
         else if (a == "--offline")
             o.offline = true;
-        else if (a == "--help" || a == "-h")
+        else if (a == "--overlays")
+            o.statsOverlay = o.fpsOverlay = true;
+        else if (a == "--debug-overlays") {
+            if (!value(v) || !ParseOverlayList(v, o))
+                return fail("--debug-overlays needs a list of stats and fps, such as stats,fps, got '" + v +
+                            "'");
+        } else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--frames") {
             if (!value(v) || !ParseCount(v, 0, n))

@@ -25,6 +25,8 @@ struct Options {
     bool offline = false;         // the network reports itself unreachable
     bool cheat = false;           // every weapon unlocked, new level records open to 100
     bool quitAfterLevel = false;  // quit when the level's end popup would open
+    bool statsOverlay = false;    // the debug statistics block starts shown (F2 in a window)
+    bool fpsOverlay = false;      // the debug frame-rate line starts shown (F4 in a window)
     int width = 1280, height = 720;
     bool help = false;
 };

@@ -17,6 +17,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/StatsRecorder.h"
 
 namespace ll {
 namespace {
@@ -248,10 +249,20 @@ int App::Run(const SetupFn& setup) {
             // Headless, only a frame that is captured is drawn: the software
             // rasteriser would otherwise cost most of a bot or test run, and
             // nobody sees the other frames. Sorting still runs every frame.
-            if (options_.headless)
-                rs.SetRenderer(!options_.capture.empty() && frame + 1 == options_.frames ? renderer_.get()
-                                                                                         : nullptr);
+            // With the debug read-outs on, the frame before the capture is drawn
+            // too, so the captured statistics are of a real frame.
+            if (options_.headless) {
+                const bool overlays = options_.statsOverlay || options_.fpsOverlay;
+                const bool draw = !options_.capture.empty() && (frame + 1 == options_.frames ||
+                                                                (overlays && frame + 2 == options_.frames));
+                rs.SetRenderer(draw ? renderer_.get() : nullptr);
+            }
+            const Uint64 frameStart = SDL_GetPerformanceCounter();
             scene.Frame(dt);
+            StatsRecorder::Publish(
+                StatCounter::MainThreadFrameTime,
+                static_cast<int64_t>(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * 1e9 /
+                                     freq));
             ++frame;
             if (!options_.capture.empty() && options_.frames >= 0 && frame == options_.frames) {
                 captured = true;

@@ -1,5 +1,8 @@
 #include "engine/render/DebugLabel.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ll {
 namespace {
 std::vector<DebugLabel>& Queue() {
@@ -31,6 +34,12 @@ const std::vector<DebugLabel>& DebugLabel::Queued() {
 void DebugLabel::DrawQueued(Renderer& r) {
     for (const DebugLabel& l : Queue()) {
         if (l.background.a > 0) r.FillRect(l.rect, l.background);
+        if (l.shadow.a > 0) {
+            // Keeps thin text legible over a busy picture.
+            const float off = std::max(1.0f, std::round(l.fontSize / 14));
+            const SDL_FRect at{l.rect.x + off, l.rect.y + off, l.rect.w, l.rect.h};
+            r.DrawTextInRect(l.text, at, l.align, l.valign, l.fontSize, l.bold, l.shadow);
+        }
         r.DrawTextInRect(l.text, l.rect, l.align, l.valign, l.fontSize, l.bold, l.color);
     }
 }

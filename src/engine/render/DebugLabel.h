@@ -17,6 +17,7 @@ struct DebugLabel {
     float fontSize = 18;
     Color color{1, 1, 1, 1};
     Color background{0, 0, 0, 0};  // drawn behind the text when not clear
+    Color shadow{0, 0, 0, 0};      // a copy of the text just below and right, when not clear
     bool bold = false;
 
     static void Show(DebugLabel label);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/render/StatsRecorder.h"
 #include "engine/render/Texture.h"
 
 namespace ll {
@@ -98,6 +99,12 @@ struct Renderer::Impl {
     std::unordered_map<std::string, SDL_Texture*> textures;
     std::vector<std::string> missingTextures;
     uint64_t frame = 0;
+    // State of the last batch submitted this frame, for counting state changes.
+    bool stateSeen = false;
+    SDL_Texture* lastTexture = nullptr;
+    SDL_BlendMode lastBlend = SDL_BLENDMODE_BLEND;
+    bool lastClipOn = false;
+    SDL_Rect lastClip{};
 
     TTF_Font* Font(int size, bool bold) {
         size = std::clamp(size, 4, 400);
@@ -142,6 +149,7 @@ Renderer::~Renderer() {
 void Renderer::BeginFrame(Color clear) {
     ++impl_->frame;
     stats_ = {};
+    impl_->stateSeen = false;
     impl_->clipOn = false;
     impl_->blend = SDL_BLENDMODE_BLEND;
     if (!sdl_ || !impl_->submit) return;
@@ -171,6 +179,11 @@ void Renderer::EndFrame() {
     }
     stats_.memoryBytes = ResidentMemoryBytes();
     lastFrame_ = stats_;
+    StatsRecorder::Publish(StatCounter::SetPassCalls, stats_.stateChanges);
+    StatsRecorder::Publish(StatCounter::DrawCalls, stats_.drawCalls);
+    StatsRecorder::Publish(StatCounter::Vertices, stats_.vertices);
+    StatsRecorder::Publish(StatCounter::Triangles, stats_.triangles);
+    StatsRecorder::Publish(StatCounter::SystemUsedMemory, static_cast<int64_t>(stats_.memoryBytes));
 }
 
 void Renderer::Flush() {
@@ -180,6 +193,17 @@ void Renderer::Flush() {
         return;
     }
     ++stats_.drawCalls;
+    const bool sameClip =
+        m.clipOn == m.lastClipOn && (!m.clipOn || (m.clip.x == m.lastClip.x && m.clip.y == m.lastClip.y &&
+                                                   m.clip.w == m.lastClip.w && m.clip.h == m.lastClip.h));
+    if (!m.stateSeen || m.texture != m.lastTexture || m.blend != m.lastBlend || !sameClip) {
+        ++stats_.stateChanges;
+        m.stateSeen = true;
+        m.lastTexture = m.texture;
+        m.lastBlend = m.blend;
+        m.lastClipOn = m.clipOn;
+        m.lastClip = m.clip;
+    }
     stats_.vertices += static_cast<int>(m.vertices.size());
     stats_.triangles += static_cast<int>(m.indices.size() / 3);
     if (m.record) m.recorded.push_back({m.texture, m.blend, m.vertices, m.indices});

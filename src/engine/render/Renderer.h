@@ -30,6 +30,7 @@ struct Viewport {
 };
 
 struct FrameStats {
+    int stateChanges = 0;  // batches whose texture, blend mode or clip differ from the batch before
     int drawCalls = 0;
     int vertices = 0;
     int triangles = 0;

@@ -22,6 +22,7 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 #include "game/data/DataManager.h"
+#include "game/debug/DebugOverlays.h"
 #include "game/enemy/ZombieLayers.h"
 #include "game/framework/AudioManager.h"
 #include "game/framework/CameraShake.h"
@@ -226,7 +227,8 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
     Node* uiNode = scene.CreateNode("UIManager");
     auto* ui = uiNode->AddComponent<UIManager>();
     BuildHomeViews(scene, canvasNode, ui);
-    ui->arrScreens.push_back(BuildScreenInGame(scene, canvasNode));
+    ScreenInGame* hudScreen = BuildScreenInGame(scene, canvasNode);
+    ui->arrScreens.push_back(hudScreen);
     // The gun in hand reports its magazine to whatever in-game screen is registered.
     WeaponLinks::BulletDisplay() = [](float percen, int bulletCount) {
         if (!UIManager::HasInstance()) return;
@@ -274,6 +276,8 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
     // The boot object last: its routine brings the managers up in order.
     scene.CreateNode("Master")->AddComponent<Master>();
     scene.CreateNode("BootCommands")->AddComponent<BootCommands>()->level = options.level;
+    // Off in play; F2 and F4 (or the command line) show them.
+    BuildDebugOverlays(scene, hudScreen ? hudScreen->GetNode() : nullptr, options);
 }
 
 }  // namespace ll
