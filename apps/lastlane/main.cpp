@@ -9,6 +9,8 @@
 #include "engine/core/Random.h"
 #include "engine/render/App.h"
 #include "engine/render/RenderLab.h"
+#include "engine/services/NotificationService.h"
+#include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/BotReport.h"
@@ -33,6 +35,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     ll::Log::SetMinLevel(options.logLevel);
+    if (options.listNotifications) {
+        ll::StoredNotificationService stored(ll::ResolveDataDir(options.dataDir));
+        stored.Load();
+        std::fputs(ll::FormatNotificationTable(stored.pending()).c_str(), stdout);
+        return 0;
+    }
+    if (!options.deliverNotification.empty()) {
+        const auto& n = options.deliverNotification;
+        return ll::DeliverNotification(ll::GameExecutablePath(), ll::NotificationGameArgs(options), n[0],
+                                       n[1], n[2]);
+    }
     if (options.seed) ll::Random::Seed(*options.seed);
     ll::QuitSignal::Install();
 

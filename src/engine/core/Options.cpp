@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/services/NotificationService.h"
+
 namespace ll {
 namespace {
 
@@ -30,6 +32,9 @@ std::string UsageText() {
            "  --levels A-B          play this range of levels (with --autoplay)\n"
            "  --no-ads              show no ads and grant every reward\n"
            "  --offline             play as if the device had no network (the no-connection prompt)\n"
+           "  --now \"YYYY-MM-DD HH:MM\"  run with the local clock fixed at this time\n"
+           "  --notifications       print the pending notification schedule and exit\n"
+           "  --from-notification   the game was opened from a notification\n"
            "  --help                show this text\n";
 }
 
@@ -56,7 +61,21 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& o) {
             o.noAds = true;
         else if (a == "--offline")
             o.offline = true;
-        else if (a == "--help" || a == "-h")
+        else if (a == "--from-notification")
+            o.fromNotification = true;
+        else if (a == "--notifications")
+            o.listNotifications = true;
+        else if (a == "--now") {
+            if (!value(v) || !LocalDateTime::Parse(v))
+                return fail("--now needs a local time \"YYYY-MM-DD HH:MM\"" +
+                            (v.empty() ? std::string() : ", got '" + v + "'"));
+            o.now = v;
+        } else if (a == "--deliver-notification") {
+            if (i + 3 >= args.size()) return fail("--deliver-notification needs a title, a body and an icon");
+            o.deliverNotification.assign(args.begin() + static_cast<long>(i) + 1,
+                                         args.begin() + static_cast<long>(i) + 4);
+            i += 3;
+        } else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--frames") {
             if (!value(v) || !ParseInt(v, n) || n < 0)

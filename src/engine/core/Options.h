@@ -26,6 +26,11 @@ struct Options {
     bool cheat = false;           // every weapon unlocked, new level records open to 100
     bool quitAfterLevel = false;  // quit when the level's end popup would open
     int width = 1280, height = 720;
+    std::string now;                 // "YYYY-MM-DD HH:MM": the local clock, fixed for this run
+    bool fromNotification = false;   // started by tapping a notification
+    bool listNotifications = false;  // print the stored notification schedule and exit
+    // Set by a notification's timer: show it (title, body, icon) and exit.
+    std::vector<std::string> deliverNotification;
     bool help = false;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/render/Light2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/NotificationService.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/RecordStore.h"
@@ -33,6 +34,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/Spawner.h"
 #include "game/map/MapManager.h"
+#include "game/notifications/NotificationManager.h"
 #include "game/prefabs/BombPrefabs.h"
 #include "game/prefabs/EffectPrefabs.h"
 #include "game/prefabs/ItemPrefabs.h"
@@ -83,6 +85,7 @@ bool GameBootstrap::Prepare(const Options& options, const std::string& dir) {
         return reg.Has(name) || SpriteLibrary::Default().Find(name) || IsDeferredTemplate(name);
     };
     errors = LoadContent(contentDir, exists, content);
+    ReadNotificationContent(contentDir + "/data/notifications.json", notifications, errors);
     audio = std::make_shared<AudioAsset>();
     audio->Load(contentDir + "/data/audio.json", errors);
     std::string poolsPath = contentDir + "/data/pools.json";
@@ -217,6 +220,12 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
         if (auto* armory = dynamic_cast<PopupArmory*>(p))
             gm->tutorialManager->select2rdWpTut = armory->select2rdWpTut;
     gmNode->SetActive(true);
+
+    // The month's reminders; it starts by itself with the scene.
+    auto* noti = scene.CreateNode("Notifications")->AddComponent<NotificationManager>();
+    noti->data = std::make_shared<const NotificationConfig>(boot.notifications.config);
+    noti->contents = boot.notifications.contents;
+    noti->manager = &NotificationService::Get();
 
     // The boot object last: its routine brings the managers up in order.
     scene.CreateNode("Master")->AddComponent<Master>();
