@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/services/NotificationService.h"
 #include "engine/storage/Prefs.h"
@@ -260,6 +262,17 @@ TEST_F(NotificationScheduleTest, OpenedFromANotificationClearsTheTrayWhetherOrNo
         EXPECT_EQ(service.clearCount, c.opened ? 1 : 0);
         EXPECT_EQ(service.cancelAllCount, c.alreadyScheduled ? 0 : 1);
     }
+}
+
+TEST_F(NotificationScheduleTest, BodiesAreDrawnFromEveryTextWithoutTouchingTheGamesSeededRandom) {
+    Random::Seed(42);
+    const int expected = Random::Range(0, 1000000);
+    Random::Seed(42);
+    Start("2027-03-01 08:00", TestConfig(), {"a", "b", "c"});
+    EXPECT_EQ(Random::Range(0, 1000000), expected) << "a seeded run plays the same whatever the date";
+    std::set<std::string> bodies;
+    for (const NotificationRequest& n : service.pending) bodies.insert(n.body);
+    EXPECT_EQ(bodies, (std::set<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(NotificationScheduleTest, AFailedNotificationIsLoggedAndOnlyThatOneIsLost) {

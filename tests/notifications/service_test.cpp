@@ -269,6 +269,16 @@ TEST(DesktopTimers, OneUserTimerPerNotificationWithFixedArgumentsCancelledByUnit
               (std::vector<std::string>{"systemctl", "--user", "stop", "lastlane-reminder-1.timer"}));
     EXPECT_EQ(started[1],
               (std::vector<std::string>{"systemctl", "--user", "stop", "lastlane-reminder-2.timer"}));
+
+    // Clearing the tray takes down what was shown, and only that.
+    s.Schedule(Request("2027-03-06 19:00", "shown"));
+    s.Schedule(Request("2027-03-06 22:00", "to come"));
+    started.clear();
+    LocalClock::SetFixed(At("2027-03-06 20:00"));
+    s.ClearDisplayed();
+    LocalClock::SetFixed(std::nullopt);
+    EXPECT_EQ(started, (std::vector<std::vector<std::string>>{
+                           {"systemctl", "--user", "stop", "lastlane-reminder-3.service"}}));
 }
 
 // ---- The authored notifications ----

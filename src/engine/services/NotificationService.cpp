@@ -259,13 +259,25 @@ void DesktopTimers::Cancel(int id) {
     if (spawn_) spawn_(CancelCommand(id));
 }
 
+std::vector<std::string> DesktopTimers::DismissCommand(int id) const {
+    return {"systemctl", "--user", "stop", std::string(UNIT_PREFIX) + std::to_string(id) + ".service"};
+}
+
+void DesktopTimers::Dismiss(int id) {
+    if (spawn_) spawn_(DismissCommand(id));
+}
+
 int DeliverNotification(const std::string& gameExecutable, const std::vector<std::string>& gameArgs,
                         const std::string& title, const std::string& body, const std::string& icon) {
     std::string clicked;
     const int status = RunAndWait(
         {"notify-send", "--app-name=" + title, "--icon=" + icon, "--action=open=Play", title, body},
         &clicked);
-    if (status != 0) return 1;
+    // An older notify-send knows no actions: the reminder is still shown, without the click.
+    if (status != 0)
+        return RunAndWait({"notify-send", "--app-name=" + title, "--icon=" + icon, title, body}, nullptr) == 0
+                   ? 0
+                   : 1;
     if (clicked.rfind("open", 0) != 0) return 0;
     std::vector<std::string> argv = {gameExecutable, "--from-notification"};
     argv.insert(argv.end(), gameArgs.begin(), gameArgs.end());
@@ -458,8 +470,11 @@ void StoredNotificationService::CancelPending(int id) {
 void StoredNotificationService::ClearDisplayed() {
     const long long now = LocalClock::Now().SerialSeconds();
     const size_t before = pending_.size();
-    std::erase_if(pending_,
-                  [now](const NotificationRequest& n) { return n.deliveryTime.SerialSeconds() <= now; });
+    std::erase_if(pending_, [&](const NotificationRequest& n) {
+        if (n.deliveryTime.SerialSeconds() > now) return false;
+        if (timers_) timers_->Dismiss(n.id);
+        return true;
+    });
     if (pending_.size() != before) Save();
 }
 

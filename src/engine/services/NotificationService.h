@@ -114,8 +114,13 @@ class DesktopTimers {
     // The systemctl command that stops one notification's timer.
     std::vector<std::string> CancelCommand(int id) const;
 
+    // Stops the unit that shows one delivered notification, which takes its
+    // bubble down.
+    std::vector<std::string> DismissCommand(int id) const;
+
     void Schedule(const NotificationRequest& request);
     void Cancel(int id);
+    void Dismiss(int id);
 
   private:
     std::string gameExecutable_;

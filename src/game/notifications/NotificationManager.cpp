@@ -1,14 +1,24 @@
 #include "game/notifications/NotificationManager.h"
 
 #include <exception>
+#include <random>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/Prefs.h"
 
 namespace ll {
+namespace {
+
+// Body texts draw from their own generator: how many reminders a start makes
+// depends on the date, and a seeded run's gameplay must not.
+std::mt19937& BodyRandom() {
+    static std::mt19937 engine{std::random_device{}()};
+    return engine;
+}
+
+}  // namespace
 
 NotificationManager::NotificationManager() {
     const LocalDateTime now = LocalClock::Now();
@@ -137,8 +147,8 @@ void NotificationManager::SendNotification(NotiType notiType, const LocalDateTim
         const NotiData* entry = data ? data->FindByType(notiType) : nullptr;
         if (!entry) return;
         if (contents.empty()) throw std::out_of_range("no body texts in contents");
-        const std::string& body =
-            contents[static_cast<size_t>(Random::Range(0, static_cast<int>(contents.size())))];
+        std::uniform_int_distribution<size_t> pick(0, contents.size() - 1);
+        const std::string& body = contents[pick(BodyRandom())];
         SendNotification(APP_DISPLAY_NAME, body, fireTime, std::nullopt, false, entry->channelID,
                          entry->smallIconName, entry->largeIconName);
     } catch (const std::exception& e) {
