@@ -316,12 +316,11 @@ TEST_F(NotificationScheduleTest, WithoutDataOrServiceNothingIsRegisteredOrSchedu
 
 TEST_F(NotificationScheduleTest, ALaterManagerDestroysItselfAndTheFirstStays) {
     NotificationManager* first = Start("2027-03-06 16:00");
-    NotificationManager* second = Start("2027-03-06 16:00");
+    Start("2027-03-06 16:00");
     EXPECT_EQ(NotificationManager::instance, first);
     EXPECT_EQ(service.cancelAllCount, 1) << "the copy schedules nothing";
     scene->Frame(1.0f / 60);
     EXPECT_EQ(scene->FindObjectOfType<NotificationManager>(true), first);
-    (void)second;
 }
 
 TEST_F(NotificationScheduleTest, FireTimeIsTheSlotHourOnTheScheduledDayOrAMonthLater) {

@@ -212,6 +212,17 @@ TEST_F(StoredScheduleTest, AnEntryOutOfRangeIsDroppedWithALineNamingItAndTheRest
     }
 }
 
+TEST_F(StoredScheduleTest, AListThatIsNotOneIsReportedAndTheFileRewritten) {
+    WriteText(dir / "notifications.json", R"({"channels": {"id": "noon"}, "pending": 3})");
+    StoredNotificationService s(dir.string());
+    EXPECT_FALSE(s.Load());
+    EXPECT_TRUE(s.pending().empty());
+    EXPECT_TRUE(Log::CapturedContains("notifications.json: pending: not a list"));
+    EXPECT_TRUE(Log::CapturedContains("notifications.json: channels: not a list"));
+    StoredNotificationService reread(dir.string());
+    EXPECT_TRUE(reread.Load());
+}
+
 TEST_F(StoredScheduleTest, ClearingTheDisplayedDropsOnlyThoseWhoseTimeHasCome) {
     StoredNotificationService s(dir.string());
     s.Schedule(Request("2027-03-06 19:00", "shown"));
@@ -261,6 +272,13 @@ TEST(DesktopTimers, OneUserTimerPerNotificationWithFixedArgumentsCancelledByUnit
     EXPECT_EQ(argv[argv.size() - 2], "It's loaded; $(rm -rf ~) `x` 'quoted'")
         << "the body is one argument as it is";
     EXPECT_EQ(argv[argv.size() - 3], "Last Lane");
+    // What the timer starts is the game's own delivery mode, with this run's data folder.
+    auto game = std::find(argv.begin(), argv.end(), "/opt/game/lastlane");
+    Options o;
+    ASSERT_TRUE(ParseOptions(std::vector<std::string>(game + 1, argv.end()), o).ok);
+    EXPECT_EQ(o.deliverNotification,
+              (std::vector<std::string>{"Last Lane", "It's loaded; $(rm -rf ~) `x` 'quoted'", "small"}));
+    EXPECT_EQ(o.dataDir, "/d");
     s.Schedule(Request("2027-03-06 22:00", "b"));
     started.clear();
     s.CancelAllPending();

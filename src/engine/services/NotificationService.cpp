@@ -325,8 +325,8 @@ bool StoredNotificationService::Load() {
         return false;
     }
     bool clean = true;
-    auto text_of = [&](const nlohmann::json& e, const char* key, const std::string& where, std::string& out,
-                       bool required) {
+    auto textOf = [&](const nlohmann::json& e, const char* key, const std::string& where, std::string& out,
+                      bool required) {
         auto it = e.find(key);
         if (it == e.end() && !required) return true;
         if (it == e.end() || !it->is_string() || it->get_ref<const std::string&>().size() > MAX_TEXT_BYTES) {
@@ -337,14 +337,23 @@ bool StoredNotificationService::Load() {
         out = it->get<std::string>();
         return true;
     };
-    if (auto it = j.find("channels"); it != j.end() && it->is_array()) {
+    // A field that should be a list and is not: reported, and read as empty.
+    auto listOf = [&](const char* key) -> const nlohmann::json* {
+        auto it = j.find(key);
+        if (it == j.end()) return nullptr;
+        if (it->is_array()) return &*it;
+        Log::Error("{}: {}: not a list; its entries are dropped", file, key);
+        clean = false;
+        return nullptr;
+    };
+    if (const nlohmann::json* it = listOf("channels")) {
         for (size_t i = 0; i < it->size(); ++i) {
             const auto& e = (*it)[i];
             const std::string where = "channels[" + std::to_string(i) + "]";
             NotificationChannel c;
-            if (!e.is_object() || !text_of(e, "id", where, c.id, true) ||
-                !text_of(e, "name", where, c.name, true) ||
-                !text_of(e, "description", where, c.description, false)) {
+            if (!e.is_object() || !textOf(e, "id", where, c.id, true) ||
+                !textOf(e, "name", where, c.name, true) ||
+                !textOf(e, "description", where, c.description, false)) {
                 clean = false;
                 continue;
             }
@@ -352,17 +361,17 @@ bool StoredNotificationService::Load() {
         }
     }
     int maxId = 0;
-    if (auto it = j.find("pending"); it != j.end() && it->is_array()) {
+    if (const nlohmann::json* it = listOf("pending")) {
         for (size_t i = 0; i < it->size(); ++i) {
             const auto& e = (*it)[i];
             const std::string where = "pending[" + std::to_string(i) + "]";
             NotificationRequest n;
             std::string when;
-            bool ok = e.is_object() && text_of(e, "title", where, n.title, true) &&
-                      text_of(e, "body", where, n.body, true) && text_of(e, "group", where, n.group, true) &&
-                      text_of(e, "smallIcon", where, n.smallIcon, false) &&
-                      text_of(e, "largeIcon", where, n.largeIcon, false) &&
-                      text_of(e, "deliveryTime", where, when, true);
+            bool ok = e.is_object() && textOf(e, "title", where, n.title, true) &&
+                      textOf(e, "body", where, n.body, true) && textOf(e, "group", where, n.group, true) &&
+                      textOf(e, "smallIcon", where, n.smallIcon, false) &&
+                      textOf(e, "largeIcon", where, n.largeIcon, false) &&
+                      textOf(e, "deliveryTime", where, when, true);
             if (ok) {
                 auto id = e.find("id");
                 std::optional<LocalDateTime> t = LocalDateTime::Parse(when);
@@ -391,7 +400,11 @@ bool StoredNotificationService::Load() {
             } else if (!e.is_object()) {
                 Log::Error("{}: {}: not an object; the entry is dropped", file, where);
             }
-            if (!ok || static_cast<int>(pending_.size()) >= MAX_PENDING) {
+            if (ok && static_cast<int>(pending_.size()) >= MAX_PENDING) {
+                Log::Error("{}: {}: more than {} pending; the entry is dropped", file, where, MAX_PENDING);
+                ok = false;
+            }
+            if (!ok) {
                 clean = false;
                 continue;
             }
