@@ -223,6 +223,24 @@ TEST_F(StoredScheduleTest, AListThatIsNotOneIsReportedAndTheFileRewritten) {
     EXPECT_TRUE(reread.Load());
 }
 
+TEST_F(StoredScheduleTest, ChangesInABatchAreWrittenOnceAtItsEnd) {
+    StoredNotificationService s(dir.string());
+    s.Schedule(Request("2027-03-06 19:00", "old"));
+    s.BeginChanges();
+    s.CancelAllPending();
+    s.Schedule(Request("2027-03-07 11:00", "new 1"));
+    s.Schedule(Request("2027-03-07 15:00", "new 2"));
+    StoredNotificationService before(dir.string());
+    ASSERT_TRUE(before.Load());
+    ASSERT_EQ(before.pending().size(), 1u) << "nothing is written inside the batch";
+    EXPECT_EQ(before.pending()[0].body, "old");
+    s.EndChanges();
+    StoredNotificationService after(dir.string());
+    ASSERT_TRUE(after.Load());
+    ASSERT_EQ(after.pending().size(), 2u);
+    EXPECT_EQ(after.pending()[1].body, "new 2");
+}
+
 TEST_F(StoredScheduleTest, ClearingTheDisplayedDropsOnlyThoseWhoseTimeHasCome) {
     StoredNotificationService s(dir.string());
     s.Schedule(Request("2027-03-06 19:00", "shown"));

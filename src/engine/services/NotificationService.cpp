@@ -446,16 +446,30 @@ bool StoredNotificationService::Save() {
     return AtomicWriteFile(path(), text);
 }
 
+void StoredNotificationService::Changed() {
+    if (batchDepth_ > 0)
+        unsaved_ = true;
+    else
+        Save();
+}
+
+void StoredNotificationService::EndChanges() {
+    if (batchDepth_ > 0 && --batchDepth_ == 0 && unsaved_) {
+        unsaved_ = false;
+        Save();
+    }
+}
+
 void StoredNotificationService::RegisterChannels(const std::vector<NotificationChannel>& channels) {
     channels_ = channels;
-    Save();
+    Changed();
 }
 
 void StoredNotificationService::CancelAllPending() {
     if (timers_)
         for (const NotificationRequest& n : pending_) timers_->Cancel(n.id);
     pending_.clear();
-    Save();
+    Changed();
 }
 
 int StoredNotificationService::Schedule(const NotificationRequest& request) {
@@ -468,7 +482,7 @@ int StoredNotificationService::Schedule(const NotificationRequest& request) {
     n.id = nextId_++;
     pending_.push_back(n);
     if (timers_) timers_->Schedule(n);
-    Save();
+    Changed();
     return n.id;
 }
 
@@ -477,7 +491,7 @@ void StoredNotificationService::CancelPending(int id) {
     if (it == pending_.end()) return;
     if (timers_) timers_->Cancel(id);
     pending_.erase(it);
-    Save();
+    Changed();
 }
 
 void StoredNotificationService::ClearDisplayed() {
@@ -488,7 +502,7 @@ void StoredNotificationService::ClearDisplayed() {
         if (timers_) timers_->Dismiss(n.id);
         return true;
     });
-    if (pending_.size() != before) Save();
+    if (pending_.size() != before) Changed();
 }
 
 std::string FormatNotificationTable(const std::vector<NotificationRequest>& pending) {

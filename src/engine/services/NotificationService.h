@@ -86,6 +86,11 @@ class NotificationService {
     // Clears every notification already on display.
     virtual void ClearDisplayed() = 0;
 
+    // Brackets many changes made at once (a whole schedule); a service that
+    // stores them may write once at the end instead of after each.
+    virtual void BeginChanges() {}
+    virtual void EndChanges() {}
+
     // The installed service; an in-memory schedule when none is. Never null.
     static NotificationService& Get();
     // Installs a service for the lifetime of the program or a test; nullptr
@@ -162,6 +167,8 @@ class StoredNotificationService : public NotificationService {
     int Schedule(const NotificationRequest& request) override;
     void CancelPending(int id) override;
     bool OpenedFromNotification() const override { return openedFromNotification_; }
+    void BeginChanges() override { ++batchDepth_; }
+    void EndChanges() override;
     // The stored schedule knows no tray: the notifications whose time has
     // come (by LocalClock) count as displayed and are dropped.
     void ClearDisplayed() override;
@@ -176,6 +183,10 @@ class StoredNotificationService : public NotificationService {
     std::vector<NotificationRequest> pending_;
     int nextId_ = 1;
     bool openedFromNotification_ = false;
+    int batchDepth_ = 0;
+    bool unsaved_ = false;
+    // Writes now, or at the end of the open batch.
+    void Changed();
     std::unique_ptr<DesktopTimers> timers_;
 };
 

@@ -82,6 +82,12 @@ Routine NotificationManager::NotificationSchedule() {
 }
 
 void NotificationManager::ScheduleMonth() {
+    // The whole month is one change to the device's schedule.
+    struct Changes {
+        NotificationService* service;
+        explicit Changes(NotificationService* s) : service(s) { service->BeginChanges(); }
+        ~Changes() { service->EndChanges(); }
+    } changes(manager);
     manager->CancelAllPending();
     const LocalDateTime now = LocalClock::Now();
     const int hour = now.hour;
