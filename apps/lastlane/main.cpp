@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/App.h"
 #include "engine/render/RenderLab.h"
+#include "engine/services/NotificationService.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
 #include "game/bot/AutoPlayer.h"
@@ -34,6 +35,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     ll::Log::SetMinLevel(options.logLevel);
+    if (options.listNotifications) {
+        ll::StoredNotificationService stored(ll::ResolveDataDir(options.dataDir));
+        stored.Load();
+        std::fputs(ll::FormatNotificationTable(stored.pending()).c_str(), stdout);
+        return 0;
+    }
+    if (!options.deliverNotification.empty()) {
+        const auto& n = options.deliverNotification;
+        return ll::DeliverNotification(ll::GameExecutablePath(), ll::NotificationGameArgs(options), n[0],
+                                       n[1], n[2]);
+    }
     if (options.seed) ll::Random::Seed(*options.seed);
     ll::QuitSignal::Install();
 
@@ -54,8 +66,10 @@ int main(int argc, char** argv) {
 
     ll::App app;
     if (!app.Init(options)) return 1;
-    ll::InstallPlatformServices(options);
-    if (setup) return app.Run(setup);
+    if (setup) {
+        ll::InstallPlatformServices(options);
+        return app.Run(setup);
+    }
 
     // The bot's range: the boot commands start its first level; without
     // --level or --levels it starts at the home screen as a player would and
@@ -85,6 +99,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
         return 2;
     }
+    // The services keep files of their own in the data folder (the reminder schedule), so they
+    // come up only once the content and the folder have passed their checks.
+    ll::InstallPlatformServices(options);
     boot.OpenData(options);
     return app.Run([&](ll::Scene& scene, ll::App& a) {
         if (arena)

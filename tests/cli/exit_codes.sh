@@ -73,15 +73,16 @@ for dir in "$tmp/plainfile" "$tmp/plainfile/sub" /proc /dev/null "$tmp/readonly"
 done
 chmod u+w "$tmp/readonly"
 
-# Broken content stops the start before a corrupt preferences file is moved aside.
-mkdir -p "$tmp/data7" && echo '{broken' >"$tmp/data7/prefs.json"
+# Broken content stops the start before a corrupt preferences file or reminder schedule is moved aside.
+mkdir -p "$tmp/data7" && echo '{broken' >"$tmp/data7/prefs.json" && echo '{broken' >"$tmp/data7/notifications.json"
 cp -r "$src/content" "$tmp/content7"
 sed -i '0,/"hp": [0-9]*/s//"hp": -5/' "$tmp/content7/data/enemies.json"
 "$bin" --headless --frames 5 --content "$tmp/content7" --data-dir "$tmp/data7" >"$tmp/out7" 2>&1
 check "negative hp" 3 $?
 grep -q 'enemies.json: enemy 1 (Normal), data: hp: must be above 0, got -5' "$tmp/out7" ||
     { echo "FAIL: the message names file, entry and field"; cat "$tmp/out7"; fail=1; }
-[ "$(ls -A "$tmp/data7")" = "prefs.json" ] || { echo "FAIL: the data folder is untouched"; ls -A "$tmp/data7"; fail=1; }
+[ "$(ls -A "$tmp/data7" | tr '\n' ' ')" = "notifications.json prefs.json " ] ||
+    { echo "FAIL: the data folder is untouched"; ls -A "$tmp/data7"; fail=1; }
 
 # One syntax error is one line, not one per level entry that names a zombie.
 cp -r "$src/content" "$tmp/content8"

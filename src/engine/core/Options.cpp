@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/services/NotificationService.h"
+
 namespace ll {
 namespace {
 
@@ -66,6 +68,9 @@ std::string UsageText() {
            "  --offline             play as if the device had no network (the no-connection prompt)\n"
            "  --overlays            show the debug statistics block and frame-rate line\n"
            "  --debug-overlays LIST show some of them: stats, fps (comma-separated)\n"
+           "  --now \"YYYY-MM-DD HH:MM\"  run with the local clock fixed at this time\n"
+           "  --notifications       print the pending notification schedule and exit\n"
+           "  --from-notification   the game was opened from a notification\n"
            "  --help                show this text\n";
 }
 
@@ -98,6 +103,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& o) {
             if (!value(v) || !ParseOverlayList(v, o))
                 return fail("--debug-overlays needs a list of stats and fps, such as stats,fps, got '" + v +
                             "'");
+        } else if (a == "--from-notification")
+            o.fromNotification = true;
+        else if (a == "--notifications")
+            o.listNotifications = true;
+        else if (a == "--now") {
+            if (!value(v) || !LocalDateTime::Parse(v))
+                return fail("--now needs a local time \"YYYY-MM-DD HH:MM\"" +
+                            (v.empty() ? std::string() : ", got '" + v + "'"));
+            o.now = v;
+        } else if (a == "--deliver-notification") {
+            if (i + 3 >= args.size()) return fail("--deliver-notification needs a title, a body and an icon");
+            o.deliverNotification.assign(args.begin() + static_cast<long>(i) + 1,
+                                         args.begin() + static_cast<long>(i) + 4);
+            i += 3;
         } else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--frames") {

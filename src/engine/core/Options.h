@@ -28,6 +28,11 @@ struct Options {
     bool statsOverlay = false;    // the debug statistics block starts shown (F2 in a window)
     bool fpsOverlay = false;      // the debug frame-rate line starts shown (F4 in a window)
     int width = 1280, height = 720;
+    std::string now;                 // "YYYY-MM-DD HH:MM": the local clock, fixed for this run
+    bool fromNotification = false;   // started by tapping a notification
+    bool listNotifications = false;  // print the stored notification schedule and exit
+    // Set by a notification's timer: show it (title, body, icon) and exit.
+    std::vector<std::string> deliverNotification;
     bool help = false;
 };
 

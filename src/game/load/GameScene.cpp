@@ -13,6 +13,7 @@
 #include "engine/render/Light2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/NotificationService.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/RecordStore.h"
@@ -36,6 +37,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/Spawner.h"
 #include "game/map/MapManager.h"
+#include "game/notifications/NotificationManager.h"
 #include "game/prefabs/BombPrefabs.h"
 #include "game/prefabs/EffectPrefabs.h"
 #include "game/prefabs/ItemPrefabs.h"
@@ -128,6 +130,7 @@ bool GameBootstrap::PrepareContent(const Options& options, const std::string& di
     };
     std::vector<std::string> contentErrors = LoadContent(contentDir, exists, content);
     errors.insert(errors.end(), contentErrors.begin(), contentErrors.end());
+    ReadNotificationContent(contentDir + "/data/notifications.json", notifications, errors);
     audio = std::make_shared<AudioAsset>();
     audio->Load(contentDir + "/data/audio.json", errors, soundsClean);
     std::string poolsPath = contentDir + "/data/pools.json";
@@ -272,6 +275,12 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
         if (auto* armory = dynamic_cast<PopupArmory*>(p))
             gm->tutorialManager->select2rdWpTut = armory->select2rdWpTut;
     gmNode->SetActive(true);
+
+    // The month's reminders; it starts by itself with the scene.
+    auto* noti = scene.CreateNode("Notifications")->AddComponent<NotificationManager>();
+    noti->data = std::make_shared<const NotificationConfig>(boot.notifications.config);
+    noti->contents = boot.notifications.contents;
+    noti->manager = &NotificationService::Get();
 
     // The boot object last: its routine brings the managers up in order.
     scene.CreateNode("Master")->AddComponent<Master>();

@@ -8,6 +8,7 @@
 #include "game/data/ContentLoader.h"
 #include "game/framework/AudioManager.h"
 #include "game/framework/PoolManager.h"
+#include "game/notifications/NotiData.h"
 
 namespace ll {
 
@@ -20,6 +21,7 @@ struct GameBootstrap {
     ContentSet content;
     std::shared_ptr<AudioAsset> audio;
     PoolAsset pools;
+    NotificationContent notifications;
     std::vector<std::string> errors;
 
     // PrepareContent, then OpenData. False when the content is broken (errors say where).

@@ -5,6 +5,7 @@ namespace ll {
 void InstallPlatformServices(const Options& options) {
     InstallReviewService(options);
     InstallNetworkService(options);
+    InstallNotificationService(options);
 }
 
 }  // namespace ll

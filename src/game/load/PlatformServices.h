@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/core/Options.h"
 
 namespace ll {
@@ -11,5 +14,10 @@ void InstallPlatformServices(const Options& options);
 // One per service, each next to what it installs.
 void InstallReviewService(const Options& options);
 void InstallNetworkService(const Options& options);
+void InstallNotificationService(const Options& options);
+
+// What a notification's timer starts: this executable, with the run's data folder.
+std::string GameExecutablePath();
+std::vector<std::string> NotificationGameArgs(const Options& options);
 
 }  // namespace ll
