@@ -31,27 +31,20 @@
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerInput.h"
 #include "game/ui/Views.h"
+#include "support/GameBoot.h"
 
 namespace ll::test {
 
 class OverlayGame : public ::testing::Test {
   public:
     void Start(bool cheat) {
-        dir = std::filesystem::temp_directory_path() / ("ll_overlay_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Time::Reset();
-        Input::Reset();
-        Random::Seed(1);
-        const std::string content = LL_SOURCE_CONTENT_DIR;
-        App::LoadSprites(content);
+        dir = FreshDataDir("overlay");
         Options options;
-        options.headless = true;
         options.level = 3;
         options.cheat = cheat;
         options.dataDir = dir.string();
         Log::SetMinLevel(LogLevel::Error);
-        ASSERT_TRUE(boot.Prepare(options, content)) << FormatContentErrors(boot.errors);
+        ASSERT_TRUE(PrepareGame(boot, options, 1));
         scene = std::make_unique<Scene>();
         BuildGameScene(*scene, boot, options);
         for (int i = 0; i < 600 && !Ready(); ++i) Frame();
@@ -64,13 +57,8 @@ class OverlayGame : public ::testing::Test {
         ASSERT_NE(fps, nullptr);
     }
     void TearDown() override {
-        if (scene) scene->ApplicationQuit();
-        scene.reset();
         Cheat::isOn = false;
-        Log::SetMinLevel(LogLevel::Info);
-        Prefs::Instance().Open("");
-        Input::Reset();
-        std::filesystem::remove_all(dir);
+        EndGame(scene, dir);
     }
     bool Ready() {
         gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;

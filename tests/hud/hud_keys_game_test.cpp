@@ -2,8 +2,6 @@
 // while the in-level HUD is the top view with its player in play.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,26 +28,19 @@
 #include "game/player/PlayerWeapon.h"
 #include "game/ui/Views.h"
 #include "game/weapon/WeaponGun.h"
+#include "support/GameBoot.h"
 
 namespace ll::test {
 
 class HudKeysGame : public ::testing::Test {
   public:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("ll_hudkeys_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Time::Reset();
-        Input::Reset();
-        Random::Seed(1);
-        const std::string content = LL_SOURCE_CONTENT_DIR;
-        App::LoadSprites(content);
+        dir = FreshDataDir("hudkeys");
         Options options;
-        options.headless = true;
         options.level = 3;
         options.dataDir = dir.string();
         Log::SetMinLevel(LogLevel::Error);
-        ASSERT_TRUE(boot.Prepare(options, content)) << FormatContentErrors(boot.errors);
+        ASSERT_TRUE(PrepareGame(boot, options, 1));
         scene = std::make_unique<Scene>();
         BuildGameScene(*scene, boot, options);
         for (int i = 0; i < 600 && !Ready(); ++i) Frame();
@@ -57,14 +48,7 @@ class HudKeysGame : public ::testing::Test {
         Run(60);  // past the first-frame fades
         CountPresses();
     }
-    void TearDown() override {
-        if (scene) scene->ApplicationQuit();
-        scene.reset();
-        Log::SetMinLevel(LogLevel::Info);
-        Prefs::Instance().Open("");
-        Input::Reset();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { EndGame(scene, dir); }
 
     bool Ready() {
         gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;

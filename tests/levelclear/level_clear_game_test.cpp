@@ -4,8 +4,6 @@
 // must show nothing of it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,8 +43,12 @@
 #include "game/ui/ScreenInGame.h"
 #include "game/ui/Views.h"
 #include "game/weapon/WeaponGun.h"
+#include "support/GameBoot.h"
 
 using namespace ll;
+using ll::test::EndGame;
+using ll::test::FreshDataDir;
+using ll::test::PrepareGame;
 namespace fs = std::filesystem;
 
 namespace {
@@ -70,19 +72,11 @@ const char* Name(Leave how) {
 class LevelClearGame : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("ll_levelclear_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        Time::Reset();
-        Input::Reset();
-        Random::Seed(7);
-        const std::string content = LL_SOURCE_CONTENT_DIR;
-        App::LoadSprites(content);
+        dir = FreshDataDir("levelclear");
         Options options;
-        options.headless = true;
         options.noAds = true;
         options.dataDir = dir.string();
-        ASSERT_TRUE(boot.Prepare(options, content)) << FormatContentErrors(boot.errors);
+        ASSERT_TRUE(PrepareGame(boot, options, 7));
         // Straight into the levels: the first-run lessons are not what is tested here.
         Prefs::Instance().SetInt(TutorialManager::PASS_KEY, 1);
         Prefs::Instance().SetInt(TutorialManager::PASS_2RD_WP_KEY, 1);
@@ -95,14 +89,7 @@ class LevelClearGame : public ::testing::Test {
         ASSERT_TRUE(gm && gm->spawner && gm->GetPlayer());
     }
 
-    void TearDown() override {
-        if (scene) scene->ApplicationQuit();
-        scene.reset();
-        Log::SetMinLevel(LogLevel::Info);
-        Prefs::Instance().Open("");
-        Input::Reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { EndGame(scene, dir); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) scene->Frame(FRAME);
