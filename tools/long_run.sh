@@ -21,11 +21,12 @@ run() {  # name args...
     local name="$1"
     shift
     local start end status
-    start=$(date +%s.%N)
+    start=$(date +%s%N)
     timeout --signal=KILL "$limit" "$bin" --headless --seed 1 --data-dir "$tmp/$name" "$@" >"$tmp/$name.out" 2>&1
     status=$?
-    end=$(date +%s.%N)
-    printf '%-10s status %3d  wall %7.1f s  (%s)\n' "$name" "$status" "$(echo "$end - $start" | bc)" "$*"
+    end=$(date +%s%N)
+    local tenths=$(((end - start) / 100000000))  # no bc needed
+    printf '%-10s status %3d  wall %5d.%d s  (%s)\n' "$name" "$status" $((tenths / 10)) $((tenths % 10)) "$*"
     if [ "$status" != 0 ]; then
         [ "$status" = 137 ] && echo "  did not end within $limit s"
         tail -5 "$tmp/$name.out"
