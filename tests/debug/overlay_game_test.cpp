@@ -35,7 +35,7 @@
 
 namespace ll::test {
 
-class OverlayGame : public ::testing::Test {
+class OverlayGame : public GameSceneTest {
   public:
     void Start(bool cheat) {
         dir = FreshDataDir("overlay");
@@ -58,7 +58,7 @@ class OverlayGame : public ::testing::Test {
     }
     void TearDown() override {
         Cheat::isOn = false;
-        EndGame(scene, dir);
+        GameSceneTest::TearDown();
     }
     bool Ready() {
         gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
@@ -66,16 +66,6 @@ class OverlayGame : public ::testing::Test {
         ui = UIManager::HasInstance() ? UIManager::Instance() : nullptr;
         hud = ui ? ui->GetScreen<ScreenInGame>() : nullptr;
         return hud && player && player->isActive && hud->IsTopView();
-    }
-    void Frame() { scene->Frame(1 / 60.0f); }
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i) Frame();
-    }
-    void TapKey(SDL_Scancode k) {
-        Input::InjectKey(k, true);
-        Run(2);
-        Input::InjectKey(k, false);
-        Run(2);
     }
     // A finger on the centre of a HUD control, as a player would press it.
     bool touchSeen = false;
@@ -96,9 +86,6 @@ class OverlayGame : public ::testing::Test {
     }
     PlayerHealth* Health() const { return player->GetCom<PlayerHealth>(); }
 
-    std::filesystem::path dir;
-    GameBootstrap boot;
-    std::unique_ptr<Scene> scene;
     GameManager* gm = nullptr;
     Player* player = nullptr;
     UIManager* ui = nullptr;

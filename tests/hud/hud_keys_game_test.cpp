@@ -32,7 +32,7 @@
 
 namespace ll::test {
 
-class HudKeysGame : public ::testing::Test {
+class HudKeysGame : public GameSceneTest {
   public:
     void SetUp() override {
         dir = FreshDataDir("hudkeys");
@@ -48,7 +48,6 @@ class HudKeysGame : public ::testing::Test {
         Run(60);  // past the first-frame fades
         CountPresses();
     }
-    void TearDown() override { EndGame(scene, dir); }
 
     bool Ready() {
         gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
@@ -71,16 +70,6 @@ class HudKeysGame : public ::testing::Test {
         for (BtnMoveHandle* w : walks) w->mouseDownEvent.AddListener([this] { ++presses; });
     }
 
-    void Frame() { scene->Frame(1 / 60.0f); }
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i) Frame();
-    }
-    void TapKey(SDL_Scancode k) {
-        Input::InjectKey(k, true);
-        Run(2);
-        Input::InjectKey(k, false);
-        Run(2);
-    }
     // A window point over the road, clear of every button and of the pause card.
     static Vec2 RoadPoint() { return Input::viewport().CanvasToWindow({1500, 420}); }
     static void MouseAt(Vec2 window) {
@@ -112,9 +101,6 @@ class HudKeysGame : public ::testing::Test {
                 input->touchDown,  presses};
     }
 
-    std::filesystem::path dir;
-    GameBootstrap boot;
-    std::unique_ptr<Scene> scene;
     GameManager* gm = nullptr;
     Player* player = nullptr;
     UIManager* ui = nullptr;

@@ -55,4 +55,26 @@ inline void EndGame(std::unique_ptr<Scene>& scene, const std::filesystem::path& 
     std::filesystem::remove_all(dir);
 }
 
+// A fixture that drives the real game scene a frame at a time; the test's SetUp
+// fills `dir`, `boot` and `scene`.
+class GameSceneTest : public ::testing::Test {
+  protected:
+    void TearDown() override { EndGame(scene, dir); }
+    void Frame() { scene->Frame(1 / 60.0f); }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) Frame();
+    }
+    // A key pressed and let go as a player would, two frames each way.
+    void TapKey(SDL_Scancode k) {
+        Input::InjectKey(k, true);
+        Run(2);
+        Input::InjectKey(k, false);
+        Run(2);
+    }
+
+    std::filesystem::path dir;
+    GameBootstrap boot;
+    std::unique_ptr<Scene> scene;
+};
+
 }  // namespace ll::test

@@ -707,6 +707,17 @@ bool ReadContentText(const std::filesystem::path& path, std::string& text, std::
     return true;
 }
 
+bool ReadContentJson(const std::filesystem::path& path, nlohmann::json& out, std::string& error) {
+    std::string text;
+    if (!ReadContentText(path, text, error)) return false;
+    out = nlohmann::json::parse(text, nullptr, false);
+    if (out.is_discarded()) {
+        error = "malformed JSON";
+        return false;
+    }
+    return true;
+}
+
 std::string FormatContentErrors(const std::vector<std::string>& errors) {
     std::string text = "The game's content has " + std::to_string(errors.size()) +
                        (errors.size() == 1 ? " error" : " errors") + " and cannot start:\n";

@@ -68,14 +68,9 @@ ClipPtr AudioAsset::GetClip(AudioType audioType) const {
 }
 
 bool AudioAsset::Load(const std::string& path, std::vector<std::string>& errors, bool soundsClean) {
-    std::string text, error;
-    if (!ReadContentText(path, text, error)) {
+    nlohmann::json j;
+    if (std::string error; !ReadContentJson(path, j, error)) {
         errors.push_back(path + ": " + error);
-        return false;
-    }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        errors.push_back(path + ": malformed JSON");
         return false;
     }
     if (!j.is_object() || !j.contains("audioDataSet") || !j["audioDataSet"].is_array()) {
@@ -149,7 +144,8 @@ void AudioManager::EnsureSources() {
         // Made on demand (labs, tools): the source tree's authored table.
         audioAsset = std::make_shared<AudioAsset>();
         std::vector<std::string> errors;
-        if (!audioAsset->Load(std::string(LL_SOURCE_CONTENT_DIR) + "/data/audio.json", errors))
+        const std::string table = LL_SOURCE_CONTENT_DIR "/data/audio.json";
+        if (!audioAsset->Load(table, errors))
             for (const std::string& e : errors) Log::Warning("{}", e);
     }
 }

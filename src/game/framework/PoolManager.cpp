@@ -62,14 +62,9 @@ std::string PoolAsset::GetPoolElement(PoolType poolType) const {
 }
 
 bool PoolAsset::Load(const std::string& path, std::vector<std::string>& errors) {
-    std::string text, error;
-    if (!ReadContentText(path, text, error)) {
+    nlohmann::json j;
+    if (std::string error; !ReadContentJson(path, j, error)) {
         errors.push_back(path + ": " + error);
-        return false;
-    }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        errors.push_back(path + ": malformed JSON");
         return false;
     }
     if (!j.is_object() || !j.contains("poolDataList") || !j["poolDataList"].is_array()) {

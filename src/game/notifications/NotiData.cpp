@@ -1,11 +1,11 @@
 #include "game/notifications/NotiData.h"
 
-#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
+
+#include "game/data/ContentLoader.h"
 
 namespace ll {
 namespace {
@@ -150,11 +150,9 @@ const NotiData* NotificationConfig::FindByType(NotiType type) const {
 void ReadNotificationContent(const std::string& file, NotificationContent& out,
                              std::vector<std::string>& errors) {
     Checker c(file, errors);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return c.Error("", "cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json j = json::parse(ss.str(), nullptr, false);
+    std::string text, error;
+    if (!ReadContentText(file, text, error)) return c.Error("", error);
+    json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) return c.Error("", "not valid JSON");
     if (!j.is_object()) return c.Error("", std::string("expected an object, got ") + j.type_name());
     c.Keys(j, {"dataList", "contents"}, "");
