@@ -127,6 +127,7 @@ class BossTest : public ::testing::Test {
         box->size = {0.5f, 1.8f};
         box->offset = {0, 0.9f};
         box->SetTrigger(true);
+        box->Refresh();
         player = p->AddComponent<Player>();
         playerHealth = p->AddComponent<BossRecordingHealth>();
         player->componentList = {playerHealth};
