@@ -210,3 +210,24 @@ TEST_F(BossFrameTest, DeathFeedsTheSpawnerAndEndsTheWave) {
 
 }  // namespace
 }  // namespace ll::test
+
+namespace ll::test {
+namespace {
+
+TEST_F(BossFrameTest, AFireTickHurtsThroughItsPartWithoutAPushAndNotOnceDead) {
+    BossBase* boss = Spawn(BossTemplates::PORKY, {8, 0});
+    BossBody* part = Box(boss, 1);
+    IBossBurnPart* burn = part;
+    EXPECT_EQ(burn->GetBoss(), boss);
+    boss->GetCom<BossMove>()->Stop();
+    burn->TakeFireDame(10);
+    EXPECT_FLOAT_EQ(boss->GetCom<BossHealth>()->currentHp, 1000 - 10 * part->dameRate);
+    EXPECT_FALSE(boss->isForceBack);
+    boss->GetCom<BossHealth>()->TakeDame(5000, part, {});
+    const float hp = boss->GetCom<BossHealth>()->currentHp;
+    burn->TakeFireDame(10);
+    EXPECT_FLOAT_EQ(boss->GetCom<BossHealth>()->currentHp, hp);
+}
+
+}  // namespace
+}  // namespace ll::test
