@@ -17,6 +17,7 @@
 #include "game/data/ContentLoader.h"
 #include "game/data/DataManager.h"
 #include "game/debug/ArenaLab.h"
+#include "game/debug/BossLab.h"
 #include "game/debug/ZombieLab.h"
 #include "game/framework/GameManager.h"
 #include "game/load/GameScene.h"
@@ -52,13 +53,14 @@ int main(int argc, char** argv) {
     ll::App::SetupFn setup;
     // The arena is the real game scene, so it boots the content like the game.
     const bool arena = options.lab == "arena";
-    if (!options.lab.empty() && !arena) {
+    const bool bossLab = options.lab == "bosses";
+    if (!options.lab.empty() && !arena && !bossLab) {
         if (options.lab == "render") {
             setup = ll::SetupRenderLab;
         } else if (options.lab == "zombies") {
             setup = ll::SetupZombieLab;
         } else {
-            std::fprintf(stderr, "lastlane: unknown lab '%s' (known: render, zombies, arena)\n",
+            std::fprintf(stderr, "lastlane: unknown lab '%s' (known: render, zombies, arena, bosses)\n",
                          options.lab.c_str());
             return 2;
         }
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
     return app.Run([&](ll::Scene& scene, ll::App& a) {
         if (arena)
             ll::SetupArenaLab(scene, a, boot, options);
+        else if (bossLab)
+            ll::SetupBossLab(scene, a, boot, options);
         else
             ll::BuildGameScene(scene, boot, sceneOptions);
         // A quit that hangs still keeps the records and preferences (each write is atomic).
@@ -116,7 +120,7 @@ int main(int argc, char** argv) {
                 ll::DataManager::PrefsStore().Save();
             });
         }
-        if (options.autoplay && !arena) {
+        if (options.autoplay && !arena && !bossLab) {
             auto* bot = scene.CreateNode("AutoPlayer")->AddComponent<ll::AutoPlayer>();
             bot->settings.firstLevel = firstLevel;
             bot->settings.lastLevel = lastLevel;
