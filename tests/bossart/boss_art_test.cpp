@@ -419,11 +419,14 @@ TEST_F(BossArtTest, TheMedicSpraysForwardAndDownFromItsMask) {
     rig.Pose("spray", EventTime(*s->FindAnimation("spray"), "eSpray"));
     Node* mouth = rig.skel->FindBone("mouth");
     ASSERT_NE(mouth, nullptr);
-    // The spray object takes the bone's position and rotation; it streams along its +x.
+    // The spray object takes the bone's position and rotation and streams along its
+    // +x. Its start speed grows with the distance to the player as for a stream
+    // leaving about level and falling onto the player: a steep nozzle would
+    // splash it short of them.
     const Vec2 dir = (mouth->TransformPoint({1, 0}) - mouth->position()).Normalized();
-    EXPECT_LT(dir.x, -0.75f);
+    EXPECT_LT(dir.x, -0.9f);
     EXPECT_LT(dir.y, 0.0f);
-    EXPECT_GT(dir.y, -0.65f);
+    EXPECT_GT(dir.y, -0.3f);
     EXPECT_GT(mouth->position().y, 2.8f) << "the nozzle is at the mask";
 }
 
