@@ -25,6 +25,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/Renderer.h"
@@ -590,8 +591,17 @@ TEST_F(BossArtTest, DrawsEveryAnimationForALookByEye) {
                 // What the code hangs on the points: the held rock, the laser's target.
                 if (Node* rock = rig.skel->FindBone("rock"); rock && anim == "throw")
                     rock->AddComponent<SpriteRenderer>("boss_rock")->sortingOrder = 85;
-                if (Node* target = rig.skel->FindBone("laserTarget"); target && anim == "laser")
+                if (Node* target = rig.skel->FindBone("laserTarget"); target && anim == "laser") {
                     target->AddComponent<SpriteRenderer>("boss_laser_glow")->sortingOrder = 99;
+                    // The beam as the laser draws it: the two textures on a line.
+                    auto* beam = shot.CreateNode("beam")->AddComponent<LineRenderer>();
+                    beam->points = {rig.Bone("eye"), target->position()};
+                    beam->startWidth = beam->endWidth = 0.3f;
+                    beam->textureMode = LineRenderer::TextureMode::Tile;
+                    beam->material.layers = {{"_MainTex", "boss_laser_beam"}, {"_Noise", "boss_laser_noise"}};
+                    beam->material.layers[1].blend = SDL_BLENDMODE_ADD;
+                    beam->sortingOrder = 98;
+                }
             }
             // A tank zombie's height for scale, and the road's edge.
             Node* bar = shot.CreateNode("tank");
