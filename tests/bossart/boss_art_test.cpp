@@ -180,19 +180,13 @@ class BossArtTest : public ::testing::Test {
 
 // ---------------------------------------------------------------- names
 
+// The laser's target hangs from the head, not the eye: the eye swells in the tell,
+// which would scale the target's offset with it.
 TEST_F(BossArtTest, EveryBoneTheCodeFindsIsThereUnderTheAgreedParent) {
-    const std::map<std::string, std::vector<std::string>> PARENTS = {{"legL", {"hip"}},
-                                                                     {"legR", {"hip"}},
-                                                                     {"body", {"hip"}},
-                                                                     {"head", {"body"}},
-                                                                     {"armL", {"body"}},
-                                                                     {"armR", {"body"}},
-                                                                     {"handR", {"armR"}},
-                                                                     {"rock", {"handR"}},
-                                                                     {"mouth", {"head"}},
-                                                                     {"eye", {"head"}},
-                                                                     {"laserTarget", {"head", "eye"}},
-                                                                     {"attackPos", {"handR", "body"}}};
+    const std::map<std::string, std::vector<std::string>> PARENTS = {
+        {"legL", {"hip"}},   {"legR", {"hip"}},  {"body", {"hip"}},         {"head", {"body"}},
+        {"armL", {"body"}},  {"armR", {"body"}}, {"handR", {"armR"}},       {"rock", {"handR"}},
+        {"mouth", {"head"}}, {"eye", {"head"}},  {"laserTarget", {"head"}}, {"attackPos", {"handR", "body"}}};
     for (const BossArt& b : Bosses()) {
         SCOPED_TRACE(b.skeleton);
         const SkeletonData* s = Skeleton(b);
@@ -358,6 +352,16 @@ TEST_F(BossArtTest, BossesStandOnTheirFeetAndTowerOverATank) {
             EXPECT_NEAR(lo.y, 0, 0.08f) << anim << ": the feet meet the road";
             EXPECT_GE(hi.y / TANK_HEIGHT, 1.6f) << anim;
             EXPECT_LE(hi.y / TANK_HEIGHT, 2.0f) << anim;
+        }
+        // Walking, striking or winding up, no foot sinks into the road.
+        for (const SkeletonAnimationData& a : s->animations) {
+            if (a.name == "die") continue;
+            for (int k = 0; k <= 10; ++k) {
+                rig.Pose(a.name, a.duration * k / 10);
+                Vec2 lo, hi;
+                rig.Bounds(lo, hi);
+                EXPECT_GT(lo.y, -0.1f) << a.name << " at " << a.duration * k / 10 << " s";
+            }
         }
         // Dead, it lies collapsed: well under its standing height,
         // and nothing sinks into the road.
