@@ -196,7 +196,7 @@ bool ParticleSystem::MoveColliding(Particle& p, float dt) {
 bool ParticleSystem::InsideTrigger(const Particle& p) const {
     Vec2 at = simulationSpace == Space::World ? p.pos : node().TransformPoint(p.pos);
     for (const Collider2D* c : triggerColliders)
-        if (c && c->IsActiveAndEnabled() && c->OverlapCircle(at, p.size * 0.5f)) return true;
+        if (c && c->IsActiveAndEnabled() && c->OverlapCircle(at, p.size * triggerRadiusScale)) return true;
     return false;
 }
 

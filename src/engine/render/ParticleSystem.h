@@ -79,11 +79,13 @@ class ParticleSystem : public Renderable {
     std::function<void()> onCollision;
     Vec2 lastCollisionPoint{};  // where the latest hit was, in world units
 
-    // Trigger contacts: particles (each a circle of its size) against these
-    // colliders. onTrigger gets the counts (inside, outside, enter, exit) in
-    // every frame in which a particle is inside, entered or left; a particle
-    // that dies inside counts as leaving.
+    // Trigger contacts: particles (each a circle of its size times
+    // `triggerRadiusScale`; 0.5 for round looks, less for a sprite drawn
+    // smaller than its size) against these colliders. onTrigger gets the counts (inside, outside, enter,
+    // exit) in every frame in which a particle is inside, entered or left; a particle that dies inside counts
+    // as leaving.
     std::vector<Collider2D*> triggerColliders;
+    float triggerRadiusScale = 0.5f;
     std::function<void(int, int, int, int)> onTrigger;
 
     // Look.

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugLabel.h"
 #include "engine/render/RenderSystem.h"
@@ -100,7 +101,9 @@ class BossLabDriver : public Component {
         bornAt_ = Time::time;
         specialDone_ = false;
         if (!boss_) return;
-        boss_->node().SetPosition({player->node().position().x + ENTER_AHEAD, player->node().position().y});
+        Vec2 at{player->node().position().x + ENTER_AHEAD, player->node().position().y};
+        boss_->node().SetPosition(at);
+        if (boss_->body) boss_->body->Teleport(at, 0);
         Log::Info("Boss lab: {} enters", entry.pf);
     }
 

@@ -114,6 +114,7 @@ bool GameBootstrap::PrepareContent(const Options& options, const std::string& di
     RegisterZombieTemplates(reg, zombieOptions);
     BossTemplateOptions bossOptions;
     bossOptions.animDir = contentDir + "/anim";
+    bossOptions.healthColors = [this] { return content.GetHealthColors("boss"); };
     RegisterBossTemplates(reg, bossOptions);
     CheckBossSkeletons(contentDir + "/anim", errors);
     // Sprites come from the content's sprites folder, read as the app starts.
@@ -127,11 +128,6 @@ bool GameBootstrap::PrepareContent(const Options& options, const std::string& di
     };
     std::vector<std::string> contentErrors = LoadContent(contentDir, exists, content);
     errors.insert(errors.end(), contentErrors.begin(), contentErrors.end());
-    // The bosses' bars take the content's colour bands, read only now.
-    if (const std::vector<HealthColor>* bands = content.GetHealthColors("boss")) {
-        bossOptions.healthColors = *bands;
-        RegisterBossTemplates(reg, bossOptions);
-    }
     ReadNotificationContent(contentDir + "/data/notifications.json", notifications, errors);
     audio = std::make_shared<AudioAsset>();
     audio->Load(contentDir + "/data/audio.json", errors, soundsClean);

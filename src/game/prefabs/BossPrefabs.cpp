@@ -214,6 +214,9 @@ BossHpBar* AddBar(Scene& scene, Node* root, float height) {
     bar->SetLocalPosition({0, height + 0.45f});
     Art(scene, bar, "Frame", "boss_hp_frame", BAR_ORDER);
     SpriteRenderer* fill = Art(scene, bar, "Fill", "boss_hp_fill", BAR_ORDER + 1);
+    // The fill's rectangle sits centred in the frame, wherever its pivot is.
+    if (const Sprite* sp = fill->sprite)
+        fill->GetNode()->SetLocalPosition({-(sp->Min().x + sp->Max().x) * 0.5f, 0});
     auto* hp = fill->GetNode()->AddComponent<BossHpBar>();
     hp->fill = fill;
     return hp;
@@ -326,7 +329,8 @@ Node* BuildBoss(Scene& scene, const BossLook& look, const BossTemplateOptions& o
     anim->footClip = Clip("boss_footstep");
     auto* health = root->AddComponent<BossHealth>();
     health->clipList = Clips({"boss_hit_1", "boss_hit_2"});
-    health->healthColorList = options.healthColors.empty() ? DefaultBands() : options.healthColors;
+    const std::vector<HealthColor>* bands = options.healthColors ? options.healthColors() : nullptr;
+    health->healthColorList = bands && !bands->empty() ? *bands : DefaultBands();
     for (const Box& box : look.boxes)
         if (Node* bone = skel->FindBone(box.bone)) health->bodyList.push_back(AddBox(scene, bone, box, boss));
     health->imgHeath = AddBar(scene, root, look.rootCollider.y);
@@ -405,9 +409,12 @@ Node* BuildVomit(Scene& scene) {
     stream->simulationSpace = ParticleSystem::Space::World;
     stream->startLifetime = RangeF(1.4f, 1.8f);
     stream->startSpeed = RangeF(7);
-    stream->startSize = RangeF(0.22f, 0.34f);
+    // The drop sprite is 0.22 across: drawn 1.6 to 2.6 times that, touching
+    // with the drop as drawn.
+    stream->startSize = RangeF(1.6f, 2.6f);
+    stream->triggerRadiusScale = 0.11f;
     stream->gravityModifier = 0.9f;
-    stream->rateOverTime = 45;
+    stream->rateOverTime = 70;
     stream->shape = ParticleSystem::EmitShape::Cone;
     stream->shapeRotation = 0;  // along the mouth's +x
     stream->shapeAngle = 12;
@@ -431,7 +438,9 @@ Node* BuildVomit(Scene& scene) {
     puddle->simulationSpace = ParticleSystem::Space::World;
     puddle->startLifetime = RangeF(1.6f, 2.2f);
     puddle->startSpeed = RangeF(0);
-    puddle->startSize = RangeF(1.0f, 1.4f);
+    // The puddle sprite is 2.5 long: it touches with a circle of about its
+    // half-height around each blot, enough to reach the feet on the road.
+    puddle->startSize = RangeF(0.8f, 1.0f);
     puddle->rateOverTime = 6;
     puddle->shape = ParticleSystem::EmitShape::Cone;
     puddle->shapeRotation = 90;  // spread along the road, not across it

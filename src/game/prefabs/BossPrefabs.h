@@ -25,8 +25,9 @@ struct BossTemplateOptions {
     std::string animDir;
     // A skeleton by name instead of the folder's (tests use small fixtures).
     std::function<std::shared_ptr<const SkeletonData>(const std::string&)> skeletons;
-    // The bar's colour bands, ordered by rising rate; empty: built-in bands.
-    std::vector<HealthColor> healthColors;
+    // The bar's colour bands, ordered by rising rate, asked for when a boss
+    // is built; unset or null: built-in bands.
+    std::function<const std::vector<HealthColor>*()> healthColors;
 };
 
 // Registers the three bosses, the rock and the spray object. A boss is its
