@@ -64,7 +64,7 @@ void SkidibiLazer::OnInits(Enemy* control) {
         damage = bControl->config.GetValue(SkillDataType::Damage, 5);
         speed = bControl->config.GetValue(SkillDataType::LazerSpeed, 20);
     }
-    StopRoutine(routine_);
+    beamOn_ = false;
     if (laser) laser->HideLazer();
 }
 
@@ -76,8 +76,7 @@ void SkidibiLazer::OnAttack() {
 void SkidibiLazer::OnSkeletonEvent(const TrackEntry& /*entry*/, const SkeletonEvent& e) {
     if (!bControl || bControl->isDead) return;
     if (e.name == action) {
-        StopRoutine(routine_);
-        routine_ = StartRoutine(LazerRoutine());
+        StartBeam();
     } else if (e.name == actionDone) {
         ClearLazer();
         EndSpecialAttack();
@@ -85,21 +84,26 @@ void SkidibiLazer::OnSkeletonEvent(const TrackEntry& /*entry*/, const SkeletonEv
 }
 
 bool SkidibiLazer::IsBeamRunning() const {
-    return scene().routines().IsRunning(routine_);
+    return beamOn_;
 }
 
-Routine SkidibiLazer::LazerRoutine() {
+// The beam's routine, run by the boss's frame tick: it starts here (the
+// beam shown at the source) and grows from the next frame on. Kept as a flag
+// rather than a coroutine so a fight allocates nothing per beam.
+void SkidibiLazer::StartBeam() {
     Vec2 s = startPos ? startPos->position() : node().position();
     currentPos_ = s;
+    beamOn_ = true;
+    beamFrame_ = Time::frameCount;
     if (laser) {
         laser->ShowLazer();
         laser->UpdateLazer2D(s, s, false);
     }
     BossLinks::Play(lazerClip, 1);
-    for (;;) {
-        co_await NextFrame{};
-        StepBeam(Time::deltaTime);
-    }
+}
+
+void SkidibiLazer::OnUpdate(float dt) {
+    if (beamOn_ && Time::frameCount != beamFrame_) StepBeam(dt);
 }
 
 void SkidibiLazer::StepBeam(float dt) {
@@ -127,7 +131,7 @@ void SkidibiLazer::StepBeam(float dt) {
 
 void SkidibiLazer::ClearLazer() {
     isHit = false;
-    StopRoutine(routine_);
+    beamOn_ = false;
     if (laser) laser->HideLazer();
 }
 

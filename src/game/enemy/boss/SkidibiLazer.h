@@ -4,7 +4,6 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
-#include "engine/core/Routine.h"
 #include "game/enemy/boss/BossAttack.h"
 
 namespace ll {
@@ -56,6 +55,7 @@ class SkidibiLazer : public BossSpecialAttack {
     bool isHit = false;
 
     void OnInits(Enemy* control) override;
+    void OnUpdate(float dt) override;
     void OnAttack() override;
     void OnDead() override;
     void OnClear() override;
@@ -67,9 +67,10 @@ class SkidibiLazer : public BossSpecialAttack {
     void OnSkeletonEvent(const TrackEntry& entry, const SkeletonEvent& e) override;
 
   private:
-    Routine LazerRoutine();
+    void StartBeam();
     void StepBeam(float dt);
-    RoutineHandle routine_;
+    bool beamOn_ = false;
+    int beamFrame_ = -1;
     Vec2 currentPos_{};
 };
 
