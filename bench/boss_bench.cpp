@@ -3,8 +3,8 @@
 // (the rock, the spray with its puddle, the beam), so the measured frames hold
 // strikes, special attacks, shouts and footsteps. Reports per frame, after a
 // warm-up: the heap allocations of the whole game, and the cost of one boss
-// next to one zombie (frame time with the boss and 20 zombies, less 20 zombies
-// alone; and 20 zombies less an empty road, per zombie).
+// next to one zombie (frame time with the boss alone less an empty road; and
+// 20 zombies less an empty road, per zombie).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -196,10 +196,11 @@ int main() {
     std::printf("boss           boss ms/frame  x zombie  allocs/frame (after %d frames)\n", WARMUP);
     double worst = 0;
     for (const std::string& name : BossTemplateNames()) {
-        const double withBoss = Best(name.c_str(), ZOMBIES);
+        // Alone on the road: with zombies around, the horde's own cost moves
+        // with where they stand, and swamps the boss's.
+        const double bossMs = Best(name.c_str(), 0) - empty;
         const Run counted = Measure(name.c_str(), ZOMBIES, true);
         worst = std::max(worst, counted.allocs);
-        const double bossMs = withBoss - horde;
         std::printf("%-14s %13.4f  %8.1f  %.3f\n", name.c_str(), bossMs,
                     perZombie > 0 ? bossMs / perZombie : 0, counted.allocs);
     }
