@@ -58,7 +58,7 @@ std::string UsageText() {
            "  --log-level LEVEL     info, warning or error\n"
            "  --capture FILE.png    write the last frame shown to a PNG\n"
            "  --size WxH            window size (default 1280x720)\n"
-           "  --lab NAME            show a lab: render, zombies or arena\n"
+           "  --lab NAME            show a lab: render, zombies, arena or bosses\n"
            "  --autoplay            let the bot play through the real input path\n"
            "  --level N             start level N right after boot, as the armory's start button would\n"
            "  --quit-after-level    quit when the level's end popup would open\n"
