@@ -362,7 +362,9 @@ Node* BuildRock(Scene& scene) {
     root->SetLayer(ZombieBodyLayer());
     auto* rb = root->AddComponent<Rigidbody2D>();
     rb->SetBodyType(RigidbodyType2D::Kinematic);
-    rb->SetMass(0.25f);
+    // Thrown with a force of 100 for one step from overhead, it flies at 5
+    // units a second and comes down on a player 4 to 6 units ahead.
+    rb->SetMass(0.4f);
     rb->SetGravityScale(0.5f);
     auto* body = root->AddComponent<CircleCollider2D>();
     body->radius = 0.38f;
