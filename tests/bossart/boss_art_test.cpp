@@ -617,6 +617,38 @@ TEST_F(BossArtTest, DrawsEveryAnimationForALookByEye) {
             RenderSystem::Of(shot).Draw();
             EXPECT_TRUE(renderer->SavePng(file)) << file;
         };
+        {
+            // The attacks' pieces side by side, the rock also burst into its pieces.
+            Scene shot;
+            RenderSystem::Of(shot).SetRenderer(renderer.get());
+            Node* camNode = shot.CreateNode("Main Camera");
+            camNode->SetTag("MainCamera");
+            auto* cam = camNode->AddComponent<Camera>();
+            cam->backgroundColor = {0.42f, 0.45f, 0.5f, 1};
+            cam->orthographicSize = 2.0f;
+            const std::pair<const char*, Vec2> SHOWN[] = {
+                {"boss_rock", {-2.8f, 1}},         {"boss_rock_aim", {-2.8f, 1}},
+                {"boss_spray_drop", {-1.2f, 1}},   {"boss_laser_glow", {0, 1}},
+                {"boss_laser_beam", {1.3f, 1.2f}}, {"boss_laser_noise", {1.3f, 0.7f}},
+                {"boss_puddle", {-1.5f, -1}},      {"boss_hp_frame", {2, -1}},
+                {"boss_hp_fill", {1.05f, -1}}};
+            int order = 0;
+            for (auto& [name, at] : SHOWN) {
+                Node* n = shot.CreateNode(name);
+                n->SetPosition(at);
+                n->AddComponent<SpriteRenderer>(name)->sortingOrder = order++;
+            }
+            const Vec2 OFFSETS[4] = {
+                {0.243f, 0.172f}, {-0.176f, 0.211f}, {-0.199f, -0.203f}, {0.188f, -0.198f}};
+            for (int k = 0; k < 4; ++k) {
+                Node* n = shot.CreateNode("piece");
+                n->SetPosition(Vec2{-2.8f, -1} + OFFSETS[k] * 1.6f);
+                n->SetLocalRotation(25.0f * k);
+                n->AddComponent<SpriteRenderer>("boss_rock_piece_" + std::to_string(k + 1));
+            }
+            RenderSystem::Of(shot).Draw();
+            EXPECT_TRUE(renderer->SavePng(std::string(dir) + "/effects.png"));
+        }
         for (const BossArt& b : Bosses()) {
             const SkeletonData* s = Skeleton(b);
             ASSERT_NE(s, nullptr);
