@@ -179,3 +179,37 @@ TEST_F(BossAttackTest, ABossDyingMidSprayLeavesALastSprayAndAClearSweepsThemAll)
 
 }  // namespace
 }  // namespace ll::test
+
+namespace ll::test {
+namespace {
+
+TEST_F(BossAttackTest, TheStreamsParticlesReachThePlayerAndLandInAPuddle) {
+    BossBase* boss = Spawn(BossTemplates::MEDIC, {8, 0});
+    boss->SetMoveAble(false);
+    auto* spray = boss->GetCom<BossSprayPosion>();
+    // A road under the boss and the player, and the player where the stream falls.
+    Node* road = scene->CreateNode("Road");
+    road->SetActive(false);
+    road->SetTag("Ground");
+    road->SetLayer(GroundLayer());
+    road->SetPosition({0, -0.5f});
+    road->AddComponent<BoxCollider2D>()->size = {60, 1};
+    road->SetActive(true);
+    Vec2 mouth = spray->pos->position();
+    player->node().SetPosition({mouth.x - 2.5f, 0});
+    spray->SpawnVomit(6);
+    auto* vomit = spray->currentVomitList.back()->GetComponent<MedicineVomit>();
+    Run(1.5f);
+    EXPECT_FALSE(playerHealth->hits.empty()) << "the stream touched the player";
+    // Off the player's box, the drops fall to the road and leave a puddle there.
+    player->node().SetPosition({-30, 0});
+    spray->SpawnVomit(6);
+    vomit = spray->currentVomitList.back()->GetComponent<MedicineVomit>();
+    Run(1.0f);
+    EXPECT_TRUE(vomit->isAxit);
+    EXPECT_TRUE(vomit->vomitRegionParticle->isPlaying());
+    EXPECT_NEAR(vomit->vomitRegionParticle->node().position().y, 0, 0.05f);
+}
+
+}  // namespace
+}  // namespace ll::test
