@@ -9,6 +9,7 @@
 #include "engine/anim/AnimationContent.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
@@ -94,7 +95,7 @@ std::vector<const Sprite*> BloodSprites(bool tank) {
     for (const char* stem : STEMS)
         for (int i = 1; i <= 3; ++i)
             if (const Sprite* s =
-                    SpriteLibrary::Default().Find(fmt::format("{}{}_{}", tank ? "Tank" : "", stem, i)))
+                    SpriteLibrary::Default().Find(Format("{}{}_{}", tank ? "Tank" : "", stem, i)))
                 out.push_back(s);
     return out;
 }
