@@ -65,7 +65,7 @@ class GameSceneTest : public ::testing::Test {
         for (int i = 0; i < frames; ++i) Frame();
     }
     // A key pressed and let go as a player would, two frames each way.
-    void TapKey(SDL_Scancode k) {
+    void TapKey(Key k) {
         Input::InjectKey(k, true);
         Run(2);
         Input::InjectKey(k, false);

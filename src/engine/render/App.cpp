@@ -1,5 +1,6 @@
 #include "engine/render/App.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
@@ -214,7 +215,6 @@ void App::PumpEvents(Scene& scene) {
                 break;
         }
         Input::HandleSdlEvent(e, renderer_->viewport());
-        if (onEvent) onEvent(e);
     }
 }
 
