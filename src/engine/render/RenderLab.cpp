@@ -336,10 +336,8 @@ void BuildWorld(Scene& scene, const std::string& content) {
     laser->endWidth = 0.12f;
     laser->startColor = {1, 0.5f, 0.55f, 1};
     laser->endColor = {1, 0.7f, 0.7f, 1};
-    laser->material.layers.push_back(
-        {"_MainTex", "laser_core", {2, 1}, {}, Color::White(), SDL_BLENDMODE_ADD});
-    laser->material.layers.push_back(
-        {"_Noise", "laser_noise", {3, 1}, {}, Color::White(), SDL_BLENDMODE_ADD});
+    laser->material.layers.push_back({"_MainTex", "laser_core", {2, 1}, {}, Color::White(), BlendMode::Add});
+    laser->material.layers.push_back({"_Noise", "laser_noise", {3, 1}, {}, Color::White(), BlendMode::Add});
     laser->unlit = true;
     laser->SetSortingLayer("Effects");
     laser->sortingOrder = 5;
