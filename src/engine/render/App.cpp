@@ -10,6 +10,7 @@
 #include "engine/anim/AnimationEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignal.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -64,7 +65,7 @@ void App::RequestQuitFromSignal() {
 }
 
 std::string App::ContentDir() const {
-    return options_.contentDir.empty() ? std::string(LL_SOURCE_CONTENT_DIR) : options_.contentDir;
+    return options_.contentDir.empty() ? std::string(SourceContentDir()) : options_.contentDir;
 }
 
 bool App::Init(const Options& options) {

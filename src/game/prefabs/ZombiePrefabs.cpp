@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Joint2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -392,7 +393,7 @@ T* Wire(Node* root, const ZombieTemplateOptions& options, const ZombieLook& look
     zombie->comingClipList = Clips(look.coming);
     if (options.assets) zombie->asset = options.assets(look.type);
     std::string dir = options.animDir;
-    if (dir.empty()) dir = std::string(LL_SOURCE_CONTENT_DIR).append("/anim");
+    if (dir.empty()) dir = std::string(SourceContentDir()).append("/anim");
     if (auto controller = ZombieController(dir, look.controller)) zombie->anim->SetController(controller);
     return zombie;
 }
