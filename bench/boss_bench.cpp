@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -68,7 +69,7 @@ const ContentSet& Data() {
     if (!loaded) {
         loaded = true;
         LoadContent(
-            LL_SOURCE_CONTENT_DIR, [](const std::string&) { return true; }, data);
+            ll::SourceContentDir(), [](const std::string&) { return true; }, data);
     }
     return data;
 }
@@ -88,7 +89,7 @@ struct Fight {
         poolNode->SetActive(false);
         std::vector<std::string> errors;
         poolNode->AddComponent<PoolManager>()->poolAsset.Load(
-            std::string(LL_SOURCE_CONTENT_DIR) + "/data/pools.json", errors);
+            std::string(ll::SourceContentDir()) + "/data/pools.json", errors);
         poolNode->SetActive(true);
         Node* gmNode = scene.CreateNode("GameManager");
         auto* gm = gmNode->AddComponent<TestGameManager>();
@@ -172,7 +173,7 @@ double Best(const char* bossName, int zombies) {
 
 int main() {
     Log::SetEnabled(false);  // the bench loads no sounds; their misses would swamp the table
-    const std::string content = LL_SOURCE_CONTENT_DIR;
+    const std::string content = ll::SourceContentDir();
     SpriteLibrary::Default().LoadFolder(content + "/sprites");
     Data();
     TemplateRegistry& reg = TemplateRegistry::Default();

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "GameDataFixture.h"
+#include "engine/core/SourcePaths.h"
 #include "game/data/ContentLoader.h"
 
 using namespace ll;
@@ -252,7 +253,7 @@ class ShippedContentTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         content_ = new ContentSet();
-        errors_ = LoadContent(LL_SOURCE_CONTENT_DIR, AnyTemplate, *content_);
+        errors_ = LoadContent(ll::SourceContentDir(), AnyTemplate, *content_);
     }
     static void TearDownTestSuite() {
         delete content_;
@@ -320,8 +321,9 @@ TEST_F(ShippedContentTest, LevelsGrowHarderAndMapsCoverThem) {
                 if (const ZombieKind* z = content_->GetZombie(e.type))
                     hp += static_cast<float>(z->asset->data.hp) * w.config.hpRate;
             }
-            if (!w.bossConfigList.empty())
+            if (!w.bossConfigList.empty()) {
                 EXPECT_EQ(i + 1, l->WaveList.size()) << "a boss comes in the last wave";
+            }
             for (auto& b : w.bossConfigList) {
                 ASSERT_NE(b.asset, nullptr);
                 hp += b.asset->data.hp;

@@ -58,16 +58,16 @@ class BossLabDriver : public Component {
         // Nothing may end the fight but the lab: the player keeps full health.
         if (auto* health = player->GetCom<PlayerHealth>(); health && bot) health->currentHp = health->maxHp;
         const double now = Time::time;
-        if (!boss_ || (boss_->isDead && now - bornAt_ >= NEXT_AT) || Input::GetKeyDown(SDL_SCANCODE_N))
+        if (!boss_ || (boss_->isDead && now - bornAt_ >= NEXT_AT) || Input::GetKeyDown(Key::N))
             Next(spawner, player);
         if (!boss_) return;
         const double age = now - bornAt_;
-        if (Input::GetKeyDown(SDL_SCANCODE_1) || (bot && !specialDone_ && age >= SPECIAL_AT)) {
+        if (Input::GetKeyDown(Key::Num1) || (bot && !specialDone_ && age >= SPECIAL_AT)) {
             specialDone_ = true;
             boss_->SetState(BossState::SpecialAttack);
             Log::Info("Boss lab: {} special attack", boss_->node().name());
         }
-        if (Input::GetKeyDown(SDL_SCANCODE_K) || (bot && !boss_->isDead && age >= KILL_AT))
+        if (Input::GetKeyDown(Key::K) || (bot && !boss_->isDead && age >= KILL_AT))
             if (auto* health = boss_->GetCom<BossHealth>()) health->BossDead(nullptr, {});
         if (bot) Finger(player, age);
     }

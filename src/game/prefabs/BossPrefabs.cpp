@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -170,7 +171,7 @@ std::shared_ptr<const SkeletonData> FolderSkeleton(const std::string& animDir, c
 }
 
 std::string AnimDir(const BossTemplateOptions& o) {
-    return o.animDir.empty() ? std::string(LL_SOURCE_CONTENT_DIR).append("/anim") : o.animDir;
+    return o.animDir.empty() ? std::string(SourceContentDir()).append("/anim") : o.animDir;
 }
 
 SpriteRenderer* Art(Scene& scene, Node* parent, const char* name, const std::string& sprite, int order,
@@ -273,12 +274,12 @@ void AddLaserAttack(Scene& scene, Node* root, SkeletonAnimation& skel, BossAttac
     TextureLayer core;
     core.property = LazerLineRender::_MainTex;
     core.texture = TextureOr("boss_laser_beam", "laser_core");
-    core.blend = SDL_BLENDMODE_ADD;
+    core.blend = BlendMode::Add;
     TextureLayer noise;
     noise.property = LazerLineRender::_Noise;
     noise.texture = TextureOr("boss_laser_noise", "laser_noise");
     noise.color = Color(1, 0.45f, 0.55f, 0.8f);
-    noise.blend = SDL_BLENDMODE_ADD;
+    noise.blend = BlendMode::Add;
     line->material.layers = {core, noise};
     auto* render = beam->AddComponent<LazerLineRender>();
     render->Laser = line;
