@@ -55,9 +55,8 @@ class AutoplayGame : public ::testing::Test {
         Random::Seed(1);
         const std::string content = LL_SOURCE_CONTENT_DIR;
         App::LoadSprites(content);
-        Options options;
+        LaunchSettings options;
         options.headless = true;
-        options.autoplay = true;
         options.level = level;
         options.dataDir = dir.string();
         GameBootstrap boot;

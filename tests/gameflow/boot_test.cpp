@@ -37,7 +37,7 @@ TEST(BootTest, ManagersComeUpInOrderAndTheFirstRunStoresItsRecords) {
     fs::remove_all(dir);
     Time::Reset();
     SpriteLibrary::Default().LoadFolder(std::string(LL_SOURCE_CONTENT_DIR) + "/sprites");
-    Options options;
+    LaunchSettings options;
     options.headless = true;
     options.dataDir = dir.string();
     GameBootstrap boot;

@@ -8,7 +8,7 @@
 
 namespace ll {
 
-void InstallReviewService(const Options& options) {
+void InstallReviewService(const LaunchSettings& options) {
     const std::string content = options.contentDir.empty() ? LL_SOURCE_CONTENT_DIR : options.contentDir;
     const std::string file = content + "/data/services.json";
     StorePageSettings settings;
