@@ -127,33 +127,4 @@ PhysicsWorld* Physics2D::CurrentWorld() {
     return s ? &PhysicsWorld::Of(*s) : nullptr;
 }
 
-RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask,
-                                bool hitTriggers) {
-    PhysicsWorld* w = CurrentWorld();
-    return w ? w->Raycast(origin, direction, distance, layerMask, hitTriggers) : RaycastHit2D{};
-}
-
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance,
-                                                uint32_t layerMask, bool hitTriggers) {
-    std::vector<RaycastHit2D> out;
-    if (PhysicsWorld* w = CurrentWorld())
-        w->RaycastAll(origin, direction, distance, out, layerMask, hitTriggers);
-    return out;
-}
-
-Collider2D* Physics2D::OverlapCircle(Vec2 center, float radius, uint32_t layerMask, bool hitTriggers) {
-    PhysicsWorld* w = CurrentWorld();
-    return w ? w->OverlapCircle(center, radius, layerMask, hitTriggers) : nullptr;
-}
-
-Collider2D* Physics2D::OverlapBox(Vec2 center, Vec2 size, float angleDeg, uint32_t layerMask,
-                                  bool hitTriggers) {
-    PhysicsWorld* w = CurrentWorld();
-    return w ? w->OverlapBox(center, size, angleDeg, layerMask, hitTriggers) : nullptr;
-}
-
-ColliderDistance2D Physics2D::Distance(const Collider2D& a, const Collider2D& b) {
-    return PhysicsWorld::Distance(a, b);
-}
-
 }  // namespace ll
