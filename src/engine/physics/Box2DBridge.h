@@ -10,7 +10,15 @@
 #include "engine/core/Node.h"
 #include "engine/physics/Physics2D.h"
 
+namespace ll {
+class PhysicsWorld;
+}
+
 namespace ll::physics_detail {
+
+// Every live world, so a change of the layer matrix reaches them all.
+void AddWorld(PhysicsWorld* w);
+void RemoveWorld(PhysicsWorld* w);
 
 inline b2Vec2 B2(Vec2 v) {
     return {v.x, v.y};

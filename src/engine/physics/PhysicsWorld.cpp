@@ -13,11 +13,6 @@
 namespace ll {
 using namespace physics_detail;
 
-namespace physics_detail {
-void AddWorld(PhysicsWorld* w);
-void RemoveWorld(PhysicsWorld* w);
-}  // namespace physics_detail
-
 namespace {
 
 int Depth(const Node* n) {
