@@ -146,18 +146,31 @@ void PhysicsWorld::RemoveImplicit(Collider2D* c) {
     c->implicitEntry_ = -1;
 }
 
+namespace {
+// Slots are reused so handles stay small; the id tells a reused slot's new
+// occupant from the one a handle was taken for.
+template <typename T>
+int TakeSlot(std::vector<T*>& slots, std::vector<int>& freeSlots, T* item) {
+    if (freeSlots.empty()) {
+        slots.push_back(item);
+        return static_cast<int>(slots.size()) - 1;
+    }
+    const int slot = freeSlots.back();
+    freeSlots.pop_back();
+    slots[slot] = item;
+    return slot;
+}
+
+template <typename T>
+void FreeSlot(std::vector<T*>& slots, std::vector<int>& freeSlots, int slot) {
+    slots[slot] = nullptr;
+    freeSlots.push_back(slot);
+}
+}  // namespace
+
 void PhysicsWorld::RegisterCollider(Collider2D* c) {
     if (c->slot_ >= 0) return;
-    int slot;
-    if (!freeColliderSlots_.empty()) {
-        slot = freeColliderSlots_.back();
-        freeColliderSlots_.pop_back();
-        colliderSlots_[slot] = c;
-    } else {
-        slot = static_cast<int>(colliderSlots_.size());
-        colliderSlots_.push_back(c);
-    }
-    c->slot_ = slot;
+    c->slot_ = TakeSlot(colliderSlots_, freeColliderSlots_, c);
     c->id_ = nextId_++;
 }
 
@@ -175,30 +188,19 @@ void PhysicsWorld::UnregisterCollider(Collider2D* c) {
         });
         c->ignoreCount_ = 0;
     }
-    colliderSlots_[c->slot_] = nullptr;
-    freeColliderSlots_.push_back(c->slot_);
+    FreeSlot(colliderSlots_, freeColliderSlots_, c->slot_);
     c->slot_ = -1;
 }
 
 void PhysicsWorld::RegisterJoint(Joint2D* j) {
     if (j->index_ >= 0) return;
-    int slot;
-    if (!freeJointSlots_.empty()) {
-        slot = freeJointSlots_.back();
-        freeJointSlots_.pop_back();
-        jointSlots_[slot] = j;
-    } else {
-        slot = static_cast<int>(jointSlots_.size());
-        jointSlots_.push_back(j);
-    }
-    j->index_ = slot;
+    j->index_ = TakeSlot(jointSlots_, freeJointSlots_, j);
     j->id_ = nextId_++;
 }
 
 void PhysicsWorld::UnregisterJoint(Joint2D* j) {
     if (j->index_ < 0) return;
-    jointSlots_[j->index_] = nullptr;
-    freeJointSlots_.push_back(j->index_);
+    FreeSlot(jointSlots_, freeJointSlots_, j->index_);
     j->index_ = -1;
 }
 
