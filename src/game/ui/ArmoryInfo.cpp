@@ -42,10 +42,6 @@ void SetText(Text* t, std::string s) {
     if (t) t->SetText(std::move(s));
 }
 
-void ShowArmory() {
-    if (auto* ui = Existing<UIManager>()) ui->ShowPopup<PopupArmory>();
-}
-
 }  // namespace
 
 float InfoPanelScale(int screenWidth, int screenHeight) {
@@ -90,9 +86,14 @@ std::string UnlockAt(int level) {
 }
 }  // namespace ArmoryText
 
-void PopupGunInfo::OnInit() {
+void WeaponInfoPopup::OnInit() {
     PopupBase::OnInit();
     ScalePanel(rectPanel);
+}
+
+void WeaponInfoPopup::BackToArmory() {
+    OnHide();
+    if (auto* ui = Existing<UIManager>()) ui->ShowPopup<PopupArmory>();
 }
 
 void PopupGunInfo::SetInfo(const GunInfoConfig& c) {
@@ -110,17 +111,7 @@ void PopupGunInfo::SetInfo(const GunInfoConfig& c) {
 
 void PopupGunInfo::OnBtnBackClick() {
     Click();
-    AdsManager::instance().ShowAdUnit(
-        [this] {
-            OnHide();
-            ShowArmory();
-        },
-        "close_infor");
-}
-
-void PopupMeleeInfo::OnInit() {
-    PopupBase::OnInit();
-    ScalePanel(rectPanel);
+    AdsManager::instance().ShowAdUnit([this] { BackToArmory(); }, "close_infor");
 }
 
 void PopupMeleeInfo::SetInfo(const MeleeInfoConfig& c) {
@@ -134,8 +125,7 @@ void PopupMeleeInfo::SetInfo(const MeleeInfoConfig& c) {
 }
 
 void PopupMeleeInfo::OnBtnBackClick() {
-    OnHide();
-    ShowArmory();
+    BackToArmory();
     Click();
 }
 
