@@ -129,9 +129,4 @@ float TweenHandle::Duration() const {
     return r ? r->duration : 0;
 }
 
-float TweenHandle::Elapsed() const {
-    auto [s, r] = Resolve();
-    return r ? static_cast<float>(r->position) : 0;
-}
-
 }  // namespace ll

@@ -75,8 +75,6 @@ class TweenHandle {
 
     // Seconds of one loop (known for speed-based tweens once started).
     float Duration() const;
-    // Seconds played since the delay ended.
-    float Elapsed() const;
 
     // Sequences (Tween::Sequence()). Appended tweens play one after another;
     // Join starts with the previously added tween; Insert places at a time.

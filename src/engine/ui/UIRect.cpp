@@ -87,11 +87,4 @@ Vec2 UIRect::CanvasMax() const {
     return CanvasCorner(frame_, [](float a, float b) { return std::max(a, b); });
 }
 
-bool UIRect::ContainsCanvasPoint(Vec2 p) const {
-    if (std::abs(frame_.toCanvas.Det()) < 1e-9f) return false;
-    Vec2 l = CanvasToLocal(p);
-    Vec2 hi = frame_.max();
-    return l.x >= frame_.min.x && l.y >= frame_.min.y && l.x <= hi.x && l.y <= hi.y;
-}
-
 }  // namespace ll
