@@ -182,9 +182,7 @@ void BuildKillCounter(Builder& b, Node* root, ScreenInGame* s) {
 // Flash when a wave's lead-in ends: red edges that never take a touch.
 void BuildWaveFlash(Builder& b, Node* root, ScreenInGame* s) {
     Node* flash = b.Stretch("WarningFlash", root);
-    auto* flashGroup = flash->AddComponent<CanvasGroup>();
-    flashGroup->alpha = 0;
-    flashGroup->blocksRaycasts = false;
+    CanvasGroup* flashGroup = AddHiddenGroup(flash);
     const Color edge{0.85f, 0.05f, 0.05f, 0.45f};
     b.Panel(b.Rect("Top", flash, TOP, {1920, 36}, {}, {0.5f, 1}), edge, 0);
     b.Panel(b.Rect("Bottom", flash, {0.5f, 0}, {1920, 36}, {}, {0.5f, 0}), edge, 0);
@@ -196,9 +194,7 @@ void BuildWaveFlash(Builder& b, Node* root, ScreenInGame* s) {
 // Pause panel over everything, catching every touch while shown.
 void BuildPausePanel(Builder& b, Node* root, ScreenInGame* s) {
     Node* pausePanel = b.Stretch("PausePanel", root);
-    auto* pauseGroup = pausePanel->AddComponent<CanvasGroup>();
-    pauseGroup->alpha = 0;
-    pauseGroup->blocksRaycasts = false;
+    CanvasGroup* pauseGroup = AddHiddenGroup(pausePanel);
     b.Panel(pausePanel, Color(0, 0, 0, 0.6f), 0, true);
     // The buttons on the left of the card, the volume slider on the right.
     Node* card = b.Rect("Card", pausePanel, CENTER, {800, 460}, {0, 0});
@@ -223,9 +219,7 @@ void BuildPausePanel(Builder& b, Node* root, ScreenInGame* s) {
 ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     Builder b{scene};
     Node* root = b.Stretch("ScreenInGame", canvas);
-    auto* group = root->AddComponent<CanvasGroup>();
-    group->alpha = 0;
-    group->blocksRaycasts = false;
+    CanvasGroup* group = AddHiddenGroup(root);
     auto* s = root->AddComponent<ScreenInGame>();
     s->cvGroup = group;
 
