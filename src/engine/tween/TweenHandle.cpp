@@ -1,3 +1,5 @@
+// The settings and controls a tween handle offers (the sequence ones live with
+// the sequences).
 #include <algorithm>
 
 #include "engine/core/Log.h"

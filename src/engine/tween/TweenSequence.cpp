@@ -1,9 +1,9 @@
+// Sequences: building one from tweens and intervals, and playing its timeline.
 #include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/tween/TweenRecord.h"
 
-// Sequences: building one from tweens and intervals, and playing its timeline.
 namespace ll {
 
 namespace {
