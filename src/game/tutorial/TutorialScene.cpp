@@ -148,6 +148,15 @@ struct Overlay {
     Node* txtBomb = nullptr;
     Node* txtBombTap = nullptr;
     Node* txtMelee = nullptr;
+
+    // What the cover helper hides when it closes: the hand and every line.
+    std::vector<Node*> Hideable() const {
+        std::vector<Node*> out;
+        for (Node* n : {hand, txtWalk, txtShoot, txtLegs, txtFinish, txtReload, txtBomb, txtBombTap, txtMelee,
+                        txtSwitch})
+            if (n) out.push_back(n);
+        return out;
+    }
 };
 
 // The pointing hand, bobbing over whatever it points at.
@@ -370,10 +379,7 @@ void BuildTutorialScene(Scene& scene, Node* canvas, GameManager* gm) {
     Node* tmNode = tm->GetNode();
     auto* coverHelper = tmNode->AddComponent<TutorialCover>();
     coverHelper->objCover = overlay.cover;
-    const Overlay& o = overlay;
-    for (Node* n : {o.hand, o.txtWalk, o.txtShoot, o.txtLegs, o.txtFinish, o.txtReload, o.txtBomb,
-                    o.txtBombTap, o.txtMelee, o.txtSwitch})
-        if (n) coverHelper->hideList.push_back(n);
+    coverHelper->hideList = overlay.Hideable();
     auto* aim = tmNode->AddComponent<TutorialTarget>();
     aim->target = zombies.legTarget;
 
