@@ -55,6 +55,7 @@ class ScreenBase : public ViewBase {
     CanvasGroup* ViewGroup() const override { return cvGroup; }
 };
 
+// A popup; shown popups stack over the screen and each other in draw order.
 class PopupBase : public ViewBase {
   public:
     CanvasGroup* canvasGroup = nullptr;
