@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Sprite.h"
 
@@ -183,7 +184,7 @@ bool ParticleSystem::MoveColliding(Particle& p, float dt) {
     Vec2 step = p.vel * dt;
     float len = step.Length();
     if (len <= 1e-6f) return false;
-    RaycastHit2D hit = world->Raycast(p.pos, step / len, len, collisionMask, false);
+    RaycastHit2D hit = Physics2D::Raycast(p.pos, step / len, len, collisionMask, false);
     if (!hit.collider) return false;
     lastCollisionPoint = hit.point;
     Vec2 n = hit.normal;

@@ -157,8 +157,8 @@ class BossLabDriver : public Component {
 
 }  // namespace
 
-void SetupBossLab(Scene& scene, App& app, GameBootstrap& boot, const Options& options) {
-    Options lab = options;
+void SetupBossLab(Scene& scene, App& app, GameBootstrap& boot, const LaunchSettings& options) {
+    LaunchSettings lab = options;
     if (lab.level <= 0) lab.level = 1;
     BuildGameScene(scene, boot, lab);
     auto* driver = scene.CreateNode("BossLabDriver")->AddComponent<BossLabDriver>();

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/core/Options.h"
 #include "engine/core/Scene.h"
 #include "engine/render/App.h"
 #include "game/load/GameScene.h"
+#include "game/load/LaunchSettings.h"
 
 namespace ll {
 
@@ -12,6 +12,6 @@ namespace ll {
 // it: each boss walks in, performs its special attack 3 s after it enters
 // (4.5 s for the rock, 4.2 s for the spray, 4.8 s for the beam show it at its
 // height), is shot at from 6 s and killed at 10 s; the next comes at 12 s.
-void SetupBossLab(Scene& scene, App& app, GameBootstrap& boot, const Options& options);
+void SetupBossLab(Scene& scene, App& app, GameBootstrap& boot, const LaunchSettings& options);
 
 }  // namespace ll
