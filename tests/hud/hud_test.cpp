@@ -232,19 +232,19 @@ TEST_F(HudTest, WalkButtonBelongsToThePointerThatPressedIt) {
     left->mouseDownEvent.AddListener([&] { ++downs; });
     left->mouseUpEvent.AddListener([&] { ++ups; });
     Vec2 at = CenterOf(left->GetNode());
-    Down(at, 1);
+    Press(at, 1);
     Frame();
-    Down(at, 2);
+    Press(at, 2);
     Frame();
-    Up(at, 2);
+    Release(at, 2);
     Frame();
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(ups, 0) << "another finger's release does not end the walk";
-    Up(at + Vec2{300, 300}, 1);  // released elsewhere still ends it
+    Release(at + Vec2{300, 300}, 1);  // released elsewhere still ends it
     Frame();
     EXPECT_EQ(ups, 1);
 
-    Down(at, 3);
+    Press(at, 3);
     Frame();
     left->GetNode()->SetActive(false);
     EXPECT_EQ(ups, 2) << "a control that goes away while held stops the walk";

@@ -70,12 +70,7 @@ class SettingsTest : public FlowTest {
     }
 
     void Restart() {
-        Prefs::Instance().Save();
-        scene.reset();
-        Time::Reset();
-        scene = std::make_unique<Scene>();
-        TweenSystem::Of(*scene);
-        audio = scene->AddSystem<AudioSystem>(AudioBackendKind::Null);
+        Relaunch();
         Boot();
     }
 
@@ -88,18 +83,10 @@ class SettingsTest : public FlowTest {
         maps->dataList = {{1, "gf_map_a", SETTINGS_PLAYER}};
         data = DataManager::Create(*scene, {TestArmory(), TestLevels(), maps});
         scene->CreateNode("PoolManager")->AddComponent<PoolManager>();
-        Node* audioNode = scene->CreateNode("AudioManager");
-        audioNode->SetActive(false);
-        am = audioNode->AddComponent<AudioManager>();
-        auto clips = std::make_shared<AudioAsset>();
-        clips->audioDataSet = {{AudioType::BG_MUSIC, Tone("bg", 3)}, {AudioType::CLICK, Tone("click", 0.3f)}};
-        am->audioAsset = clips;
-        audioNode->SetActive(true);
-        am->OnInit();
+        am = AddAudioManager(*scene,
+                             {{AudioType::BG_MUSIC, Tone("bg", 3)}, {AudioType::CLICK, Tone("click", 0.3f)}});
 
-        Node* canvas = scene->CreateNode("Canvas");
-        canvas->AddComponent<UIRect>()->SetStretch();
-        canvas->AddComponent<Canvas>();
+        Node* canvas = AddCanvas(*scene);
         ui = scene->CreateNode("UIManager")->AddComponent<UIManager>();
         BuildHomeViews(*scene, canvas, ui);
         hud = BuildScreenInGame(*scene, canvas);
@@ -122,21 +109,6 @@ class SettingsTest : public FlowTest {
     DataUser* user() const { return data->GetData<DataUser>(); }
     Node* Find(Component* view, const char* name) const { return view->node().FindDeep(name); }
 
-    static Vec2 CenterOf(const Node* n) {
-        auto* r = n->GetComponent<UIRect>();
-        r->Refresh();
-        return (r->CanvasMin() + r->CanvasMax()) * 0.5f;
-    }
-    // A finger on the middle of the node, as a player would press it.
-    void Tap(const Node* n) {
-        ASSERT_NE(n, nullptr);
-        const Vec2 c = CenterOf(n);
-        const Vec2 w{c.x, CANVAS_HEIGHT - c.y};
-        Input::InjectPointerDown(1, w);
-        scene->Frame(1 / 60.0f);
-        Input::InjectPointerUp(1, w);
-        scene->Frame(1 / 60.0f);
-    }
     // Clicks started and not ended, paused ones included (a paused click
     // resumes when sound comes back); the clip is long enough to outlast a tap.
     size_t Clicks() const {

@@ -177,22 +177,12 @@ struct SpawnerWorld {
         pools->poolAsset.poolDataList = {{PoolType::Normal_zombie, "sp_normal"},
                                          {PoolType::Dog_zombie, "sp_dog"},
                                          {PoolType::Run_zombie, "sp_run"}};
-        Node* audioNode = scene.CreateNode("AudioManager");
-        audioNode->SetActive(false);  // the sound table below, not the authored one
-        audio = audioNode->AddComponent<AudioManager>();
-        auto clips = std::make_shared<AudioAsset>();
-        clips->audioDataSet = {{AudioType::BG_MUSIC, Tone("bg", 2)},
-                               {AudioType::Warning, Tone("warning", 60)},
-                               {AudioType::WIN, Tone("win", 60)},
-                               {AudioType::PlayerDead, Tone("dead", 0.5f)}};
-        audio->audioAsset = clips;
-        audioNode->SetActive(true);
-        audio->OnInit();
+        audio = AddAudioManager(scene, {{AudioType::BG_MUSIC, Tone("bg", 2)},
+                                        {AudioType::Warning, Tone("warning", 60)},
+                                        {AudioType::WIN, Tone("win", 60)},
+                                        {AudioType::PlayerDead, Tone("dead", 0.5f)}});
         Light2D* light = scene.CreateNode("Global Light")->AddComponent<Light2D>();
-        Node* cam = scene.CreateNode("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>();
-        follow = cam->AddComponent<CameraFollow>();
+        follow = AddMainCamera(scene);
 
         ui = scene.CreateNode("UIManager")->AddComponent<UIManager>();
         AddView<ScreenHome>(scene, &ui->arrScreens, "ScreenHome");
@@ -210,7 +200,7 @@ struct SpawnerWorld {
         gm = GameManager::CreateWithManagers(scene);
         Node* gmNode = &gm->node();
         spawner = gm->spawner;
-        spawner->BuildSceneLayout(cam);
+        spawner->BuildSceneLayout(&follow->node());
         gm->mapManager->mapLight = light;
         gm->deadAudio = scene.CreateNode("DeadAudio", gmNode)->AddComponent<AudioSource>();
         gmNode->SetActive(true);
@@ -248,16 +238,10 @@ class SpawnerTest : public FlowTest {
         levels_ = levels;
         world = std::make_unique<SpawnerWorld>(*scene, std::move(levels));
     }
-    // The game quits (the preferences are written, as at quit) and starts again.
+    // The game quits and starts again.
     void Restart() {
-        Prefs::Instance().Save();
         world.reset();
-        scene.reset();
-        Time::Reset();
-        Prefs::Instance().Open(dir->str());
-        scene = std::make_unique<Scene>();
-        TweenSystem::Of(*scene);
-        audio = scene->AddSystem<AudioSystem>(AudioBackendKind::Null);
+        Relaunch();
         world = std::make_unique<SpawnerWorld>(*scene, levels_);
     }
     size_t VoicesOf(const std::string& clip) const {
