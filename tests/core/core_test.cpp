@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "support/TempDir.h"
 
 using namespace ll;
 
@@ -501,9 +502,8 @@ TEST_F(CoreTest, LevelOptionsMustFitTheContent) {
 
 TEST_F(CoreTest, ADataFolderThatCannotHoldSavesIsRefused) {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("ll_datadir_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
+    const test::TempDir tempDir;
+    const fs::path& root = tempDir.path();
     std::ofstream(root / "plain") << "x";
 
     EXPECT_EQ(CheckDataFolder((root / "new/deeper").string()), "");
@@ -514,5 +514,4 @@ TEST_F(CoreTest, ADataFolderThatCannotHoldSavesIsRefused) {
         std::string bad = CheckDataFolder(dir);
         EXPECT_NE(bad.find("data folder " + dir), std::string::npos) << dir << ": " << bad;
     }
-    fs::remove_all(root);
 }

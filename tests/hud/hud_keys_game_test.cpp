@@ -35,17 +35,12 @@ namespace ll::test {
 class HudKeysGame : public GameSceneTest {
   public:
     void SetUp() override {
-        dir = FreshDataDir("hudkeys");
         Options options;
         options.level = 3;
-        options.dataDir = dir.string();
         Log::SetMinLevel(LogLevel::Error);
-        ASSERT_TRUE(PrepareGame(boot, options, 1));
-        scene = std::make_unique<Scene>();
-        BuildGameScene(*scene, boot, options);
-        for (int i = 0; i < 600 && !Ready(); ++i) Frame();
-        ASSERT_TRUE(Ready()) << "the level did not start";
-        Run(60);  // past the first-frame fades
+        ASSERT_TRUE(Prepare(options, 1));
+        ASSERT_TRUE(Launch(options, [this] { return Ready(); })) << "the level did not start";
+        Frames(60);  // past the first-frame fades
         CountPresses();
     }
 
@@ -125,10 +120,10 @@ TEST_F(HudKeysGame, KeysPressTheHudsButtonsWhileItIsOnTop) {
     EXPECT_NE(weapon->currentWp, before) << "C switches the gun";
     EXPECT_GE(presses, 1);
     Input::InjectKey(SDL_SCANCODE_A, true);
-    Run(2);
+    Frames(2);
     EXPECT_TRUE(input->isLeftDown);
     Input::InjectKey(SDL_SCANCODE_A, false);
-    Run(2);
+    Frames(2);
     EXPECT_FALSE(input->isLeftDown);
 
     // The mouse over a button: F is not a press on the touch area.
@@ -143,13 +138,13 @@ TEST_F(HudKeysGame, KeysPressTheHudsButtonsWhileItIsOnTop) {
     // F held is a finger held on the road; the pause panel makes it let go.
     MouseAt(RoadPoint());
     Input::InjectKey(SDL_SCANCODE_F, true);
-    Run(2);
+    Frames(2);
     EXPECT_TRUE(input->touchDown);
     hud->OnBtnPauseClick();
-    Run(1);
+    Frames(1);
     EXPECT_FALSE(input->touchDown) << "nothing keeps firing under the pause panel";
     Input::InjectKey(SDL_SCANCODE_F, false);
-    Run(2);
+    Frames(2);
 }
 
 // Under the pause panel, a popup (the revive offer), the in-level armory and
@@ -186,7 +181,7 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
         ASSERT_TRUE(hud);
         MouseAt(RoadPoint());
         c.cover(*this);
-        Run(3);
+        Frames(3);
         presses = 0;
         const Seen before = Look();
         for (SDL_Scancode k : GAME_KEYS) {
@@ -195,9 +190,9 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
         }
         // A finger on the road (where the touch area lies) fires nothing either.
         Input::InjectPointerDown(7, RoadPoint());
-        Run(3);
+        Frames(3);
         Input::InjectPointerUp(7, RoadPoint());
-        Run(2);
+        Frames(2);
         EXPECT_EQ(Shots(), before.shots);
         // Nor do the weapon buttons: a dead player's gun stays with the ragdoll.
         if (!c.overHud) continue;
@@ -208,9 +203,9 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
             rect->Refresh();
             const Vec2 at = Input::viewport().CanvasToWindow((rect->CanvasMin() + rect->CanvasMax()) * 0.5f);
             Input::InjectPointerDown(7, at);
-            Run(2);
+            Frames(2);
             Input::InjectPointerUp(7, at);
-            Run(2);
+            Frames(2);
             EXPECT_EQ(weapon->currentWp, before.current) << name;
             EXPECT_EQ(weapon->currentWp ? weapon->currentWp->node().parent() : nullptr, before.gunParent)
                 << name;
@@ -223,17 +218,17 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
 TEST_F(HudKeysGame, TheBombButtonInCoolDownTakesPressesWithoutFiring) {
     TapKey(SDL_SCANCODE_B);
     ASSERT_FALSE(hud->btnBomb->enabled()) << "the throw started the cool-down";
-    Run(120);  // the hand is back; the cool-down still runs
+    Frames(120);  // the hand is back; the cool-down still runs
     ASSERT_FALSE(hud->btnBomb->enabled());
     const int shots = Shots();
     auto* rect = hud->btnBomb->node().GetComponent<UIRect>();
     rect->Refresh();
     const Vec2 at = Input::viewport().CanvasToWindow((rect->CanvasMin() + rect->CanvasMax()) * 0.5f);
     Input::InjectPointerDown(7, at);
-    Run(3);
+    Frames(3);
     EXPECT_FALSE(input->touchDown);
     Input::InjectPointerUp(7, at);
-    Run(2);
+    Frames(2);
     TapKey(SDL_SCANCODE_B);
     EXPECT_EQ(Shots(), shots);
     EXPECT_FALSE(weapon->weaponThrow->isActive) << "no second throw";

@@ -24,6 +24,7 @@
 #include "game/player/PlayerParts.h"
 #include "game/prefabs/MapPrefabs.h"
 #include "game/prefabs/PlayerPrefabs.h"
+#include "support/TreeWalk.h"
 
 namespace ll {
 namespace {
@@ -58,12 +59,7 @@ class PrefabTest : public ::testing::Test {
     Scene scene;
 };
 
-std::vector<Node*> Descendants(Node* root) {
-    std::vector<Node*> out{root};
-    for (size_t i = 0; i < out.size(); ++i)
-        for (size_t c = 0; c < out[i]->childCount(); ++c) out.push_back(out[i]->child(c));
-    return out;
-}
+using test::Descendants;
 
 // ---------------------------------------------------------------- every template
 
