@@ -15,25 +15,18 @@
 #include "game/data/WeaponAsset.h"
 #include "game/framework/Cheat.h"
 #include "support/TempDir.h"
+#include "support/Weapons.h"
 
 namespace ll::test {
 
 // Weapons of a small armory: four owned from the start, two locked.
 inline std::shared_ptr<WeaponAsset> SmallArmory() {
-    auto asset = std::make_shared<WeaponAsset>();
-    auto add = [&](WeaponType t, bool locked) {
-        WeaponConfig w;
-        w.weaponType = t;
-        w.isLock = locked;
-        asset->dataList.push_back(w);
-    };
-    add(WeaponType::AKM, false);
-    add(WeaponType::Rifle, true);
-    add(WeaponType::DESERT, false);
-    add(WeaponType::GLOCK_17, false);
-    add(WeaponType::BASE_BALL_BAT, true);
-    add(WeaponType::KNIFE, false);
-    return asset;
+    return WeaponsOf({{WeaponType::AKM, false},
+                      {WeaponType::Rifle, true},
+                      {WeaponType::DESERT, false},
+                      {WeaponType::GLOCK_17, false},
+                      {WeaponType::BASE_BALL_BAT, true},
+                      {WeaponType::KNIFE, false}});
 }
 
 // A data folder with a record store and preferences, and a way to start (and

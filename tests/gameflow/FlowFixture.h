@@ -42,12 +42,14 @@
 #include "game/map/MapController.h"
 #include "game/map/MapManager.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerHealth.h"
 #include "game/player/PlayerParts.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/UiNotification.h"
 #include "game/ui/Views.h"
 #include "support/SceneDriver.h"
 #include "support/TempDir.h"
+#include "support/Weapons.h"
 
 namespace ll::test {
 
@@ -108,6 +110,20 @@ inline Node* BuildTestPlayer(Scene& scene, const std::string& name) {
     p->startPos = PLAYER_START;
     p->componentList = {root->AddComponent<RecordingFireLine>(), root->AddComponent<RecordingHealth>(),
                         root->AddComponent<RecordingWeapon>(), root->AddComponent<RecordingKill>()};
+    return root;
+}
+
+// A player with real health (100 hit points) and nothing else; a fixture adds
+// the components it needs after it.
+inline Node* BuildHealthPlayer(Scene& scene, const std::string& name) {
+    Node* root = scene.CreateNode(name);
+    root->SetActive(false);
+    auto* p = root->AddComponent<Player>();
+    p->asset = &TestPlayerAsset();
+    p->startPos = PLAYER_START;
+    auto* health = root->AddComponent<PlayerHealth>();
+    health->healthColorList = {{Color(1, 0, 0, 1), 0.3f}, {Color(0, 1, 0, 1), 1}};
+    p->componentList = {health};
     return root;
 }
 
@@ -237,18 +253,10 @@ inline bool Shown(const PopupBase* p) {
 }
 
 inline std::shared_ptr<WeaponAsset> TestArmory() {
-    auto asset = std::make_shared<WeaponAsset>();
-    auto add = [&](WeaponType t, bool locked) {
-        WeaponConfig w;
-        w.weaponType = t;
-        w.isLock = locked;
-        asset->dataList.push_back(w);
-    };
-    add(WeaponType::AKM, false);
-    add(WeaponType::GLOCK_17, false);
-    add(WeaponType::KNIFE, false);
-    add(WeaponType::Rifle, true);
-    return asset;
+    return WeaponsOf({{WeaponType::AKM, false},
+                      {WeaponType::GLOCK_17, false},
+                      {WeaponType::KNIFE, false},
+                      {WeaponType::Rifle, true}});
 }
 
 // Levels 1-6; level 2 rewards the locked Rifle, level 3 the owned AKM.
@@ -270,21 +278,42 @@ inline std::shared_ptr<MapAsset> TestMaps() {
     return asset;
 }
 
-// The game scene's managers, wired as at boot, on the fixture's scene.
-struct GameWorld {
+// What every hand-wired game world has: the managers, the home and in-game
+// screens and the end-of-level popups, and what tests ask of them.
+struct FlowWorld {
     DataManager* data = nullptr;
     PoolManager* pools = nullptr;
     AudioManager* audio = nullptr;
     UIManager* ui = nullptr;
     GameManager* gm = nullptr;
-    Light2D* light = nullptr;
     CameraFollow* follow = nullptr;
     ScreenHome* home = nullptr;
     ScreenInGame* inGame = nullptr;
+    PopupUnlockWp* unlock = nullptr;
     PopupWin* win = nullptr;
     PopupLose* lose = nullptr;
     RateUs* rate = nullptr;
-    PopupUnlockWp* unlock = nullptr;
+
+    Player* player() const { return gm->GetPlayer(); }
+    DataLevel* levels() const { return data->GetData<DataLevel>(); }
+    DataPlayer* weapons() const { return data->GetData<DataPlayer>(); }
+
+  protected:
+    // The UI manager with the views registered; the caller runs its OnInit.
+    void AddViews(Scene& scene) {
+        ui = scene.CreateNode("UIManager")->AddComponent<UIManager>();
+        home = AddView<ScreenHome>(scene, &ui->arrScreens, "ScreenHome");
+        inGame = AddView<ScreenInGame>(scene, &ui->arrScreens, "ScreenInGame");
+        unlock = AddView<PopupUnlockWp>(scene, &ui->arrPopups, "PopupUnlockWp");
+        win = AddView<PopupWin>(scene, &ui->arrPopups, "PopupWin");
+        lose = AddView<PopupLose>(scene, &ui->arrPopups, "PopupLose");
+        rate = AddView<RateUs>(scene, &ui->arrPopups, "RateUs");
+    }
+};
+
+// The game scene's managers, wired as at boot, on the fixture's scene.
+struct GameWorld : FlowWorld {
+    Light2D* light = nullptr;
     Image* fade = nullptr;
 
     explicit GameWorld(Scene& scene) {
@@ -297,14 +326,7 @@ struct GameWorld {
         light = scene.CreateNode("Global Light")->AddComponent<Light2D>();
         follow = AddMainCamera(scene);
         follow->SetEnabled(false);  // the controller enables it once there is a player
-
-        ui = scene.CreateNode("UIManager")->AddComponent<UIManager>();
-        home = AddView<ScreenHome>(scene, &ui->arrScreens, "ScreenHome");
-        inGame = AddView<ScreenInGame>(scene, &ui->arrScreens, "ScreenInGame");
-        unlock = AddView<PopupUnlockWp>(scene, &ui->arrPopups, "PopupUnlockWp");
-        win = AddView<PopupWin>(scene, &ui->arrPopups, "PopupWin");
-        lose = AddView<PopupLose>(scene, &ui->arrPopups, "PopupLose");
-        rate = AddView<RateUs>(scene, &ui->arrPopups, "RateUs");
+        AddViews(scene);
         ui->OnInit();
 
         Node* fadeNode = scene.CreateNode("ImgFade");
@@ -323,13 +345,10 @@ struct GameWorld {
         gm->OnInit();
     }
 
-    Player* player() const { return gm->GetPlayer(); }
     template <typename T>
     T* com() const {
         return player()->GetCom<T>();
     }
-    DataLevel* levels() const { return data->GetData<DataLevel>(); }
-    DataPlayer* weapons() const { return data->GetData<DataPlayer>(); }
     void HidePopups() {
         ui->HidePopup<PopupWin>();
         ui->HidePopup<PopupLose>();

@@ -29,16 +29,12 @@ struct StandInArmory : PopupArmory {
 
 inline constexpr const char* SCREENS_PLAYER = "sc_player";
 
-// A player with real health (100 hit points), the ability slot and the counter.
+// A player with real health, the ability slot and the counter.
 inline Node* BuildScreensPlayer(Scene& scene) {
-    Node* root = scene.CreateNode(SCREENS_PLAYER);
-    root->SetActive(false);
-    auto* p = root->AddComponent<Player>();
-    p->asset = &TestPlayerAsset();
-    p->startPos = PLAYER_START;
-    auto* health = root->AddComponent<PlayerHealth>();
-    health->healthColorList = {{Color(1, 0, 0, 1), 0.3f}, {Color(0, 1, 0, 1), 1}};
-    p->componentList = {health, root->AddComponent<PlayerAbility>(), root->AddComponent<StartCounter>()};
+    Node* root = BuildHealthPlayer(scene, SCREENS_PLAYER);
+    auto& list = root->GetComponent<Player>()->componentList;
+    list.push_back(root->AddComponent<PlayerAbility>());
+    list.push_back(root->AddComponent<StartCounter>());
     return root;
 }
 

@@ -35,19 +35,6 @@ struct ShownRate : RateUs {
 
 constexpr const char* SETTINGS_PLAYER = "st_player";
 
-// A player with real health and nothing else.
-Node* BuildSettingsPlayer(Scene& scene) {
-    Node* root = scene.CreateNode(SETTINGS_PLAYER);
-    root->SetActive(false);
-    auto* p = root->AddComponent<Player>();
-    p->asset = &TestPlayerAsset();
-    p->startPos = PLAYER_START;
-    auto* health = root->AddComponent<PlayerHealth>();
-    health->healthColorList = {{Color(1, 0, 0, 1), 0.3f}, {Color(0, 1, 0, 1), 1}};
-    p->componentList = {health};
-    return root;
-}
-
 // The real home screen, in-game HUD and settings popup on a canvas that fills
 // a 1920 x 1080 window, with the game controller and a player, booted in the
 // game's order; fingers go through the real input path. Restart quits and
@@ -59,7 +46,7 @@ class SettingsTest : public FlowTest {
         Haptics::Install(&haptics);
         RegisterTestTemplates();
         TemplateRegistry::Default().Register(SETTINGS_PLAYER,
-                                             [](Scene& s) { return BuildSettingsPlayer(s); });
+                                             [](Scene& s) { return BuildHealthPlayer(s, SETTINGS_PLAYER); });
         Boot();
     }
     void TearDown() override {

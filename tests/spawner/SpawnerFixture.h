@@ -158,15 +158,8 @@ inline std::shared_ptr<GameLevelAsset> Levels(std::vector<std::vector<WaveConfig
 // The game controller with its managers, a HUD with the wave and warning
 // read-outs, a camera with the spawn areas, and the zombie, boss, item and
 // effect templates of this folder in the pools.
-struct SpawnerWorld {
-    DataManager* data = nullptr;
-    PoolManager* pools = nullptr;
-    AudioManager* audio = nullptr;
-    UIManager* ui = nullptr;
-    GameManager* gm = nullptr;
+struct SpawnerWorld : FlowWorld {
     Spawner* spawner = nullptr;
-    ScreenInGame* hud = nullptr;
-    CameraFollow* follow = nullptr;
 
     SpawnerWorld(Scene& scene, std::shared_ptr<GameLevelAsset> levels) {
         RegisterTestTemplates();
@@ -184,17 +177,11 @@ struct SpawnerWorld {
         Light2D* light = scene.CreateNode("Global Light")->AddComponent<Light2D>();
         follow = AddMainCamera(scene);
 
-        ui = scene.CreateNode("UIManager")->AddComponent<UIManager>();
-        AddView<ScreenHome>(scene, &ui->arrScreens, "ScreenHome");
-        hud = AddView<ScreenInGame>(scene, &ui->arrScreens, "ScreenInGame");
-        hud->objWave = scene.CreateNode("ObjWave", &hud->node());
-        hud->tmpWave = scene.CreateNode("TmpWave", hud->objWave)->AddComponent<Text>();
-        hud->objWarning = scene.CreateNode("ObjWarning", &hud->node());
-        hud->tmpWarning = scene.CreateNode("TmpWarning", hud->objWarning)->AddComponent<Text>();
-        AddView<PopupUnlockWp>(scene, &ui->arrPopups, "PopupUnlockWp");
-        AddView<PopupWin>(scene, &ui->arrPopups, "PopupWin");
-        AddView<PopupLose>(scene, &ui->arrPopups, "PopupLose");
-        AddView<RateUs>(scene, &ui->arrPopups, "RateUs");
+        AddViews(scene);
+        inGame->objWave = scene.CreateNode("ObjWave", &inGame->node());
+        inGame->tmpWave = scene.CreateNode("TmpWave", inGame->objWave)->AddComponent<Text>();
+        inGame->objWarning = scene.CreateNode("ObjWarning", &inGame->node());
+        inGame->tmpWarning = scene.CreateNode("TmpWarning", inGame->objWarning)->AddComponent<Text>();
         ui->OnInit();
 
         gm = GameManager::CreateWithManagers(scene);
@@ -207,8 +194,6 @@ struct SpawnerWorld {
         gm->OnInit();
     }
 
-    Player* player() const { return gm->GetPlayer(); }
-    DataLevel* levels() const { return data->GetData<DataLevel>(); }
     MapController* map() const { return gm->mapManager->currentMap; }
     // Starts level `level` from the armory, as its start button does.
     void Play(int level) {
@@ -217,8 +202,8 @@ struct SpawnerWorld {
         ui->ShowScreen<ScreenInGame>();
         gm->StartLevel();
     }
-    const std::string& waveText() const { return hud->tmpWave->text; }
-    const std::string& warningText() const { return hud->tmpWarning->text; }
+    const std::string& waveText() const { return inGame->tmpWave->text; }
+    const std::string& warningText() const { return inGame->tmpWarning->text; }
     SpawnZombie* zombie(size_t i) const { return static_cast<SpawnZombie*>(spawner->zombieList.at(i)); }
     SpawnBoss* boss(size_t i) const { return static_cast<SpawnBoss*>(spawner->bossList.at(i)); }
     void KillAll() {
