@@ -142,7 +142,7 @@ class SliderTest : public BadgeTest {
     }
     void Pause() {
         EnterLevel();
-        hud->node().FindDeep("BtnPause")->GetComponent<Button>()->Press();
+        ComponentNamed<Button>(&hud->node(), "BtnPause")->Press();
         Frames(2);
     }
 };

@@ -284,9 +284,7 @@ class BodyTest : public SceneTest {
             j->breakTorque = 40;
         }
         r.skin->SetupHumanBody();
-        std::vector<SpriteRenderer*> all;
-        r.root->GetComponentsInChildren<SpriteRenderer>(all, true);
-        r.skin->bloodList = all;
+        r.skin->bloodList = ComponentsUnder<SpriteRenderer>(r.root);
         r.skin->ClearBlood();
         r.root->SetActive(true);
         r.zombie->OnInits();

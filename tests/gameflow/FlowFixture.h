@@ -49,6 +49,7 @@
 #include "game/ui/Views.h"
 #include "support/SceneDriver.h"
 #include "support/TempDir.h"
+#include "support/TreeWalk.h"
 #include "support/Weapons.h"
 
 namespace ll::test {

@@ -29,6 +29,7 @@
 #include "game/ui/Views.h"
 #include "game/weapon/WeaponGun.h"
 #include "support/GameBoot.h"
+#include "support/TreeWalk.h"
 
 namespace ll::test {
 
@@ -56,13 +57,10 @@ class HudKeysGame : public GameSceneTest {
 
     // Every press that reaches one of the HUD's buttons or walk controls.
     void CountPresses() {
-        std::vector<Button*> buttons;
-        hud->node().GetComponentsInChildren<Button>(buttons, true);
-        for (Button* b : buttons)
+        for (Button* b : ComponentsUnder<Button>(&hud->node()))
             b->onPointerDown.AddListener([this](const PointerEventData&) { ++presses; });
-        std::vector<BtnMoveHandle*> walks;
-        hud->node().GetComponentsInChildren<BtnMoveHandle>(walks, true);
-        for (BtnMoveHandle* w : walks) w->mouseDownEvent.AddListener([this] { ++presses; });
+        for (BtnMoveHandle* w : ComponentsUnder<BtnMoveHandle>(&hud->node()))
+            w->mouseDownEvent.AddListener([this] { ++presses; });
     }
 
     // A window point over the road, clear of every button and of the pause card.

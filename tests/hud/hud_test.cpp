@@ -9,6 +9,7 @@
 #include "game/framework/GameManager.h"
 #include "game/helper/ComboUi.h"
 #include "hud_fixture.h"
+#include "support/TreeWalk.h"
 
 using namespace ll;
 using ll::test::HudTest;
@@ -209,7 +210,7 @@ TEST_F(HudTest, EachWarningSchedulesItsOwnHide) {
 TEST_F(HudTest, PausePanelCoversTheHudAndStopsTheGameUntilResumed) {
     scene->CreateNode("GameManager")->AddComponent<GameManager>();
     ClickCounter reload;
-    Button* btnReload = canvasNode->FindDeep("BtnReload")->GetComponent<Button>();
+    Button* btnReload = test::ComponentNamed<Button>(canvasNode, "BtnReload");
     reload.Attach(btnReload);
     EXPECT_FALSE(hud->canvasPause->blocksRaycasts) << "shown without the pause panel";
     Tap(canvasNode->FindDeep("BtnPause"));
@@ -227,7 +228,7 @@ TEST_F(HudTest, PausePanelCoversTheHudAndStopsTheGameUntilResumed) {
 }
 
 TEST_F(HudTest, WalkButtonBelongsToThePointerThatPressedIt) {
-    auto* left = canvasNode->FindDeep("BtnLeft")->GetComponent<BtnMoveHandle>();
+    auto* left = test::ComponentNamed<BtnMoveHandle>(canvasNode, "BtnLeft");
     int downs = 0, ups = 0;
     left->mouseDownEvent.AddListener([&] { ++downs; });
     left->mouseUpEvent.AddListener([&] { ++ups; });
@@ -252,7 +253,7 @@ TEST_F(HudTest, WalkButtonBelongsToThePointerThatPressedIt) {
 
 TEST_F(HudTest, HidingTheScreenStopsTouchesAtOnce) {
     ClickCounter reload;
-    Button* btnReload = canvasNode->FindDeep("BtnReload")->GetComponent<Button>();
+    Button* btnReload = test::ComponentNamed<Button>(canvasNode, "BtnReload");
     reload.Attach(btnReload);
     hud->OnHide();
     EXPECT_GT(hud->cvGroup->alpha, 0) << "still fading out";

@@ -107,8 +107,8 @@ TEST_F(PrefabTest, MapsCarryTheirBossColourTwoTilesAndGrounds) {
         EXPECT_NEAR(Vec2::Distance(loop->bg_1->position(), loop->bg_2->position()), MapLayout::TILE_WIDTH,
                     1e-4);
         for (Node* tile : {loop->bg_1, loop->bg_2}) {
-            auto* road = tile->FindDeep("Road")->GetComponent<SpriteRenderer>();
-            auto* sky = tile->FindDeep("Sky")->GetComponent<SpriteRenderer>();
+            auto* road = test::ComponentNamed<SpriteRenderer>(tile, "Road");
+            auto* sky = test::ComponentNamed<SpriteRenderer>(tile, "Sky");
             ASSERT_TRUE(road && road->sprite && sky && sky->sprite);
             EXPECT_NEAR(road->sprite->size.x, MapLayout::TILE_WIDTH, 1e-3);
             EXPECT_GE(sky->sprite->size.x, MapLayout::TILE_WIDTH - 1e-3);
