@@ -2,6 +2,7 @@
 // Drives a scene as the app's loop does: frames of a fixed step, and a
 // player's fingers, mouse and keys through the real input queue (the same
 // path SDL events take), so a test presses what a player would press.
+#include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
