@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/App.h"
@@ -45,8 +46,7 @@ class AutoplayGame : public ::testing::Test {
     // the bot is done or `frameLimit` frames have passed. `level` 0 leaves the
     // bot to start from the home screen.
     void Run(int level, int frameLimit) {
-        Options options;
-        options.autoplay = true;
+        LaunchSettings options;
         options.level = level;
         options.dataDir = dir.str();
         GameBootstrap boot;

@@ -9,14 +9,15 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/App.h"
 #include "engine/storage/Prefs.h"
 #include "game/load/GameScene.h"
+#include "game/load/LaunchSettings.h"
 #include "support/SceneDriver.h"
 #include "support/TempDir.h"
 
@@ -24,11 +25,11 @@ namespace ll::test {
 
 // Clocks, input and the random generator start afresh, the sprites are read and
 // the shipped content is prepared with `options`, which become headless.
-inline ::testing::AssertionResult PrepareGame(GameBootstrap& boot, Options& options, uint64_t seed) {
+inline ::testing::AssertionResult PrepareGame(GameBootstrap& boot, LaunchSettings& options, uint64_t seed) {
     Time::Reset();
     Input::Reset();
     Random::Seed(seed);
-    const std::string content = LL_SOURCE_CONTENT_DIR;
+    const std::string content = ll::SourceContentDir();
     App::LoadSprites(content);
     options.headless = true;
     if (!boot.Prepare(options, content))
@@ -58,13 +59,13 @@ class GameSceneTest : public SceneTest {
     }
 
     // A fresh data folder for `options` and the content prepared, as a run starts.
-    ::testing::AssertionResult Prepare(Options& options, uint64_t seed) {
+    ::testing::AssertionResult Prepare(LaunchSettings& options, uint64_t seed) {
         dir = std::make_unique<TempDir>();
         options.dataDir = dir->str();
         return PrepareGame(boot, options, seed);
     }
     // The game scene built and run until `ready` holds, for at most ten seconds.
-    ::testing::AssertionResult Launch(const Options& options, const std::function<bool()>& ready) {
+    ::testing::AssertionResult Launch(const LaunchSettings& options, const std::function<bool()>& ready) {
         scene = std::make_unique<Scene>();
         BuildGameScene(*scene, boot, options);
         if (!RunUntil(ready, 600)) return ::testing::AssertionFailure() << "not ready after 600 frames";

@@ -2,7 +2,6 @@
 // Drives a scene as the app's loop does: frames of a fixed step, and a
 // player's fingers, mouse and keys through the real input queue (the same
 // path SDL events take), so a test presses what a player would press.
-#include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,11 +73,11 @@ class SceneDriver {
         Tap(CenterOf(n), id);
     }
 
-    void PressKey(SDL_Scancode k) { Input::InjectKey(k, true); }
-    void ReleaseKey(SDL_Scancode k) { Input::InjectKey(k, false); }
+    void PressKey(Key k) { Input::InjectKey(k, true); }
+    void ReleaseKey(Key k) { Input::InjectKey(k, false); }
     // A key pressed and let go as a player would, held two frames, then two
     // frames for what it started.
-    void TapKey(SDL_Scancode k) {
+    void TapKey(Key k) {
         PressKey(k);
         DisplayFrames(2);
         ReleaseKey(k);
