@@ -226,7 +226,7 @@ TEST_F(BrokenContentTest, RootFaultsAreReportedOnce) {
          [](BrokenContentTest& t) {
              std::ofstream(t.content() / "anim/clips/weapon_reload_rifle.json") << "{\"length\": ";
          },
-         {"weapon_reload_rifle.json", "not valid JSON"}},
+         {"weapon_reload_rifle.json", "malformed JSON"}},
         {"unknown zombie kind",
          [](BrokenContentTest& t) {
              t.EditJson("data/enemies.json", [](json& j) { j["enemies"][1]["type"] = "Walker"; });
@@ -265,7 +265,7 @@ TEST_F(BrokenContentTest, ABrokenSpriteFileIsOneFault) {
     EXPECT_FALSE(ok_);
     ASSERT_EQ(errors.size(), 1u) << Joined(errors);
     EXPECT_NE(errors[0].find("sprites/hud.json"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("not valid JSON"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("malformed JSON"), std::string::npos) << errors[0];
 }
 
 }  // namespace

@@ -56,20 +56,18 @@ namespace {
 using animjson::Json;
 using animjson::Reader;
 
+constexpr EnumName<ClipProperty> PROPERTY_NAMES[] = {
+    {ClipProperty::LocalPosition, "localPosition"},
+    {ClipProperty::LocalRotation, "localRotation"},
+    {ClipProperty::LocalScale, "localScale"},
+    {ClipProperty::Active, "active"},
+    {ClipProperty::Sprite, "sprite"},
+};
+
 bool ParseProperty(const std::string& s, ClipProperty& out) {
-    static const std::pair<const char*, ClipProperty> NAMES[] = {
-        {"localPosition", ClipProperty::LocalPosition},
-        {"localRotation", ClipProperty::LocalRotation},
-        {"localScale", ClipProperty::LocalScale},
-        {"active", ClipProperty::Active},
-        {"sprite", ClipProperty::Sprite},
-    };
-    for (auto& [n, p] : NAMES)
-        if (s == n) {
-            out = p;
-            return true;
-        }
-    return false;
+    auto found = EnumFromName(PROPERTY_NAMES, s);
+    if (found) out = *found;
+    return found.has_value();
 }
 
 bool ParseKey(const Json& j, const std::string& field, ClipProperty prop, Reader& r, ClipKey& key) {
@@ -77,6 +75,7 @@ bool ParseKey(const Json& j, const std::string& field, ClipProperty prop, Reader
         r.Error(field, "expected an object");
         return false;
     }
+    r.Keys(j, field + ".", {"time", "value", "interpolation"});
     if (!r.Number(j, "time", field + ".", key.time, true)) return false;
     auto v = j.find("value");
     if (v == j.end()) {
@@ -129,6 +128,7 @@ bool ParseKey(const Json& j, const std::string& field, ClipProperty prop, Reader
 }
 
 bool ParseClip(const Json& j, Reader& r, AnimationClip& clip) {
+    r.Keys(j, "", {"name", "length", "loop", "tracks", "events"});
     if (!r.String(j, "name", "", clip.name)) return false;
     if (!r.Number(j, "length", "", clip.length, true)) return false;
     if (clip.length < 0) {
@@ -145,16 +145,14 @@ bool ParseClip(const Json& j, Reader& r, AnimationClip& clip) {
                 r.Error(field, "expected an object");
                 continue;
             }
+            r.Keys(tj, field + ".", {"path", "property", "keys"});
             ClipTrack track;
             std::string prop;
             if (!r.String(tj, "path", field + ".", track.path)) continue;
             if (!r.String(tj, "property", field + ".", prop, true)) continue;
             if (!ParseProperty(prop, track.property)) {
-                r.Error(
-                    field + ".property",
-                    fmt::format("unknown property \"{}\" (localPosition, localRotation, localScale, active, "
-                                "sprite)",
-                                prop));
+                r.Error(field + ".property",
+                        fmt::format("unknown property \"{}\" ({})", prop, EnumNameList(PROPERTY_NAMES)));
                 continue;
             }
             const Json* keys = r.Array(tj, "keys", field + ".", true);
@@ -182,6 +180,7 @@ bool ParseClip(const Json& j, Reader& r, AnimationClip& clip) {
                 r.Error(field, "expected an object");
                 continue;
             }
+            r.Keys(ej, field, {"time", "name", "float", "int", "string"});
             ClipEvent e;
             if (!r.Number(ej, "time", field, e.time, true) ||
                 !r.String(ej, "name", field, e.args.name, true) ||

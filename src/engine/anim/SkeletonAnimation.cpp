@@ -47,6 +47,7 @@ bool ParseBones(const Json& j, Reader& r, SkeletonData& s) {
             r.Error(field, "expected an object");
             continue;
         }
+        r.Keys(bj, field, {"name", "parent", "position", "rotation", "scale", "sprite"});
         SkeletonBoneData b;
         std::string parent;
         if (!r.String(bj, "name", field, b.name, true) || !r.String(bj, "parent", field, parent) ||
@@ -88,6 +89,7 @@ bool ParseTimeline(const Json& keys, const std::string& field, ClipProperty prop
             r.Error(kf, "expected an object");
             continue;
         }
+        r.Keys(kj, kf, {"time", "value", "interpolation"});
         if (!r.Number(kj, "time", kf, k.time, true)) continue;
         auto v = kj.find("value");
         if (v == kj.end()) {
@@ -125,10 +127,10 @@ void ParseAnimations(const Json& j, Reader& r, SkeletonData& s) {
         r.Error("animations", "expected an object of animations by name");
         return;
     }
-    static const std::pair<const char*, ClipProperty> KINDS[] = {
-        {"rotate", ClipProperty::LocalRotation},
-        {"translate", ClipProperty::LocalPosition},
-        {"scale", ClipProperty::LocalScale},
+    static constexpr EnumName<ClipProperty> KINDS[] = {
+        {ClipProperty::LocalRotation, "rotate"},
+        {ClipProperty::LocalPosition, "translate"},
+        {ClipProperty::LocalScale, "scale"},
     };
     for (auto& [name, aj] : it->items()) {
         std::string field = "animations." + name;
@@ -136,6 +138,7 @@ void ParseAnimations(const Json& j, Reader& r, SkeletonData& s) {
             r.Error(field, "expected an object");
             continue;
         }
+        r.Keys(aj, field + ".", {"duration", "bones", "events"});
         SkeletonAnimationData a;
         a.name = name;
         float end = 0;
@@ -154,7 +157,8 @@ void ParseAnimations(const Json& j, Reader& r, SkeletonData& s) {
                         r.Error(bf, "expected an object");
                         continue;
                     }
-                    for (auto& [kind, prop] : KINDS) {
+                    r.Keys(tl, bf + ".", {"rotate", "translate", "scale"});
+                    for (auto& [prop, kind] : KINDS) {
                         auto k = tl.find(kind);
                         if (k == tl.end()) continue;
                         BoneTimeline t;
@@ -174,6 +178,7 @@ void ParseAnimations(const Json& j, Reader& r, SkeletonData& s) {
                     r.Error(ef, "expected an object");
                     continue;
                 }
+                r.Keys(ej, ef, {"time", "name", "int", "float", "string"});
                 SkeletonEvent e;
                 if (!r.Number(ej, "time", ef, e.time, true) || !r.String(ej, "name", ef, e.name, true) ||
                     !r.Int(ej, "int", ef, e.intValue) || !r.Number(ej, "float", ef, e.floatValue) ||
@@ -198,6 +203,7 @@ bool SkeletonLibrary::LoadString(std::string_view text, const std::string& defau
     Reader r{source};
     Json j;
     if (!animjson::Parse(text, r, j)) return false;
+    r.Keys(j, "", {"name", "bones", "animations"});
     auto s = std::make_shared<SkeletonData>();
     if (!r.String(j, "name", "", s->name)) return false;
     if (s->name.empty()) s->name = defaultName;

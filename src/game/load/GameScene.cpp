@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "engine/anim/AnimJson.h"
 #include "engine/anim/AnimationContent.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/content/ContentReader.h"
 #include "engine/core/Pool.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -61,7 +61,7 @@ namespace {
 void CheckAnimationContent(const std::string& animDir, std::vector<std::string>& errors) {
     AnimationContent anim;
     {
-        animjson::FaultCollector collect(errors);
+        ContentFaultScope collect(errors);
         anim.Load(animDir);
     }
     std::vector<std::string> wanted = WeaponControllerNames();
