@@ -7,20 +7,19 @@
 
 namespace ll {
 
+namespace {
+constexpr EnumName<ClipProperty> PROPERTY_NAMES[] = {
+    {ClipProperty::LocalPosition, "localPosition"},
+    {ClipProperty::LocalRotation, "localRotation"},
+    {ClipProperty::LocalScale, "localScale"},
+    {ClipProperty::Active, "active"},
+    {ClipProperty::Sprite, "sprite"},
+};
+
+}  // namespace
+
 const char* ClipPropertyName(ClipProperty p) {
-    switch (p) {
-        case ClipProperty::LocalPosition:
-            return "localPosition";
-        case ClipProperty::LocalRotation:
-            return "localRotation";
-        case ClipProperty::LocalScale:
-            return "localScale";
-        case ClipProperty::Active:
-            return "active";
-        case ClipProperty::Sprite:
-            return "sprite";
-    }
-    return "?";
+    return ToName(PROPERTY_NAMES, p);
 }
 
 size_t ClipTrack::KeyIndexAt(float t) const {
@@ -55,14 +54,6 @@ namespace {
 
 using animjson::Json;
 using animjson::Reader;
-
-constexpr EnumName<ClipProperty> PROPERTY_NAMES[] = {
-    {ClipProperty::LocalPosition, "localPosition"},
-    {ClipProperty::LocalRotation, "localRotation"},
-    {ClipProperty::LocalScale, "localScale"},
-    {ClipProperty::Active, "active"},
-    {ClipProperty::Sprite, "sprite"},
-};
 
 bool ParseProperty(const std::string& s, ClipProperty& out) {
     auto found = EnumFromName(PROPERTY_NAMES, s);
@@ -116,14 +107,13 @@ bool ParseKey(const Json& j, const std::string& field, ClipProperty prop, Reader
     key.interpolation = discrete ? KeyInterpolation::Step : KeyInterpolation::Linear;
     std::string interp;
     if (!r.String(j, "interpolation", field + ".", interp)) return false;
-    if (interp == "step")
-        key.interpolation = KeyInterpolation::Step;
-    else if (interp == "linear" && !discrete)
-        key.interpolation = KeyInterpolation::Linear;
-    else if (!interp.empty() && interp != "linear") {
+    if (interp.empty()) return true;
+    auto named = EnumFromName(KEY_INTERPOLATION_NAMES, interp);
+    if (!named) {
         r.Error(field + ".interpolation", "expected \"linear\" or \"step\"");
         return false;
     }
+    if (!discrete) key.interpolation = *named;
     return true;
 }
 

@@ -107,11 +107,13 @@ bool ParseTimeline(const Json& keys, const std::string& field, ClipProperty prop
         }
         std::string interp;
         if (!r.String(kj, "interpolation", kf, interp)) continue;
-        if (interp == "step")
-            k.interpolation = KeyInterpolation::Step;
-        else if (!interp.empty() && interp != "linear") {
-            r.Error(kf + "interpolation", "expected \"linear\" or \"step\"");
-            continue;
+        if (!interp.empty()) {
+            auto named = EnumFromName(KEY_INTERPOLATION_NAMES, interp);
+            if (!named) {
+                r.Error(kf + "interpolation", "expected \"linear\" or \"step\"");
+                continue;
+            }
+            k.interpolation = *named;
         }
         track.keys.push_back(std::move(k));
     }
