@@ -6,6 +6,7 @@
 #include "engine/content/ContentReader.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
+#include "game/data/SaveKey.h"
 
 namespace ll {
 namespace {
@@ -109,7 +110,7 @@ AudioSource* AudioSourcePool::Create(AudioSource* templ) {
 }
 
 float AudioManager::MasterVolume() {
-    return Prefs::Instance().GetFloat("volunm", 1.0f);
+    return Prefs::Instance().GetFloat(SaveKey::volunmKey, PrefKey::VOLUNM_DEFAULT);
 }
 
 void AudioManager::Initiate() {
