@@ -165,17 +165,13 @@ bool ContentReader::Colour(const Json& obj, const char* key, Color& out, std::st
 const ContentReader::Json* ContentReader::Array(const Json& obj, const char* key, std::string_view entry,
                                                 bool required) {
     const Json* f = Field(obj, key, entry, required);
-    if (!f) return nullptr;
-    if (!f->is_array()) return WrongType(entry, key, "a list", *f), nullptr;
-    return f;
+    return f && (f->is_array() || WrongType(entry, key, "a list", *f)) ? f : nullptr;
 }
 
 const ContentReader::Json* ContentReader::Object(const Json& obj, const char* key, std::string_view entry,
                                                  bool required) {
     const Json* f = Field(obj, key, entry, required);
-    if (!f) return nullptr;
-    if (!f->is_object()) return WrongType(entry, key, "an object", *f), nullptr;
-    return f;
+    return f && (f->is_object() || WrongType(entry, key, "an object", *f)) ? f : nullptr;
 }
 
 bool ContentReader::FloatValue(const Json& v, std::string_view entry, std::string_view field, float& out,
