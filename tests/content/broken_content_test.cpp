@@ -265,8 +265,18 @@ TEST_F(BrokenContentTest, CommentKeysAreAllowedEverywhere) {
          }},
         {"anim/clips/weapon_reload_rifle.json", [](json& j) { j["tracks"][0]["keys"][0]["_note"] = 1; }},
         {"anim/controllers/weapon_rifle.json", [](json& j) { j["states"][0]["_note"] = 1; }},
-        {"anim/skeletons/sample_brute.json", [](json& j) { j["bones"][0]["_note"] = 1; }},
+        {"anim/skeletons/sample_brute.json",
+         [](json& j) {
+             j["bones"][0]["_note"] = 1;
+             j["animations"]["_note"] = 1;
+         }},
+        {"data/healthColors.json", [](json& j) { j["_about"] = "bands"; }},
         {"sounds/weapons.json", [](json& j) { j["gun_pistol"]["layers"][0]["env"]["_note"] = 1; }},
+        {"sounds/music.json",
+         [](json& j) {
+             j["music_level"]["instruments"]["_note"] = 1;
+             j["music_level"]["patterns"]["_note"] = 1;
+         }},
         {"data/pools.json", [](json& j) { j["poolDataList"][0]["_note"] = 1; }},
         {"data/audio.json", [](json& j) { j["audioDataSet"][0]["_note"] = 1; }},
         {"data/notifications.json", [](json& j) { j["dataList"][0]["_note"] = 1; }},

@@ -135,6 +135,7 @@ void ParseAnimations(const Json& j, Reader& r, SkeletonData& s) {
         {ClipProperty::LocalScale, "scale"},
     };
     for (auto& [name, aj] : it->items()) {
+        if (ContentReader::IsComment(name)) continue;
         std::string field = "animations." + name;
         if (!aj.is_object()) {
             r.Error(field, "expected an object");
@@ -149,6 +150,7 @@ void ParseAnimations(const Json& j, Reader& r, SkeletonData& s) {
                 r.Error(field + ".bones", "expected an object of timelines by bone name");
             } else {
                 for (auto& [boneName, tl] : bones->items()) {
+                    if (ContentReader::IsComment(boneName)) continue;
                     std::string bf = field + ".bones." + boneName;
                     int bone = s.FindBone(boneName);
                     if (bone < 0) {

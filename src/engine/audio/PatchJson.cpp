@@ -219,6 +219,7 @@ class PatchReader {
         }
         std::map<std::string, int> instIndex;
         for (auto it = insts->begin(); it != insts->end(); ++it) {
+            if (ContentReader::IsComment(it.key())) continue;
             const std::string f = "instruments." + it.key();
             Instrument inst;
             inst.name = it.key();
@@ -243,6 +244,7 @@ class PatchReader {
         }
         std::map<std::string, int> patIndex;
         for (auto it = pats->begin(); it != pats->end(); ++it) {
+            if (ContentReader::IsComment(it.key())) continue;
             const std::string f = "patterns." + it.key();
             if (!Object(it.value(), f)) continue;
             MusicPattern pat;

@@ -440,6 +440,7 @@ void ReadHealthColors(const json& root, Reader& r, std::map<std::string, std::ve
         if (!root.contains(required)) r.Fault(required, "missing colour table");
     for (auto it = root.begin(); it != root.end(); ++it) {
         const std::string& name = it.key();
+        if (ContentReader::IsComment(name)) continue;
         if (!it->is_array()) {
             r.Fault(name, std::string("expected a list of bands, got ") + it->type_name());
             continue;
