@@ -1,12 +1,12 @@
 #include "engine/audio/PatchJson.h"
 
-#include "engine/content/ContentReader.h"
-
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <map>
 #include <sstream>
+
+#include "engine/content/ContentReader.h"
 
 namespace ll {
 namespace {

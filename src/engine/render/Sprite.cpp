@@ -279,11 +279,12 @@ bool ReadTexture(const json& j, const std::string& at, ContentReader& r, Texture
     d.width = static_cast<int>(size.x);
     d.height = static_cast<int>(size.y);
     if (const json* colors = r.Array(j, "colors", at)) {
-        if (colors->size() != 2)
+        if (colors->size() != 2) {
             r.FieldFault(at, "colors", "expected two colours");
-        else
-            r.ColourValue((*colors)[0], at, "colors[0]", d.colorA),
-                r.ColourValue((*colors)[1], at, "colors[1]", d.colorB);
+        } else {
+            r.ColourValue((*colors)[0], at, "colors[0]", d.colorA);
+            r.ColourValue((*colors)[1], at, "colors[1]", d.colorB);
+        }
     }
     r.Int(j, "frequency", d.frequency, at);
     r.Int(j, "octaves", d.octaves, at);
