@@ -75,7 +75,8 @@ inline constexpr Range POSITIVE = Range::Above(0);
 inline constexpr Range NON_NEGATIVE = Range::From(0, std::numeric_limits<double>::infinity());
 inline constexpr Range FRACTION = Range::From(0, 1);
 
-// JSON paths for entries: Key("sprites", "hero") is "sprites.hero", Index("shapes", 2) is "shapes[2]".
+// JSON paths for entries: JsonKey("sprites", "hero") is "sprites.hero", JsonIndex("shapes", 2) is
+// "shapes[2]".
 std::string JsonKey(std::string_view path, std::string_view key);
 std::string JsonIndex(std::string_view path, size_t index);
 

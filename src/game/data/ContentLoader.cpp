@@ -452,10 +452,7 @@ void ReadHealthColors(const json& root, Reader& r, std::map<std::string, std::ve
             if (!r.IsObject(e, where)) continue;
             r.CheckKeys(e, {"color", "rate"}, where);
             HealthColor band;
-            std::string hex;
-            r.String(e, "color", hex, where, true);
-            if (!hex.empty() && !Color::FromHex(hex.c_str(), band.color))
-                r.FieldFault(where, "color", "\"" + hex + "\" is not a colour (#RRGGBB or #RRGGBBAA)");
+            r.Colour(e, "color", band.color, where, true);
             r.Float(e, "rate", band.rate, where, true, NON_NEGATIVE);
             if (!bands.empty() && band.rate < bands.back().rate)
                 r.FieldFault(where, "rate", "bands must be listed in rising rate");
