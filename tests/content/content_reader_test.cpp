@@ -77,6 +77,18 @@ TEST(ContentReaderTest, EachReadRefusesWithOneLineAndKeepsTheDefault) {
     }
 }
 
+// A value may have more than one name to read; the first is the one written.
+TEST(ContentReaderTest, EnumTablesReadEveryNameAndWriteTheFirst) {
+    enum class Wave { Sine, White, Pink };
+    constexpr EnumName<Wave> WAVES[] = {{Wave::Sine, "sine"}, {Wave::White, "noise"}, {Wave::White, "white"}};
+    EXPECT_EQ(EnumFromName(WAVES, "noise"), Wave::White);
+    EXPECT_EQ(EnumFromName(WAVES, "white"), Wave::White);
+    EXPECT_FALSE(EnumFromName(WAVES, "Sine"));  // names are exact
+    EXPECT_STREQ(ToName(WAVES, Wave::White), "noise");
+    EXPECT_STREQ(ToName(WAVES, Wave::Pink, "none"), "none");
+    EXPECT_EQ(EnumNameList(WAVES), "sine, noise, white");
+}
+
 TEST(ContentReaderTest, UnknownKeysAreFaultsAndUnderscoreKeysAreComments) {
     std::vector<std::string> lines;
     ContentSink sink(lines);
