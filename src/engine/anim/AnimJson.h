@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/content/ContentReader.h"
-#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 
 namespace ll::animjson {
