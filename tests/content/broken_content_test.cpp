@@ -12,10 +12,11 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/render/Sprite.h"
 #include "game/data/ContentLoader.h"
 #include "game/load/GameScene.h"
+#include "game/load/LaunchSettings.h"
 
 using namespace ll;
 namespace fs = std::filesystem;
@@ -26,7 +27,7 @@ namespace {
 class BrokenContentTest : public ::testing::Test {
   public:
     static void SetUpTestSuite() {
-        SpriteLibrary::Default().LoadFolder(std::string(LL_SOURCE_CONTENT_DIR) + "/sprites");
+        SpriteLibrary::Default().LoadFolder(std::string(ll::SourceContentDir()) + "/sprites");
     }
     void SetUp() override {
         static int counter = 0;
@@ -34,7 +35,7 @@ class BrokenContentTest : public ::testing::Test {
                 ("ll_broken_content_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         fs::remove_all(root_);
         fs::create_directories(root_);
-        fs::copy(LL_SOURCE_CONTENT_DIR, content(), fs::copy_options::recursive);
+        fs::copy(ll::SourceContentDir(), content(), fs::copy_options::recursive);
         Log::SetEnabled(false);
     }
     void TearDown() override {
@@ -66,7 +67,7 @@ class BrokenContentTest : public ::testing::Test {
 
     // The start-up content check; errors as printed.
     std::vector<std::string> Check() {
-        Options options;
+        LaunchSettings options;
         options.headless = true;
         options.dataDir = dataDir().string();
         GameBootstrap boot;
@@ -247,7 +248,7 @@ TEST_F(BrokenContentTest, EveryReaderFamilyReportsOneLineInOneForm) {
         const bool sprites = std::string(c.file).rfind("sprites/", 0) == 0;
         if (sprites) ReloadSprites(content());
         auto errors = Check();
-        if (sprites) ReloadSprites(LL_SOURCE_CONTENT_DIR);
+        if (sprites) ReloadSprites(ll::SourceContentDir());
         EXPECT_FALSE(ok_);
         ASSERT_EQ(errors.size(), 1u) << Joined(errors);
         EXPECT_EQ(errors[0], (content() / c.line).string()) << errors[0];
@@ -285,7 +286,7 @@ TEST_F(BrokenContentTest, CommentKeysAreAllowedEverywhere) {
     for (auto& [file, edit] : edits) EditJson(file, edit);
     ReloadSprites(content());
     auto errors = Check();
-    ReloadSprites(LL_SOURCE_CONTENT_DIR);
+    ReloadSprites(ll::SourceContentDir());
     EXPECT_TRUE(ok_) << Joined(errors);
 }
 
@@ -353,7 +354,7 @@ TEST_F(BrokenContentTest, ABrokenSpriteFileIsOneFault) {
     std::ofstream(content() / "sprites/hud.json") << "{\"sprites\": {";
     ReloadSprites(content());
     auto errors = Check();
-    ReloadSprites(LL_SOURCE_CONTENT_DIR);
+    ReloadSprites(ll::SourceContentDir());
     EXPECT_FALSE(ok_);
     ASSERT_EQ(errors.size(), 1u) << Joined(errors);
     EXPECT_NE(errors[0].find("sprites/hud.json"), std::string::npos) << errors[0];

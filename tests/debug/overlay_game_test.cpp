@@ -39,7 +39,7 @@ class OverlayGame : public GameSceneTest {
   public:
     void Start(bool cheat) {
         dir = FreshDataDir("overlay");
-        Options options;
+        LaunchSettings options;
         options.level = 3;
         options.cheat = cheat;
         options.dataDir = dir.string();
@@ -102,28 +102,28 @@ TEST_F(OverlayGame, TheShippedGameShowsNoOverlaysAndNoCheats) {
     EXPECT_TRUE(stats->statsText.empty()) << "it never ran";
     EXPECT_EQ(cheatUi, nullptr);
     EXPECT_EQ(hud->node().FindDeep("BtnCheat"), nullptr);
-    TapKey(SDL_SCANCODE_F3);  // the window's physics view, not an overlay
+    TapKey(Key::F3);  // the window's physics view, not an overlay
     EXPECT_FALSE(stats->enabled());
     EXPECT_FALSE(fps->enabled());
 }
 
 TEST_F(OverlayGame, F2TogglesTheStatisticsAndF4TheFrameRateLine) {
     Start(false);
-    TapKey(SDL_SCANCODE_F2);
+    TapKey(Key::F2);
     ASSERT_TRUE(stats->IsActiveAndEnabled());
     EXPECT_FALSE(fps->enabled());
     EXPECT_TRUE(stats->drawCallsRecorder.Valid());
     EXPECT_EQ(stats->statsText.rfind("Frame Time: ", 0), 0u) << stats->statsText;
     EXPECT_NE(stats->statsText.find("\nFPS: "), std::string::npos);
     EXPECT_GT(stats->deltaTime, 0);
-    TapKey(SDL_SCANCODE_F4);
+    TapKey(Key::F4);
     EXPECT_TRUE(fps->IsActiveAndEnabled());
     EXPECT_GT(fps->deltaTime, 0);
-    TapKey(SDL_SCANCODE_F2);
+    TapKey(Key::F2);
     EXPECT_FALSE(stats->enabled());
     EXPECT_FALSE(stats->drawCallsRecorder.Valid()) << "disabled: the recorders go";
     EXPECT_TRUE(fps->enabled());
-    TapKey(SDL_SCANCODE_F4);
+    TapKey(Key::F4);
     EXPECT_FALSE(fps->enabled());
 }
 
@@ -218,19 +218,22 @@ TEST(OverlayCapture, HeadlessCaptureShowsTheStatisticsOfADrawnFrame) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("ll_overlay_capture_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    Options options;
+    AppConfig config;
+    config.headless = true;
+    config.frames = 20;
+    config.width = 640;
+    config.height = 360;
+    config.drawFrameBeforeCapture = true;  // as the command line asks with a read-out on
+    config.capture = (dir / "shot.png").string();
+    LaunchSettings options;
     options.headless = true;
-    options.frames = 20;
-    options.width = 640;
-    options.height = 360;
     options.statsOverlay = true;
     options.dataDir = (dir / "data").string();
-    options.capture = (dir / "shot.png").string();
     Log::SetMinLevel(LogLevel::Error);
     std::string seen;
     {
         App app;
-        ASSERT_TRUE(app.Init(options));
+        ASSERT_TRUE(app.Init(config));
         GameBootstrap boot;
         ASSERT_TRUE(boot.Prepare(options, app.ContentDir()));
         EXPECT_EQ(app.Run([&](Scene& scene, App&) {

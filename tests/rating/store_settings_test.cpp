@@ -6,8 +6,9 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/services/StoreReview.h"
+#include "game/load/LaunchSettings.h"
 #include "game/load/PlatformServices.h"
 
 using namespace ll;
@@ -41,7 +42,7 @@ class StoreSettingsTest : public ::testing::Test {
 TEST_F(StoreSettingsTest, TheShippedFileNamesAWebPageForTheApp) {
     StorePageSettings s;
     std::string error;
-    ASSERT_TRUE(ReadStorePageSettings(std::string(LL_SOURCE_CONTENT_DIR) + "/data/services.json", s, error))
+    ASSERT_TRUE(ReadStorePageSettings(std::string(ll::SourceContentDir()) + "/data/services.json", s, error))
         << error;
     EXPECT_FALSE(s.applicationId.empty());
     EXPECT_TRUE(IsWebAddress(s.Link()));
@@ -89,7 +90,7 @@ TEST_F(StoreSettingsTest, TheIdentifierIsFilledIntoEveryPlaceOfTheAddress) {
 TEST_F(StoreSettingsTest, AHeadlessRunOnlyLogsTheStorePage) {
     Write(
         R"({"applicationId": "com.example.game", "storePageUrl": "https://store.example/{applicationId}"})");
-    Options options;
+    LaunchSettings options;
     options.headless = true;
     options.contentDir = dir.string();
     InstallReviewService(options);
@@ -102,7 +103,7 @@ TEST_F(StoreSettingsTest, AHeadlessRunOnlyLogsTheStorePage) {
 
 TEST_F(StoreSettingsTest, ABrokenFileLeavesTheGameRunningWithoutAStorePage) {
     Write(R"({"applicationId": "com.example.game"})");
-    Options options;
+    LaunchSettings options;
     options.headless = true;
     options.contentDir = dir.string();
     Log::StartCapture();

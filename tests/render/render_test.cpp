@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/render/App.h"
 #include "engine/render/Camera.h"
@@ -364,7 +364,7 @@ TEST(SpriteContent, ErrorsNameTheFileAndFieldAndTheRestLoads) {
 TEST(SpriteContent, TheGameContentLoadsWithoutErrors) {
     SpriteLibrary lib;
     Log::StartCapture();
-    int n = lib.LoadFolder(std::string(LL_SOURCE_CONTENT_DIR) + "/sprites");
+    int n = lib.LoadFolder(std::string(ll::SourceContentDir()) + "/sprites");
     Log::StopCapture();
     EXPECT_GT(n, 0);
     for (const std::string& line : Log::Captured())
@@ -692,7 +692,7 @@ TEST_F(ParticleCase, WorldSpaceParticlesStayWhenTheEmitterMovesLocalOnesFollow) 
 TEST(App, HeadlessRunWritesTheLastFrameAsPng) {
     std::string path = (std::filesystem::temp_directory_path() / "ll_render_capture_test.png").string();
     std::filesystem::remove(path);
-    Options options;
+    AppConfig options;
     options.headless = true;
     options.frames = 3;
     options.width = 200;

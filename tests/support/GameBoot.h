@@ -10,14 +10,15 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/App.h"
 #include "engine/storage/Prefs.h"
 #include "game/load/GameScene.h"
+#include "game/load/LaunchSettings.h"
 
 namespace ll::test {
 
@@ -32,11 +33,11 @@ inline std::filesystem::path FreshDataDir(const std::string& tag) {
 
 // Clocks, input and the random generator start afresh, the sprites are read and
 // the shipped content is prepared with `options`, which become headless.
-inline ::testing::AssertionResult PrepareGame(GameBootstrap& boot, Options& options, uint64_t seed) {
+inline ::testing::AssertionResult PrepareGame(GameBootstrap& boot, LaunchSettings& options, uint64_t seed) {
     Time::Reset();
     Input::Reset();
     Random::Seed(seed);
-    const std::string content = LL_SOURCE_CONTENT_DIR;
+    const std::string content = ll::SourceContentDir();
     App::LoadSprites(content);
     options.headless = true;
     if (!boot.Prepare(options, content))
@@ -65,7 +66,7 @@ class GameSceneTest : public ::testing::Test {
         for (int i = 0; i < frames; ++i) Frame();
     }
     // A key pressed and let go as a player would, two frames each way.
-    void TapKey(SDL_Scancode k) {
+    void TapKey(Key k) {
         Input::InjectKey(k, true);
         Run(2);
         Input::InjectKey(k, false);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 
@@ -15,8 +16,8 @@ constexpr size_t MAX_CONTENT_BYTES = size_t{64} << 20;
 std::string Num(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
     // A limit written as a float reads as it was written (0.1, not 0.10000000149011612).
-    if (static_cast<double>(static_cast<float>(v)) == v) return fmt::format("{}", static_cast<float>(v));
-    return fmt::format("{}", v);
+    if (static_cast<double>(static_cast<float>(v)) == v) return Format("{}", static_cast<float>(v));
+    return Format("{}", v);
 }
 }  // namespace
 

@@ -14,18 +14,6 @@ SubMesh& Mesh::PartFor(const std::string& texture) {
     return parts.back();
 }
 
-size_t Mesh::VertexCount() const {
-    size_t n = 0;
-    for (auto& p : parts) n += p.vertices.size();
-    return n;
-}
-
-size_t Mesh::TriangleCount() const {
-    size_t n = 0;
-    for (auto& p : parts) n += p.indices.size() / 3;
-    return n;
-}
-
 namespace {
 
 constexpr float UV_INSET = 1.0f / 2048.0f;
@@ -105,7 +93,7 @@ void DrawMesh(Renderer& renderer, const Mesh& mesh, const Affine2& m, Color tint
         for (size_t i = 0; i < part.vertices.size(); ++i) {
             const MeshVertex& v = part.vertices[i];
             s.vertices[i] = {{m.a * v.pos.x + m.c * v.pos.y + m.tx, m.b * v.pos.x + m.d * v.pos.y + m.ty},
-                             ToSdlColor(v.color * tint),
+                             ToColor8(v.color * tint),
                              {v.uv.x, v.uv.y}};
         }
         for (size_t i = 0; i < part.indices.size(); ++i) s.indices[i] = part.indices[i] + s.baseVertex;

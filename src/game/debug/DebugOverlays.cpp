@@ -10,8 +10,8 @@
 namespace ll {
 
 void DebugOverlayKeys::Update() {
-    if (stats && Input::GetKeyDown(SDL_SCANCODE_F2)) stats->SetEnabled(!stats->enabled());
-    if (fps && Input::GetKeyDown(SDL_SCANCODE_F4)) fps->SetEnabled(!fps->enabled());
+    if (stats && Input::GetKeyDown(Key::F2)) stats->SetEnabled(!stats->enabled());
+    if (fps && Input::GetKeyDown(Key::F4)) fps->SetEnabled(!fps->enabled());
 }
 
 namespace {
@@ -63,7 +63,7 @@ void BuildCheatControls(Scene& scene, Node* hud, CheatUi* cheat) {
 
 }  // namespace
 
-DebugOverlays BuildDebugOverlays(Scene& scene, Node* hud, const Options& options) {
+DebugOverlays BuildDebugOverlays(Scene& scene, Node* hud, const LaunchSettings& options) {
     DebugOverlays out;
     Node* node = scene.CreateNode("DebugOverlays");
     // Set up while inactive: the recorders are taken on enable, from the flags.
