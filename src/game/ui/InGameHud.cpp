@@ -21,7 +21,7 @@ using Builder = UiBuilder;
 
 // Desktop keys press the controls as a finger would, so whatever hides,
 // covers or switches off a control silences its key too.
-void AddKey(ScreenInGame* s, Node* control, SDL_Scancode code, bool atMouse = false) {
+void AddKey(ScreenInGame* s, Node* control, Key code, bool atMouse = false) {
     auto* k = control->AddComponent<KeyShortcut>();
     k->key = code;
     k->atMouse = atMouse;
@@ -34,7 +34,7 @@ void BuildTouchArea(Builder& b, Node* root, ScreenInGame* s) {
     Node* touch = b.Stretch("TouchArea", root);
     b.Panel(touch, Color(0, 0, 0, 0), 0, true);
     touch->AddComponent<TouchHandle>()->screen = s;
-    AddKey(s, touch, SDL_SCANCODE_F, true);
+    AddKey(s, touch, Key::F, true);
 }
 
 // Health bar and level, top left; the wave banner and its warning line, top centre.
@@ -106,10 +106,10 @@ void BuildWalkButtons(Builder& b, Node* root, ScreenInGame* s) {
     };
     Node* left =
         walk("BtnLeft", 132, "hud_arrow_left", &ScreenInGame::OnBtnLeftDown, &ScreenInGame::OnBtnLeftUp);
-    AddKey(s, left, SDL_SCANCODE_A);
+    AddKey(s, left, Key::A);
     Node* right =
         walk("BtnRight", 340, "hud_arrow_right", &ScreenInGame::OnBtnRightDown, &ScreenInGame::OnBtnRightUp);
-    AddKey(s, right, SDL_SCANCODE_D);
+    AddKey(s, right, Key::D);
 }
 
 // The weapon arc, bottom right: the gun button in the corner, reload, melee
@@ -118,15 +118,15 @@ void BuildWeaponArc(Builder& b, Node* root, ScreenInGame* s) {
     const Vec2 gunAt{-160, 150};
     auto* gun = b.Btn("BtnChangeGun", root, BOTTOM_RIGHT, {196, 196}, gunAt, "hud_switch", "SWITCH");
     gun->onClick.AddListener([s] { s->OnBtnChangeGunClick(); });
-    AddKey(s, gun->GetNode(), SDL_SCANCODE_C);
+    AddKey(s, gun->GetNode(), Key::C);
     auto* reload = b.Btn("BtnReload", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x - 236, gunAt.y - 20},
                          "hud_reload", "RELOAD");
     reload->onClick.AddListener([s] { s->OnBtnReloadClick(); });
-    AddKey(s, reload->GetNode(), SDL_SCANCODE_R);
+    AddKey(s, reload->GetNode(), Key::R);
     auto* melee = b.Btn("BtnMelee", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x - 178, gunAt.y + 178},
                         "hud_melee", "MELEE");
     melee->onClick.AddListener([s] { s->OnBtnChangeMeleeClick(); });
-    AddKey(s, melee->GetNode(), SDL_SCANCODE_V);
+    AddKey(s, melee->GetNode(), Key::V);
     auto* bomb =
         b.Btn("BtnBomb", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x + 10, gunAt.y + 244}, "Icon_Bomb", "THROW");
     s->btnBomb = bomb;
@@ -135,7 +135,7 @@ void BuildWeaponArc(Builder& b, Node* root, ScreenInGame* s) {
     bomb->onClick.AddListener([s] { s->OnBtnBombClick(); });
     bomb->onPointerDown.AddListener([s](const PointerEventData&) { s->OnBtnBombDown(); });
     bomb->onPointerUp.AddListener([s](const PointerEventData&) { s->OnBtnBombUp(); });
-    AddKey(s, bomb->GetNode(), SDL_SCANCODE_B);
+    AddKey(s, bomb->GetNode(), Key::B);
 
     // In the gap between the gun button and the bomb above it.
     Node* mag = b.Rect("Magazine", root, BOTTOM_RIGHT, {160, 60}, {gunAt.x, gunAt.y + 131});
@@ -159,12 +159,12 @@ void BuildAbilityButtons(Builder& b, Node* root, ScreenInGame* s) {
     s->btnRocket = rocket;
     s->imgCoolDownRocket = b.CoolDown(rocket->GetNode(), {148, 148});
     rocket->onClick.AddListener([s] { s->OnBtnRocketClick(); });
-    AddKey(s, rocket->GetNode(), SDL_SCANCODE_SPACE);
+    AddKey(s, rocket->GetNode(), Key::Space);
     auto* heal = b.Btn("BtnHealth", root, BOTTOM_RIGHT, {148, 148}, {-96, 760}, "hud_heal", "HEAL", READY);
     s->btnHealth = heal;
     s->imgCoolDownHealth = b.CoolDown(heal->GetNode(), {148, 148});
     heal->onClick.AddListener([s] { s->OnBtnHealthClick(); });
-    AddKey(s, heal->GetNode(), SDL_SCANCODE_H);
+    AddKey(s, heal->GetNode(), Key::H);
 }
 
 // Kill-streak counter, right of centre; grows in on the first kill.
