@@ -55,7 +55,7 @@ std::string UsageText() {
            "  --capture-set DIR     write the reference pictures of screens, popups, maps and\n"
            "                        tutorial steps into DIR and exit\n"
            "  --size WxH            window size (default 1280x720)\n"
-           "  --lab NAME            show a lab: render, zombies or arena\n"
+           "  --lab NAME            show a lab: render, zombies, arena or bosses\n"
            "  --autoplay            let the bot play through the real input path\n"
            "  --level N             start level N right after boot, as the armory's start button would\n"
            "  --quit-after-level    quit when the level's end popup would open\n"

@@ -16,6 +16,7 @@
 #include "game/data/ContentLoader.h"
 #include "game/data/DataManager.h"
 #include "game/debug/ArenaLab.h"
+#include "game/debug/BossLab.h"
 #include "game/debug/ZombieLab.h"
 #include "game/framework/GameManager.h"
 #include "game/load/GameScene.h"
@@ -54,13 +55,14 @@ int main(int argc, char** argv) {
     ll::App::SetupFn setup;
     // The arena is the real game scene, so it boots the content like the game.
     const bool arena = options.lab == "arena";
-    if (!options.lab.empty() && !arena) {
+    const bool bossLab = options.lab == "bosses";
+    if (!options.lab.empty() && !arena && !bossLab) {
         if (options.lab == "render") {
             setup = ll::SetupRenderLab;
         } else if (options.lab == "zombies") {
             setup = ll::SetupZombieLab;
         } else {
-            std::fprintf(stderr, "lastlane: unknown lab '%s' (known: render, zombies, arena)\n",
+            std::fprintf(stderr, "lastlane: unknown lab '%s' (known: render, zombies, arena, bosses)\n",
                          options.lab.c_str());
             return 2;
         }
@@ -109,6 +111,8 @@ int main(int argc, char** argv) {
     return app.Run([&](ll::Scene& scene, ll::App& a) {
         if (arena)
             ll::SetupArenaLab(scene, a, boot, launch);
+        else if (bossLab)
+            ll::SetupBossLab(scene, a, boot, launch);
         else
             ll::BuildGameScene(scene, boot, sceneLaunch);
         // A quit that hangs still keeps the records and preferences (each write is atomic).
@@ -119,7 +123,7 @@ int main(int argc, char** argv) {
                 ll::DataManager::PrefsStore().Save();
             });
         }
-        if (options.autoplay && !arena) {
+        if (options.autoplay && !arena && !bossLab) {
             auto* bot = scene.CreateNode("AutoPlayer")->AddComponent<ll::AutoPlayer>();
             bot->settings.firstLevel = firstLevel;
             bot->settings.lastLevel = lastLevel;

@@ -232,3 +232,23 @@ TEST_F(SkeletonTest, LoopHoursInStillAdvancesAndCompletesEachCycle) {
     EXPECT_EQ(Logged("complete move"), 2);
     EXPECT_EQ(Logged("eFootstep move"), 4);  // at 0.4, 0.8, 1.2 and 1.6
 }
+
+namespace {
+
+TEST_F(SkeletonTest, EntriesNobodyHoldsAreReusedForLaterAnimations) {
+    Build();
+    const TrackEntry* first = skel->SetAnimation(0, "idle", true).get();
+    skel->SetAnimation(0, "attack", false);
+    // "idle" was dropped by everyone: the next animation takes its entry, reset.
+    auto again = skel->SetAnimation(0, "idle", false);
+    EXPECT_EQ(again.get(), first);
+    EXPECT_FALSE(again->loop);
+    EXPECT_EQ(again->trackTime, 0);
+    // An entry a caller still holds is never handed out again.
+    auto held = skel->SetAnimation(0, "attack", true);
+    auto next = skel->SetAnimation(0, "idle", true);
+    EXPECT_NE(next.get(), held.get());
+    EXPECT_EQ(held->animationName, "attack");
+}
+
+}  // namespace

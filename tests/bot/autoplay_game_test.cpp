@@ -22,5 +22,12 @@ TEST_F(AutoplayGame, WinsLevelOneFromAFreshDataFolderAndLeavesTheFirstWinsRecord
     EXPECT_EQ(prefs["int"]["rate"], 1) << prefs.dump();
 }
 
+TEST_F(AutoplayGame, BeatsTheFirstBossLevelAndCountsTheBoss) {
+    Run(5, FRAME_LIMIT);
+    nlohmann::json run = WonLine(5);
+    EXPECT_EQ(run["bossesKilled"], 1) << run.dump();
+    EXPECT_EQ(run["zombiesKilled"], run["zombiesSpawned"]) << "the boss counts among the kills";
+}
+
 }  // namespace
 }  // namespace ll::test

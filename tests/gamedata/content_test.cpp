@@ -300,25 +300,47 @@ TEST_F(ShippedContentTest, LevelsGrowHarderAndMapsCoverThem) {
     ASSERT_TRUE(errors_.empty());
     const GameLevelAsset& levels = *content_->levels;
     EXPECT_EQ(levels.LevelCount(), 30);
+    // Between boss levels the zombie count grows; a boss level is a spike: more
+    // hit points to beat than the level before it, though its last wave has fewer
+    // zombies beside the boss.
     size_t lastWaves = 0, lastSpawns = 0;
-    float lastRate = 0;
+    float lastRate = 0, lastHp = 0;
     std::set<EnemyType> seen;
     for (int n = 1; n <= levels.LevelCount(); ++n) {
         SCOPED_TRACE(testing::Message() << "level " << n);
         const GameLevelConfig* l = levels.GetConfig(n);
         ASSERT_NE(l, nullptr);
         size_t spawns = 0;
-        for (auto& w : l->WaveList) {
+        float hp = 0;
+        bool boss = false;
+        for (size_t i = 0; i < l->WaveList.size(); ++i) {
+            const WaveConfig& w = l->WaveList[i];
             spawns += w.enemyConfigList.size();
-            EXPECT_TRUE(w.bossConfigList.empty());
-            for (auto& e : w.enemyConfigList) seen.insert(e.type);
+            for (auto& e : w.enemyConfigList) {
+                seen.insert(e.type);
+                if (const ZombieKind* z = content_->GetZombie(e.type))
+                    hp += static_cast<float>(z->asset->data.hp) * w.config.hpRate;
+            }
+            if (!w.bossConfigList.empty()) {
+                EXPECT_EQ(i + 1, l->WaveList.size()) << "a boss comes in the last wave";
+            }
+            for (auto& b : w.bossConfigList) {
+                ASSERT_NE(b.asset, nullptr);
+                hp += b.asset->data.hp;
+                boss = true;
+            }
         }
         EXPECT_GE(l->WaveList.size(), lastWaves);
-        EXPECT_GT(spawns, lastSpawns);
+        if (boss) {
+            EXPECT_GT(hp, lastHp);
+        } else {
+            EXPECT_GT(spawns, lastSpawns);
+            lastSpawns = spawns;
+        }
         EXPECT_GT(l->WaveList.front().config.hpRate, lastRate);
         lastWaves = l->WaveList.size();
-        lastSpawns = spawns;
         lastRate = l->WaveList.front().config.hpRate;
+        lastHp = hp;
     }
     EXPECT_EQ(seen.size(), content_->zombies.size());
     EXPECT_EQ(content_->zombies.size(), 5u);

@@ -305,10 +305,7 @@ std::shared_ptr<TrackEntry> SkeletonAnimation::SetAnimation(int track, std::stri
     if (!CheckTrack(track, "SetAnimation")) return nullptr;
     const SkeletonAnimationData* a = Lookup(name, "SetAnimation");
     if (!a) return nullptr;
-    auto e = std::make_shared<TrackEntry>();
-    e->animationName = a->name;
-    e->loop = loop;
-    e->animation = a;
+    std::shared_ptr<TrackEntry> e = NewEntry(a, loop);
     queue_.clear();
     std::shared_ptr<TrackEntry> old = std::move(current_);
     current_ = e;
@@ -324,11 +321,8 @@ std::shared_ptr<TrackEntry> SkeletonAnimation::AddAnimation(int track, std::stri
     const SkeletonAnimationData* a = Lookup(name, "AddAnimation");
     if (!a) return nullptr;
     if (!current_) return SetAnimation(track, name, loop);
-    auto e = std::make_shared<TrackEntry>();
-    e->animationName = a->name;
-    e->loop = loop;
+    std::shared_ptr<TrackEntry> e = NewEntry(a, loop);
     e->delay = delay;
-    e->animation = a;
     queue_.push_back(e);
     return e;
 }
@@ -340,6 +334,27 @@ void SkeletonAnimation::ClearTrack(int track) {
     current_ = nullptr;
     ++serial_;
     if (old) Notify(onEnd, old);
+}
+
+std::shared_ptr<TrackEntry> SkeletonAnimation::NewEntry(const SkeletonAnimationData* a, bool loop) {
+    // An entry nobody holds any more (not current, queued or kept by a caller)
+    // is reused, so a boss switching states all fight long allocates nothing.
+    std::shared_ptr<TrackEntry> e;
+    for (auto& spare : spare_)
+        if (spare.use_count() == 1 && spare != current_) {
+            e = spare;
+            break;
+        }
+    if (e) {
+        *e = TrackEntry{};
+    } else {
+        e = std::make_shared<TrackEntry>();
+        if (spare_.size() < MAX_SPARE_ENTRIES) spare_.push_back(e);
+    }
+    e->animationName = a->name;
+    e->loop = loop;
+    e->animation = a;
+    return e;
 }
 
 std::shared_ptr<TrackEntry> SkeletonAnimation::GetCurrent(int track) const {

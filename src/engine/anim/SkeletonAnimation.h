@@ -121,6 +121,8 @@ class SkeletonAnimation : public Component, private AnimationSystem::Watcher {
     void OnDestroy() override;
 
   private:
+    static constexpr size_t MAX_SPARE_ENTRIES = 6;
+    std::shared_ptr<TrackEntry> NewEntry(const SkeletonAnimationData* a, bool loop);
     bool CheckTrack(int track, const char* op) const;
     const SkeletonAnimationData* Lookup(std::string_view name, const char* op) const;
     void Advance(float dt);
@@ -138,7 +140,8 @@ class SkeletonAnimation : public Component, private AnimationSystem::Watcher {
     std::vector<Node*> bones_;
     std::shared_ptr<TrackEntry> current_;
     std::deque<std::shared_ptr<TrackEntry>> queue_;
-    unsigned serial_ = 0;  // bumped whenever track 0 changes hands
+    std::vector<std::shared_ptr<TrackEntry>> spare_;  // entries made so far, for reuse
+    unsigned serial_ = 0;                             // bumped whenever track 0 changes hands
     AnimationSystem* watcher_ = nullptr;
 };
 

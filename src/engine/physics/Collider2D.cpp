@@ -139,6 +139,20 @@ bool Collider2D::OverlapPoint(Vec2 p) const {
     return false;
 }
 
+bool Collider2D::OverlapCircle(Vec2 center, float radius) const {
+    if (radius <= 0) return OverlapPoint(center);
+    b2CircleShape circle;
+    circle.m_radius = radius;
+    b2Transform at;
+    at.Set(B2(center), 0);
+    for (b2Fixture* f : fixtures_) {
+        const b2Shape* shape = f->GetShape();
+        for (int child = 0; child < shape->GetChildCount(); ++child)
+            if (b2TestOverlap(&circle, 0, shape, child, at, f->GetBody()->GetTransform())) return true;
+    }
+    return false;
+}
+
 ColliderDistance2D Collider2D::Distance(const Collider2D& other) const {
     return Physics2D::Distance(*this, other);
 }

@@ -49,6 +49,8 @@ class Collider2D : public Component {
     uint32_t id() const { return id_; }
 
     bool OverlapPoint(Vec2 worldPoint) const;
+    // Whether a circle in world units touches this collider's shapes.
+    bool OverlapCircle(Vec2 center, float radius) const;
     ColliderDistance2D Distance(const Collider2D& other) const;
 
     void Awake() override;

@@ -6,7 +6,11 @@
 #include <type_traits>
 
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Sprite.h"
 
 namespace ll {
@@ -139,17 +143,62 @@ void ParticleSystem::Simulate(float dt) {
     Vec2 gravity{0, -GRAVITY * gravityModifier};
     if (simulationSpace == Space::Local) gravity = node().localToWorld().Inverse().ApplyDir(gravity);
     float keep = std::max(0.0f, 1.0f - drag * dt);
+    const bool triggers = onTrigger && !triggerColliders.empty();
+    bool hitAny = false;
+    int inside = 0, outside = 0, enter = 0, exit = 0;
     size_t w = 0;
     for (size_t i = 0; i < particles_.size(); ++i) {
         Particle p = particles_[i];
         p.age += dt;
-        if (p.age >= p.lifetime) continue;
+        if (p.age >= p.lifetime) {
+            if (triggers && p.inside) ++exit;
+            continue;
+        }
         p.vel = (p.vel + gravity * dt) * keep;
-        p.pos += p.vel * dt;
+        if (collision && MoveColliding(p, dt))
+            hitAny = true;
+        else
+            p.pos += p.vel * dt;
         p.rotation += p.angularVelocity * dt;
+        if (triggers) {
+            bool now = InsideTrigger(p);
+            if (now) {
+                ++inside;
+                if (!p.inside) ++enter;
+            } else {
+                ++outside;
+                if (p.inside) ++exit;
+            }
+            p.inside = now;
+        }
         particles_[w++] = p;
     }
     particles_.resize(w);
+    if (hitAny && onCollision) onCollision();
+    if (triggers && (inside > 0 || enter > 0 || exit > 0)) onTrigger(inside, outside, enter, exit);
+}
+
+bool ParticleSystem::MoveColliding(Particle& p, float dt) {
+    auto* world = GetNode() ? scene().GetSystem<PhysicsWorld>() : nullptr;
+    if (!world || simulationSpace != Space::World) return false;
+    Vec2 step = p.vel * dt;
+    float len = step.Length();
+    if (len <= 1e-6f) return false;
+    RaycastHit2D hit = Physics2D::Raycast(p.pos, step / len, len, collisionMask, false);
+    if (!hit.collider) return false;
+    lastCollisionPoint = hit.point;
+    Vec2 n = hit.normal;
+    p.pos = hit.point + n * 0.01f;
+    p.vel = (p.vel - n * (2 * Vec2::Dot(p.vel, n))) * bounce;
+    p.age += (p.lifetime - p.age) * Clamp01(lifetimeLoss);
+    return true;
+}
+
+bool ParticleSystem::InsideTrigger(const Particle& p) const {
+    Vec2 at = simulationSpace == Space::World ? p.pos : node().TransformPoint(p.pos);
+    for (const Collider2D* c : triggerColliders)
+        if (c && c->IsActiveAndEnabled() && c->OverlapCircle(at, p.size * triggerRadiusScale)) return true;
+    return false;
 }
 
 void ParticleSystem::Draw(DrawContext& ctx) {

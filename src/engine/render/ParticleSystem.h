@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +10,7 @@
 namespace ll {
 
 struct Sprite;
+class Collider2D;
 
 // A value picked uniformly between min and max for each particle.
 struct RangeF {
@@ -65,6 +68,26 @@ class ParticleSystem : public Renderable {
     std::vector<std::pair<float, Color>> colorOverLifetime;
     std::vector<std::pair<float, float>> sizeOverLifetime;
 
+    // Collision with the world: each particle's move is cast against the
+    // solid colliders of these layers. A hit puts it on the surface, keeps
+    // `bounce` of its speed (reflected) and costs it `lifetimeLoss` of its
+    // life; onCollision runs once in a frame in which any particle hit.
+    bool collision = false;
+    uint32_t collisionMask = 0xFFFFFFFFu;
+    float bounce = 0;
+    float lifetimeLoss = 0;
+    std::function<void()> onCollision;
+    Vec2 lastCollisionPoint{};  // where the latest hit was, in world units
+
+    // Trigger contacts: particles (each a circle of its size times
+    // `triggerRadiusScale`; 0.5 for round looks, less for a sprite drawn
+    // smaller than its size) against these colliders. onTrigger gets the counts (inside, outside, enter,
+    // exit) in every frame in which a particle is inside, entered or left; a particle that dies inside counts
+    // as leaving.
+    std::vector<Collider2D*> triggerColliders;
+    float triggerRadiusScale = 0.5f;
+    std::function<void(int, int, int, int)> onTrigger;
+
     // Look.
     Look look = Look::Circle;
     std::string spriteName;
@@ -87,6 +110,7 @@ class ParticleSystem : public Renderable {
         float age = 0, lifetime = 1;
         float size = 0.1f, rotation = 0, angularVelocity = 0;
         Color color;
+        bool inside = false;  // inside a trigger collider at the last test
     };
     const std::vector<Particle>& particles() const { return particles_; }
 
@@ -99,6 +123,9 @@ class ParticleSystem : public Renderable {
 
   private:
     void EmitOne();
+    // Moves p by its velocity, stopping it at the first solid in the way.
+    bool MoveColliding(Particle& p, float dt);
+    bool InsideTrigger(const Particle& p) const;
     std::vector<Particle> particles_;
     bool playing_ = false;
     double time_ = 0;  // a non-looping system may play for hours

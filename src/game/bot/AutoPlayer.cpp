@@ -150,6 +150,7 @@ void AutoPlayer::EndAttempt(GameManager* gm, Player* player, bool win, bool time
         run.wavesCleared = win ? spawner->WaveCount() : std::min(spawner->waveIndex, spawner->WaveCount());
         run.zombiesSpawned = spawner->spawnedCount;
         run.zombiesKilled = spawner->killedCount;
+        run.bossesKilled = spawner->bossKilledCount;
     }
     run.shotsFired = WeaponLinks::ShotCount() - shots0_;
     run.gameTime = gameTime_;

@@ -75,6 +75,9 @@ class AutoPlayer : public Component {
         int rocketCrowd = 5;                         // zombies in the strike's reach that earn the rocket
         float rocketNear = 3.0f, rocketFar = 13.5f;  // the strike's reach ahead of the player
         bool preferHead = true;
+        // Units from a boss that start a retreat (its strike reaches 2 and a
+        // little), and end it.
+        float bossKeepAway = 3.4f, bossKeepUntil = 4.6f;
     };
 
     Settings settings;
@@ -189,6 +192,9 @@ class AutoPlayer : public Component {
         float vx;  // walking pace along the road, units per game second (smoothed)
     };
     std::vector<AimCandidate> candidates_;
+    std::vector<AimCandidate> rocks_;    // held and flying rocks, shot before anything else
+    std::vector<Vec2> bosses_;           // living bosses' roots
+    std::vector<Vec2> puddles_;          // the x spans of the poison puddles on the road
     std::vector<Live> live_, livePrev_;  // the living enemies this frame and the last
     float quietFor_ = 0;                 // game seconds without anything in reach
     int walking_ = 0;                    // -1 back, 1 forward, 0 standing

@@ -8,11 +8,15 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/bomb/WeaponThrow.h"
 #include "game/enemy/body/ZombieBody.h"
 #include "game/enemy/boss/BossBase.h"
+#include "game/enemy/boss/BossSprayPosion.h"
+#include "game/enemy/boss/BossThorwnAttack.h"
+#include "game/enemy/boss/Rock.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/enemy/zombie/ZombieHuman.h"
 #include "game/enemy/zombie/ZombieSkin.h"
@@ -55,7 +59,13 @@ void AutoPlayer::Fight(GameManager* gm, Player* player, ScreenInGame* hud) {
     GunReach reach;
     auto* gun = dynamic_cast<WeaponGun*>(weapon->currentWp);
     const bool haveReach = gun && BuildReach(player, weapon, reach);
-    const int target = haveReach ? ChooseTarget(candidates_, reach, player->node().position()) : -1;
+    int target = haveReach ? ChooseTarget(candidates_, reach, player->node().position()) : -1;
+    // A rock in a boss's hand or in the air comes first: shot apart, it hurts nobody.
+    if (haveReach && !rocks_.empty())
+        if (int r = ChooseTarget(rocks_, reach, player->node().position()); r >= 0) {
+            candidates_.push_back(rocks_[static_cast<size_t>(r)]);
+            target = static_cast<int>(candidates_.size()) - 1;
+        }
     quietFor_ = target >= 0 ? 0 : quietFor_ + Time::deltaTime;
     Walk(player, target >= 0);
 
@@ -152,12 +162,37 @@ void AutoPlayer::CollectCandidates(GameManager* gm) {
         track(z);
         AddPartCandidates(z, owner);
     }
+    rocks_.clear();
+    bosses_.clear();
+    puddles_.clear();
     for (BossBase* boss : spawner->bossList) {
         ++owner;
         if (!boss || boss->isDead) continue;
         track(boss);
+        bosses_.push_back(boss->node().position());
         candidates_.push_back({owner, boss->node().position() + Vec2{0, BOSS_AIM_HEIGHT}, 0});
+        if (auto* t = boss->GetCom<BossThorwnAttack>(); t && t->currentRock && !t->currentRock->isExplosion)
+            rocks_.push_back({-owner, t->currentRock->node().position(), 0});
     }
+    // Thrown rocks fly, and puddles lie, among the level's effects.
+    if (Node* effects = spawner->effectTf)
+        for (size_t i = 0; i < effects->childCount(); ++i) {
+            Node* n = effects->child(i);
+            if (!n->activeSelf()) continue;
+            if (auto* rock = n->GetComponent<Rock>()) {
+                if (rock->isThorw && !rock->isExplosion)
+                    rocks_.push_back({-1000 - static_cast<int>(i), n->position(), 0});
+            } else if (auto* vomit = n->GetComponent<MedicineVomit>()) {
+                ParticleSystem* puddle = vomit->vomitRegionParticle;
+                if (!puddle || puddle->particleCount() == 0) continue;
+                float lo = 1e9f, hi = -1e9f;
+                for (const ParticleSystem::Particle& p : puddle->particles()) {
+                    lo = std::min(lo, p.pos.x - p.size);
+                    hi = std::max(hi, p.pos.x + p.size);
+                }
+                puddles_.push_back({lo, hi});
+            }
+        }
 }
 
 void AutoPlayer::AddPartCandidates(const Zombie* zombie, int owner) {
@@ -188,8 +223,13 @@ void AutoPlayer::Walk(Player* player, bool anyInReach) {
     const float px = player->node().position().x;
     float nearest = 1e9f;  // the nearest living enemy along the road
     for (const Live& l : live_) nearest = std::min(nearest, std::fabs(l.pos.x - px));
+    float nearestBoss = 1e9f;  // a boss's strike reaches further than a bite
+    for (Vec2 b : bosses_) nearestBoss = std::min(nearestBoss, std::fabs(b.x - px));
+    bool inPuddle = false;
+    for (Vec2 range : puddles_) inPuddle = inPuddle || (px >= range.x - 0.3f && px <= range.y + 0.3f);
     int want = 0;
-    if (nearest < (walking_ < 0 ? tactics.walkBackUntil : tactics.walkBackBelow)) {
+    if (inPuddle || nearestBoss < (walking_ < 0 ? tactics.bossKeepUntil : tactics.bossKeepAway) ||
+        nearest < (walking_ < 0 ? tactics.walkBackUntil : tactics.walkBackBelow)) {
         want = -1;
     } else if (!live_.empty() && !anyInReach && (walking_ > 0 || quietFor_ > tactics.advanceAfter)) {
         // Everything alive is out of reach for a while: go and find it.

@@ -28,6 +28,7 @@ std::string FormatRunLine(const LevelRun& run) {
     j["wavesCleared"] = run.wavesCleared;
     j["zombiesSpawned"] = run.zombiesSpawned;
     j["zombiesKilled"] = run.zombiesKilled;
+    j["bossesKilled"] = run.bossesKilled;
     j["shotsFired"] = run.shotsFired;
     j["gameTime"] = Rounded(run.gameTime, 100);
     j["hpLeft"] = Rounded(std::max(run.hpLeft, 0.0f), 10);

@@ -12,6 +12,7 @@ struct LevelRun {
     int wavesCleared = 0;  // of the attempt that decided the result
     int zombiesSpawned = 0;
     int zombiesKilled = 0;
+    int bossesKilled = 0;
     uint64_t shotsFired = 0;
     double gameTime = 0;  // game seconds from the start to the end
     float hpLeft = 0;     // the player's hit points at the end

@@ -7,6 +7,7 @@
 #include "game/data/DataPlayer.h"
 #include "game/data/WeaponAsset.h"
 #include "game/enemy/boss/BossBase.h"
+#include "game/enemy/boss/BossHealth.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/enemy/zombie/ZombieHealth.h"
 #include "game/framework/GameManager.h"
@@ -38,8 +39,12 @@ bool WinWave(GameManager* gm) {
     Log::Info("Cheat: wave {} won ({} zombies, {} bosses)", sp.waveIndex + 1, zombies.size(), bosses.size());
     for (Zombie* z : zombies)
         if (auto* health = z->GetCom<ZombieHealth>()) health->OnDead(nullptr, {1, 0});
+    // Through the boss's health, so its hit boxes and bar go with it.
     for (BossBase* b : bosses)
-        if (!b->isDead) b->OnDead();
+        if (auto* health = b->GetCom<BossHealth>())
+            health->BossDead(nullptr, {});
+        else if (!b->isDead)
+            b->OnDead();
     // Deaths already announced the next wave when the road held anyone; an
     // empty road (a wave still announced) has no death to notice it.
     if (zombies.empty() && bosses.empty() && sp.CheckWaveComplete()) sp.OnWaveComplete();

@@ -89,7 +89,7 @@ void Spawner::SpawnLevel(int level) {
     gameLevelConfig = asset ? asset->GetConfig(level) : nullptr;
     waveIndex = 0;
     isPlayerDead = false;
-    spawnedCount = killedCount = 0;
+    spawnedCount = killedCount = bossKilledCount = 0;
     spawnTween = Tween::DelayedCall(
                      LEVEL_START_DELAY, [this] { SpawnWaveDelay(); }, &scene())
                      .SetLink(GetNode());
@@ -245,6 +245,7 @@ void Spawner::OnBossDead(BossBase* boss) {
     if (!boss) return;
     if (FrameWorkUtility::RemoveList(bossList, boss)) {
         ++killedCount;
+        ++bossKilledCount;
         if (bossList.empty())
             if (MapManager* maps = Maps()) maps->OnBossClear();
         if (CheckWaveComplete()) OnWaveComplete();

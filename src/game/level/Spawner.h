@@ -61,6 +61,7 @@ class Spawner : public Component {
     // the current level (for run summaries).
     int spawnedCount = 0;
     int killedCount = 0;
+    int bossKilledCount = 0;  // of killedCount, the bosses
 
     void OnInits();
     void SpawnLevel(int level);

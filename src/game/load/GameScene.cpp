@@ -39,6 +39,7 @@
 #include "game/map/MapManager.h"
 #include "game/notifications/NotificationManager.h"
 #include "game/prefabs/BombPrefabs.h"
+#include "game/prefabs/BossPrefabs.h"
 #include "game/prefabs/EffectPrefabs.h"
 #include "game/prefabs/ItemPrefabs.h"
 #include "game/prefabs/MapPrefabs.h"
@@ -74,13 +75,6 @@ void CheckAnimationContent(const std::string& animDir, std::vector<std::string>&
 }
 
 }  // namespace
-
-bool IsDeferredTemplate(const std::string& name) {
-    // The boss templates by name: a misspelt boss template is still a fault.
-    for (const char* deferred : {"Boss_Porky", "Boss_Medic", "Boss_Skidibi"})
-        if (name == deferred) return true;
-    return false;
-}
 
 bool GameBootstrap::Prepare(const LaunchSettings& options, const std::string& dir) {
     return PrepareContent(options, dir) && OpenData(options);
@@ -119,6 +113,11 @@ bool GameBootstrap::PrepareContent(const LaunchSettings& options, const std::str
         return kind ? kind->asset : nullptr;
     };
     RegisterZombieTemplates(reg, zombieOptions);
+    BossTemplateOptions bossOptions;
+    bossOptions.animDir = contentDir + "/anim";
+    bossOptions.healthColors = [this] { return content.GetHealthColors("boss"); };
+    RegisterBossTemplates(reg, bossOptions);
+    CheckBossSkeletons(contentDir + "/anim", errors);
     // Sprites come from the content's sprites folder, read as the app starts.
     // While it has faults its names are incomplete, so references to names
     // that are no template are not checked: they would follow from those faults.
@@ -126,8 +125,7 @@ bool GameBootstrap::PrepareContent(const LaunchSettings& options, const std::str
     errors.insert(errors.end(), spriteFaults.begin(), spriteFaults.end());
     const bool spritesClean = spriteFaults.empty();
     auto exists = [&reg, spritesClean](const std::string& name) {
-        return reg.Has(name) || SpriteLibrary::Default().Find(name) || IsDeferredTemplate(name) ||
-               !spritesClean;
+        return reg.Has(name) || SpriteLibrary::Default().Find(name) || !spritesClean;
     };
     std::vector<std::string> contentErrors = LoadContent(contentDir, exists, content);
     errors.insert(errors.end(), contentErrors.begin(), contentErrors.end());

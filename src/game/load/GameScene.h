@@ -33,10 +33,6 @@ struct GameBootstrap {
     bool OpenData(const LaunchSettings& options);
 };
 
-// Template names that later features provide (the three bosses); content may
-// name them before their builders exist.
-bool IsDeferredTemplate(const std::string& name);
-
 // Builds the game scene: camera, light, UI canvas, managers and the boot object.
 void BuildGameScene(Scene& scene, GameBootstrap& boot, const LaunchSettings& options);
 
