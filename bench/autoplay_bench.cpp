@@ -21,6 +21,7 @@
 #include "engine/core/Options.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/render/App.h"
 #include "game/bot/AutoPlayer.h"
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     options.autoplay = true;
     options.level = first;
     options.dataDir = dataDir.string();
-    const std::string content = LL_SOURCE_CONTENT_DIR;
+    const std::string content = ll::SourceContentDir();
     App::LoadSprites(content);
     GameBootstrap boot;
     if (!boot.Prepare(options, content)) {

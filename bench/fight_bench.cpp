@@ -34,6 +34,7 @@
 #include "engine/core/Options.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
@@ -433,7 +434,7 @@ int main(int argc, char** argv) {
     options.headless = true;
     options.level = 1;
     options.dataDir = dataDir.string();
-    const std::string content = LL_SOURCE_CONTENT_DIR;
+    const std::string content = ll::SourceContentDir();
     App::LoadSprites(content);
     GameBootstrap boot;
     if (!boot.Prepare(options, content)) {

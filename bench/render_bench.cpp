@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SdlRender.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace {
@@ -146,9 +147,9 @@ BenchScene& Shared() {
 // A bare submission still blends as the batch asks (SDL's default is no blending, which is cheaper).
 void SetBlend(SDL_Renderer* sdl, const ll::Renderer::RecordedBatch& batch) {
     if (batch.texture)
-        SDL_SetTextureBlendMode(batch.texture, batch.blend);
+        SDL_SetTextureBlendMode(batch.texture, ll::ToSdl(batch.blend));
     else
-        SDL_SetRenderDrawBlendMode(sdl, batch.blend);
+        SDL_SetRenderDrawBlendMode(sdl, ll::ToSdl(batch.blend));
 }
 
 void ReportFrame(benchmark::State& state, const ll::FrameStats& st) {
@@ -180,7 +181,7 @@ void BM_BareSubmit(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& batch : batches) {
             SetBlend(b.sdl, batch);
-            SDL_RenderGeometry(b.sdl, batch.texture, batch.vertices.data(),
+            SDL_RenderGeometry(b.sdl, batch.texture, ll::ToSdl(batch.vertices.data()),
                                static_cast<int>(batch.vertices.size()), batch.indices.data(),
                                static_cast<int>(batch.indices.size()));
         }
@@ -216,7 +217,7 @@ void BM_BuildVsBareSubmitRatio(benchmark::State& state) {
         auto t1 = Clock::now();
         for (const auto& batch : batches) {
             SetBlend(b.sdl, batch);
-            SDL_RenderGeometry(b.sdl, batch.texture, batch.vertices.data(),
+            SDL_RenderGeometry(b.sdl, batch.texture, ll::ToSdl(batch.vertices.data()),
                                static_cast<int>(batch.vertices.size()), batch.indices.data(),
                                static_cast<int>(batch.indices.size()));
         }

@@ -34,6 +34,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -107,7 +108,7 @@ struct Game {
         Node* gmNode = scene.CreateNode("GameManager");
         auto* gm = gmNode->AddComponent<GameManager>();
         std::vector<std::string> errors;
-        PoolManager::Instance()->poolAsset.Load(std::string(LL_SOURCE_CONTENT_DIR) + "/data/pools.json",
+        PoolManager::Instance()->poolAsset.Load(std::string(ll::SourceContentDir()) + "/data/pools.json",
                                                 errors);
         gm->spawner = scene.CreateNode("Spawner", gmNode)->AddComponent<Spawner>();
         gm->spawner->enemyBodyTf = scene.CreateNode("EnemyBody");
@@ -302,7 +303,7 @@ struct Bare {
 
 int main() {
     Log::SetMinLevel(LogLevel::Error);
-    const std::string content = LL_SOURCE_CONTENT_DIR;
+    const std::string content = ll::SourceContentDir();
     SpriteLibrary::Default().LoadFolder(content + "/sprites");
     static ContentSet data;
     LoadContent(

@@ -3,6 +3,7 @@
 // shipped content. The reader must never crash, and a load is the same every
 // time: the same faults, or the same accepted level list.
 #include "FuzzSupport.h"
+#include "engine/core/SourcePaths.h"
 #include "game/data/ContentLoader.h"
 
 namespace {
@@ -13,7 +14,7 @@ const std::vector<std::pair<std::string, std::string>>& Shipped() {
         std::vector<std::pair<std::string, std::string>> out;
         for (const char* name : ll::CONTENT_FILES) {
             std::string text;
-            ll::ReadWholeFile(std::string(LL_SOURCE_CONTENT_DIR) + "/data/" + name, text);
+            ll::ReadWholeFile(std::string(ll::SourceContentDir()) + "/data/" + name, text);
             out.emplace_back(name, std::move(text));
         }
         return out;

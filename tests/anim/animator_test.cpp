@@ -1,5 +1,6 @@
 #include "anim_test_util.h"
 #include "engine/anim/AnimationContent.h"
+#include "engine/core/SourcePaths.h"
 
 using namespace ll;
 using namespace animtest;
@@ -449,7 +450,7 @@ TEST_F(AnimatorTest, ParameterMisuseIsWarnedOncePerName) {
 
 TEST_F(AnimatorTest, SampleFigureContentWavesEachCycle) {
     AnimationContent content;
-    EXPECT_GE(content.Load(std::string(LL_SOURCE_CONTENT_DIR) + "/anim"), 4);
+    EXPECT_GE(content.Load(std::string(ll::SourceContentDir()) + "/anim"), 4);
     EXPECT_EQ(CapturedWith("Animation content"), 0);
     // The figure's hierarchy as the lab builds it.
     Node* root = scene.CreateNode("Waver");

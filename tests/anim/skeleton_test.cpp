@@ -1,5 +1,6 @@
 #include "anim_test_util.h"
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/SourcePaths.h"
 
 using namespace ll;
 using namespace animtest;
@@ -207,7 +208,7 @@ TEST_F(SkeletonTest, SkeletonContentErrorsAreLogged) {
 
 TEST_F(SkeletonTest, SampleSkeletonContentLoads) {
     SkeletonLibrary lib;
-    EXPECT_GE(lib.LoadFolder(std::string(LL_SOURCE_CONTENT_DIR) + "/anim/skeletons"), 1);
+    EXPECT_GE(lib.LoadFolder(std::string(ll::SourceContentDir()) + "/anim/skeletons"), 1);
     EXPECT_EQ(CapturedWith("Animation content"), 0);
     auto s = lib.Find("sample_brute");
     ASSERT_TRUE(s);

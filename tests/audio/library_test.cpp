@@ -7,6 +7,7 @@
 
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/core/SourcePaths.h"
 
 using namespace ll;
 
@@ -135,7 +136,7 @@ TEST(ClipLibraryTest, FirstDefinitionOfANameWins) {
 TEST(ClipLibraryTest, ShippedSoundsLoadCleanly) {
     ClipLibrary lib;
     Captured capture;
-    const size_t loaded = lib.LoadDirectory(std::string(LL_SOURCE_CONTENT_DIR) + "/sounds");
+    const size_t loaded = lib.LoadDirectory(std::string(ll::SourceContentDir()) + "/sounds");
     EXPECT_EQ(loaded, lib.size());
     EXPECT_TRUE(Log::Captured().empty()) << AllLines();
     // One of each family the game needs for now.

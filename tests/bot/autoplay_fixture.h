@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/App.h"
@@ -53,7 +54,7 @@ class AutoplayGame : public ::testing::Test {
         Time::Reset();
         Input::Reset();
         Random::Seed(1);
-        const std::string content = LL_SOURCE_CONTENT_DIR;
+        const std::string content = ll::SourceContentDir();
         App::LoadSprites(content);
         Options options;
         options.headless = true;

@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/render/Sprite.h"
 #include "game/data/ContentLoader.h"
 #include "game/load/GameScene.h"
@@ -26,7 +27,7 @@ namespace {
 class BrokenContentTest : public ::testing::Test {
   public:
     static void SetUpTestSuite() {
-        SpriteLibrary::Default().LoadFolder(std::string(LL_SOURCE_CONTENT_DIR) + "/sprites");
+        SpriteLibrary::Default().LoadFolder(std::string(ll::SourceContentDir()) + "/sprites");
     }
     void SetUp() override {
         static int counter = 0;
@@ -34,7 +35,7 @@ class BrokenContentTest : public ::testing::Test {
                 ("ll_broken_content_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         fs::remove_all(root_);
         fs::create_directories(root_);
-        fs::copy(LL_SOURCE_CONTENT_DIR, content(), fs::copy_options::recursive);
+        fs::copy(ll::SourceContentDir(), content(), fs::copy_options::recursive);
         Log::SetEnabled(false);
     }
     void TearDown() override {
@@ -261,7 +262,7 @@ TEST_F(BrokenContentTest, ABrokenSpriteFileIsOneFault) {
     SpriteLibrary::Default().LoadFolder((content() / "sprites").string());
     auto errors = Check();
     SpriteLibrary::Default().Clear();
-    SpriteLibrary::Default().LoadFolder(std::string(LL_SOURCE_CONTENT_DIR) + "/sprites");
+    SpriteLibrary::Default().LoadFolder(std::string(ll::SourceContentDir()) + "/sprites");
     EXPECT_FALSE(ok_);
     ASSERT_EQ(errors.size(), 1u) << Joined(errors);
     EXPECT_NE(errors[0].find("sprites/hud.json"), std::string::npos) << errors[0];

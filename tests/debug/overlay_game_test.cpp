@@ -102,28 +102,28 @@ TEST_F(OverlayGame, TheShippedGameShowsNoOverlaysAndNoCheats) {
     EXPECT_TRUE(stats->statsText.empty()) << "it never ran";
     EXPECT_EQ(cheatUi, nullptr);
     EXPECT_EQ(hud->node().FindDeep("BtnCheat"), nullptr);
-    TapKey(SDL_SCANCODE_F3);  // the window's physics view, not an overlay
+    TapKey(Key::F3);  // the window's physics view, not an overlay
     EXPECT_FALSE(stats->enabled());
     EXPECT_FALSE(fps->enabled());
 }
 
 TEST_F(OverlayGame, F2TogglesTheStatisticsAndF4TheFrameRateLine) {
     Start(false);
-    TapKey(SDL_SCANCODE_F2);
+    TapKey(Key::F2);
     ASSERT_TRUE(stats->IsActiveAndEnabled());
     EXPECT_FALSE(fps->enabled());
     EXPECT_TRUE(stats->drawCallsRecorder.Valid());
     EXPECT_EQ(stats->statsText.rfind("Frame Time: ", 0), 0u) << stats->statsText;
     EXPECT_NE(stats->statsText.find("\nFPS: "), std::string::npos);
     EXPECT_GT(stats->deltaTime, 0);
-    TapKey(SDL_SCANCODE_F4);
+    TapKey(Key::F4);
     EXPECT_TRUE(fps->IsActiveAndEnabled());
     EXPECT_GT(fps->deltaTime, 0);
-    TapKey(SDL_SCANCODE_F2);
+    TapKey(Key::F2);
     EXPECT_FALSE(stats->enabled());
     EXPECT_FALSE(stats->drawCallsRecorder.Valid()) << "disabled: the recorders go";
     EXPECT_TRUE(fps->enabled());
-    TapKey(SDL_SCANCODE_F4);
+    TapKey(Key::F4);
     EXPECT_FALSE(fps->enabled());
 }
 

@@ -193,9 +193,9 @@ TEST(DebugRenderStats, StateChangesDrawCallsAndVerticesOfAFrame) {
         r.BeginFrame(Color::Black());
         r.FillRect({0, 0, 10, 10}, Color::White());
         r.FillRect({10, 0, 10, 10}, Color::White());  // same state: one batch
-        r.SetBlendMode(SDL_BLENDMODE_ADD);
+        r.SetBlendMode(BlendMode::Add);
         r.FillRect({20, 0, 10, 10}, Color::White());
-        r.SetBlendMode(SDL_BLENDMODE_BLEND);
+        r.SetBlendMode(BlendMode::Blend);
         r.FillRect({30, 0, 10, 10}, Color::White());
         r.SetClip({0, 0, 32, 32});  // a new clip is a new state even with the same blend
         r.FillRect({0, 20, 10, 10}, Color::White());

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "GameDataFixture.h"
+#include "engine/core/SourcePaths.h"
 #include "game/data/ContentLoader.h"
 
 using namespace ll;
@@ -252,7 +253,7 @@ class ShippedContentTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         content_ = new ContentSet();
-        errors_ = LoadContent(LL_SOURCE_CONTENT_DIR, AnyTemplate, *content_);
+        errors_ = LoadContent(ll::SourceContentDir(), AnyTemplate, *content_);
     }
     static void TearDownTestSuite() {
         delete content_;

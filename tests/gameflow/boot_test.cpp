@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
 #include "engine/storage/Prefs.h"
@@ -36,12 +37,12 @@ TEST(BootTest, ManagersComeUpInOrderAndTheFirstRunStoresItsRecords) {
     fs::path dir = fs::temp_directory_path() / ("lastlane_boot_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     Time::Reset();
-    SpriteLibrary::Default().LoadFolder(std::string(LL_SOURCE_CONTENT_DIR) + "/sprites");
+    SpriteLibrary::Default().LoadFolder(std::string(ll::SourceContentDir()) + "/sprites");
     Options options;
     options.headless = true;
     options.dataDir = dir.string();
     GameBootstrap boot;
-    ASSERT_TRUE(boot.Prepare(options, LL_SOURCE_CONTENT_DIR)) << FormatContentErrors(boot.errors);
+    ASSERT_TRUE(boot.Prepare(options, ll::SourceContentDir())) << FormatContentErrors(boot.errors);
 
     Log::SetEnabled(false);  // the boot routine switches it back on at its end
     Log::StartCapture();

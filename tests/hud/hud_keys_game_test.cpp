@@ -1,5 +1,6 @@
 // The desktop keys and the touch area in the real game scene: they act only
 // while the in-level HUD is the top view with its player in play.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -110,24 +111,22 @@ class HudKeysGame : public GameSceneTest {
     int presses = 0;
 };
 
-const SDL_Scancode GAME_KEYS[] = {SDL_SCANCODE_F, SDL_SCANCODE_B, SDL_SCANCODE_SPACE,
-                                  SDL_SCANCODE_H, SDL_SCANCODE_C, SDL_SCANCODE_V,
-                                  SDL_SCANCODE_R, SDL_SCANCODE_A, SDL_SCANCODE_D};
+const Key GAME_KEYS[] = {Key::F, Key::B, Key::Space, Key::H, Key::C, Key::V, Key::R, Key::A, Key::D};
 
 // With the HUD on top the keys are its buttons: C switches the gun, F fires
 // at the mouse, A walks while held.
 TEST_F(HudKeysGame, KeysPressTheHudsButtonsWhileItIsOnTop) {
     MouseAt(RoadPoint());
     Weapon* before = weapon->currentWp;
-    TapKey(SDL_SCANCODE_F);
+    TapKey(Key::F);
     EXPECT_GE(Shots(), 1) << "F fires at the mouse";
-    TapKey(SDL_SCANCODE_C);
+    TapKey(Key::C);
     EXPECT_NE(weapon->currentWp, before) << "C switches the gun";
     EXPECT_GE(presses, 1);
-    Input::InjectKey(SDL_SCANCODE_A, true);
+    Input::InjectKey(Key::A, true);
     Run(2);
     EXPECT_TRUE(input->isLeftDown);
-    Input::InjectKey(SDL_SCANCODE_A, false);
+    Input::InjectKey(Key::A, false);
     Run(2);
     EXPECT_FALSE(input->isLeftDown);
 
@@ -136,19 +135,19 @@ TEST_F(HudKeysGame, KeysPressTheHudsButtonsWhileItIsOnTop) {
     auto* rect = hud->btnBomb->node().GetComponent<UIRect>();
     rect->Refresh();
     MouseAt(Input::viewport().CanvasToWindow((rect->CanvasMin() + rect->CanvasMax()) * 0.5f));
-    TapKey(SDL_SCANCODE_F);
+    TapKey(Key::F);
     EXPECT_EQ(Shots(), shots);
     EXPECT_FALSE(input->touchDown);
 
     // F held is a finger held on the road; the pause panel makes it let go.
     MouseAt(RoadPoint());
-    Input::InjectKey(SDL_SCANCODE_F, true);
+    Input::InjectKey(Key::F, true);
     Run(2);
     EXPECT_TRUE(input->touchDown);
     hud->OnBtnPauseClick();
     Run(1);
     EXPECT_FALSE(input->touchDown) << "nothing keeps firing under the pause panel";
-    Input::InjectKey(SDL_SCANCODE_F, false);
+    Input::InjectKey(Key::F, false);
     Run(2);
 }
 
@@ -189,9 +188,9 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
         Run(3);
         presses = 0;
         const Seen before = Look();
-        for (SDL_Scancode k : GAME_KEYS) {
+        for (Key k : GAME_KEYS) {
             TapKey(k);
-            EXPECT_TRUE(Look() == before) << "key " << SDL_GetScancodeName(k);
+            EXPECT_TRUE(Look() == before) << "key " << static_cast<int>(k);
         }
         // A finger on the road (where the touch area lies) fires nothing either.
         Input::InjectPointerDown(7, RoadPoint());
@@ -221,7 +220,7 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
 // The bomb button in cool-down takes the press itself: no shot, no throw, by
 // finger or by key.
 TEST_F(HudKeysGame, TheBombButtonInCoolDownTakesPressesWithoutFiring) {
-    TapKey(SDL_SCANCODE_B);
+    TapKey(Key::B);
     ASSERT_FALSE(hud->btnBomb->enabled()) << "the throw started the cool-down";
     Run(120);  // the hand is back; the cool-down still runs
     ASSERT_FALSE(hud->btnBomb->enabled());
@@ -234,7 +233,7 @@ TEST_F(HudKeysGame, TheBombButtonInCoolDownTakesPressesWithoutFiring) {
     EXPECT_FALSE(input->touchDown);
     Input::InjectPointerUp(7, at);
     Run(2);
-    TapKey(SDL_SCANCODE_B);
+    TapKey(Key::B);
     EXPECT_EQ(Shots(), shots);
     EXPECT_FALSE(weapon->weaponThrow->isActive) << "no second throw";
 }

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -19,11 +20,11 @@ class InputTest : public ::testing::Test {
     void TearDown() override { Input::Reset(); }
 };
 
-SDL_Event MouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
+SDL_Event MouseButtonEvent(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};
     e.type = type;
     e.button.which = which;
-    e.button.button = SDL_BUTTON_LEFT;
+    e.button.button = button;
     e.button.x = x;
     e.button.y = y;
     return e;
@@ -48,7 +49,7 @@ SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
     return e;
 }
 
-SDL_Event Key(Uint32 type, SDL_Scancode code, bool repeat = false) {
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode code, bool repeat = false) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.scancode = code;
@@ -65,7 +66,7 @@ void ExpectNear(Vec2 a, Vec2 b, float tol = 0.51f) {
 
 TEST_F(InputTest, MouseEventsSynthesisedFromTouchAreDropped) {
     Viewport v = Viewport::Fit(1920, 1080);
-    Input::HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_TOUCH_MOUSEID), v);
+    Input::HandleSdlEvent(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_TOUCH_MOUSEID), v);
     Input::HandleSdlEvent(MouseMotion(150, 100, SDL_TOUCH_MOUSEID), v);
     Input::HandleSdlEvent(Finger(SDL_FINGERDOWN, 7, 100.0f / 1920, 100.0f / 1080), v);
     Input::BeginFrame();
@@ -75,13 +76,13 @@ TEST_F(InputTest, MouseEventsSynthesisedFromTouchAreDropped) {
     ASSERT_EQ(Input::pointers().size(), 1u);
     EXPECT_EQ(Input::GetPointer(MOUSE_POINTER_ID), nullptr);
 
-    Input::HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONUP, 100, 100, SDL_TOUCH_MOUSEID), v);
+    Input::HandleSdlEvent(MouseButtonEvent(SDL_MOUSEBUTTONUP, 100, 100, SDL_TOUCH_MOUSEID), v);
     Input::BeginFrame();
     EXPECT_TRUE(Input::frameEvents().empty());
     EXPECT_EQ(Input::PointerDownCount(), 1);
 
     // A real mouse is a pointer of its own.
-    Input::HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 300, 200), v);
+    Input::HandleSdlEvent(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 300, 200), v);
     Input::BeginFrame();
     const PointerState* mouse = Input::GetPointer(MOUSE_POINTER_ID);
     ASSERT_NE(mouse, nullptr);
@@ -110,7 +111,7 @@ TEST_F(InputTest, FingerAndMouseMapThroughTheSameLetterbox) {
         Vec2 px = v.CanvasToWindow(c.canvas);
         Input::HandleSdlEvent(Finger(SDL_FINGERDOWN, 1, px.x / c.w, px.y / c.h), v);
         Input::HandleSdlEvent(
-            MouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(px.x), static_cast<int>(px.y)), v);
+            MouseButtonEvent(SDL_MOUSEBUTTONDOWN, static_cast<int>(px.x), static_cast<int>(px.y)), v);
         Input::BeginFrame();
         ASSERT_EQ(Input::frameEvents().size(), 2u);
         float tol = CANVAS_WIDTH / v.w + 0.01f;  // the mouse reports whole pixels
@@ -122,42 +123,42 @@ TEST_F(InputTest, FingerAndMouseMapThroughTheSameLetterbox) {
 
 TEST_F(InputTest, KeysHaveOneFrameEdgesAndBackComesFromEscapeOrAndroidBack) {
     Viewport v;
-    Input::HandleSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_R), v);
+    Input::HandleSdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_R), v);
     Input::BeginFrame();
-    EXPECT_TRUE(Input::GetKeyDown(SDL_SCANCODE_R));
-    EXPECT_TRUE(Input::GetKey(SDL_SCANCODE_R));
+    EXPECT_TRUE(Input::GetKeyDown(Key::R));
+    EXPECT_TRUE(Input::GetKey(Key::R));
     EXPECT_FALSE(Input::BackPressed());
 
     // Auto-repeat is not a new press.
-    Input::HandleSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_R, true), v);
+    Input::HandleSdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_R, true), v);
     Input::BeginFrame();
-    EXPECT_FALSE(Input::GetKeyDown(SDL_SCANCODE_R));
-    EXPECT_TRUE(Input::GetKey(SDL_SCANCODE_R));
+    EXPECT_FALSE(Input::GetKeyDown(Key::R));
+    EXPECT_TRUE(Input::GetKey(Key::R));
 
-    Input::HandleSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_R), v);
+    Input::HandleSdlEvent(KeyEvent(SDL_KEYUP, SDL_SCANCODE_R), v);
     Input::BeginFrame();
-    EXPECT_TRUE(Input::GetKeyUp(SDL_SCANCODE_R));
-    EXPECT_FALSE(Input::GetKey(SDL_SCANCODE_R));
+    EXPECT_TRUE(Input::GetKeyUp(Key::R));
+    EXPECT_FALSE(Input::GetKey(Key::R));
     Input::BeginFrame();
-    EXPECT_FALSE(Input::GetKeyUp(SDL_SCANCODE_R));
+    EXPECT_FALSE(Input::GetKeyUp(Key::R));
 
     for (SDL_Scancode back : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK}) {
-        Input::HandleSdlEvent(Key(SDL_KEYDOWN, back), v);
+        Input::HandleSdlEvent(KeyEvent(SDL_KEYDOWN, back), v);
         Input::BeginFrame();
         EXPECT_TRUE(Input::BackPressed()) << back;
         Input::BeginFrame();
         EXPECT_FALSE(Input::BackPressed()) << "held is not pressed again";
-        Input::HandleSdlEvent(Key(SDL_KEYUP, back), v);
+        Input::HandleSdlEvent(KeyEvent(SDL_KEYUP, back), v);
         Input::BeginFrame();
     }
 
     // A press and release inside one frame still counts as a press.
-    Input::InjectKey(SDL_SCANCODE_SPACE, true);
-    Input::InjectKey(SDL_SCANCODE_SPACE, false);
+    Input::InjectKey(Key::Space, true);
+    Input::InjectKey(Key::Space, false);
     Input::BeginFrame();
-    EXPECT_TRUE(Input::GetKeyDown(SDL_SCANCODE_SPACE));
-    EXPECT_TRUE(Input::GetKeyUp(SDL_SCANCODE_SPACE));
-    EXPECT_FALSE(Input::GetKey(SDL_SCANCODE_SPACE));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Space));
+    EXPECT_TRUE(Input::GetKeyUp(Key::Space));
+    EXPECT_FALSE(Input::GetKey(Key::Space));
 }
 
 TEST_F(InputTest, MultiTouchTracksEachFingerAndListsReleasesForOneFrame) {
@@ -191,14 +192,14 @@ TEST_F(InputTest, MultiTouchTracksEachFingerAndListsReleasesForOneFrame) {
     EXPECT_TRUE(Input::frameEvents().empty());
 
     // Losing focus lifts what is held, as up events.
-    Input::InjectKey(SDL_SCANCODE_A, true);
+    Input::InjectKey(Key::A, true);
     Input::BeginFrame();
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     Input::HandleSdlEvent(focus, Viewport{});
     Input::BeginFrame();
-    EXPECT_FALSE(Input::GetKey(SDL_SCANCODE_A));
+    EXPECT_FALSE(Input::GetKey(Key::A));
     ASSERT_EQ(Input::frameEvents().size(), 1u);
     EXPECT_EQ(Input::frameEvents()[0].phase, PointerPhase::Up);
     EXPECT_EQ(Input::frameEvents()[0].id, 2);
@@ -267,4 +268,74 @@ TEST_F(InputTest, PointerStaysWithTheLayerThatTookItsDown) {
     Input::InjectPointerDown(3, {1500, 500});
     scene.Frame(1 / 60.0f);
     EXPECT_EQ(world.got.size(), 3u);
+}
+
+TEST_F(InputTest, PlatformKeysArriveAsEngineKeys) {
+    // The keys the game binds, each by its place on the keyboard.
+    const struct {
+        SDL_Scancode sdl;
+        ll::Key key;
+    } cases[] = {
+        {SDL_SCANCODE_A, Key::A},    {SDL_SCANCODE_Z, Key::Z},           {SDL_SCANCODE_1, Key::Num1},
+        {SDL_SCANCODE_5, Key::Num5}, {SDL_SCANCODE_0, Key::Num0},        {SDL_SCANCODE_SPACE, Key::Space},
+        {SDL_SCANCODE_F2, Key::F2},  {SDL_SCANCODE_F4, Key::F4},         {SDL_SCANCODE_ESCAPE, Key::Escape},
+        {SDL_SCANCODE_UP, Key::Up},  {SDL_SCANCODE_RETURN, Key::Return}, {SDL_SCANCODE_AC_BACK, Key::AcBack}};
+    for (const auto& c : cases) {
+        Input::HandleSdlEvent(KeyEvent(SDL_KEYDOWN, c.sdl), Viewport{});
+        Input::BeginFrame();
+        EXPECT_TRUE(Input::GetKeyDown(c.key)) << SDL_GetScancodeName(c.sdl);
+        Input::HandleSdlEvent(KeyEvent(SDL_KEYUP, c.sdl), Viewport{});
+        Input::BeginFrame();
+        EXPECT_TRUE(Input::GetKeyUp(c.key)) << SDL_GetScancodeName(c.sdl);
+    }
+    // Out of range or unknown: never held.
+    Input::InjectKey(Key::Unknown, true);
+    Input::InjectKey(static_cast<ll::Key>(KEY_COUNT), true);
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetKey(Key::Unknown));
+    EXPECT_FALSE(Input::GetKey(static_cast<ll::Key>(KEY_COUNT)));
+}
+
+TEST_F(InputTest, EveryMouseButtonIsKeptButOnlyTheLeftOneIsAPointer) {
+    Viewport v;
+    Input::HandleSdlEvent(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 300, 200, 0, SDL_BUTTON_RIGHT), v);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(ll::MouseButton::Right));
+    EXPECT_TRUE(Input::GetMouseButton(ll::MouseButton::Right));
+    EXPECT_FALSE(Input::GetMouseButton(ll::MouseButton::Left));
+    EXPECT_TRUE(Input::frameEvents().empty()) << "a right click presses no control";
+    ExpectNear(Input::mousePosition(), {300, 200});
+
+    Input::HandleSdlEvent(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, 310, 200), v);
+    Input::HandleSdlEvent(Finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f), v);
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetMouseButtonDown(ll::MouseButton::Right)) << "held is not pressed again";
+    EXPECT_TRUE(Input::GetMouseButtonDown(ll::MouseButton::Left));
+    ASSERT_EQ(Input::frameEvents().size(), 2u);
+    EXPECT_EQ(Input::frameEvents()[0].id, MOUSE_POINTER_ID);
+    EXPECT_EQ(Input::frameEvents()[0].button, ll::MouseButton::Left);
+    EXPECT_EQ(Input::frameEvents()[1].button, ll::MouseButton::None) << "a finger has no mouse button";
+
+    // Buttons SDL makes up from touch are not the mouse's.
+    Input::HandleSdlEvent(MouseButtonEvent(SDL_MOUSEBUTTONUP, 310, 200, SDL_TOUCH_MOUSEID, SDL_BUTTON_RIGHT),
+                          v);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetMouseButton(ll::MouseButton::Right));
+
+    // Losing focus lets go of the buttons as of the keys.
+    Input::ReleaseAll();
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetMouseButtonUp(ll::MouseButton::Right));
+    EXPECT_TRUE(Input::GetMouseButtonUp(ll::MouseButton::Left));
+    EXPECT_EQ(Input::PointerDownCount(), 0);
+
+    // Injected, as a bot or test clicks: the left button also presses the mouse pointer.
+    Input::InjectMouseButton(ll::MouseButton::Left, true);
+    Input::BeginFrame();
+    ASSERT_NE(Input::GetPointer(MOUSE_POINTER_ID), nullptr);
+    ExpectNear(Input::GetPointer(MOUSE_POINTER_ID)->window, {310, 200});
+    Input::InjectMouseButton(ll::MouseButton::Left, false);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetMouseButtonUp(ll::MouseButton::Left));
+    EXPECT_TRUE(Input::GetPointer(MOUSE_POINTER_ID)->releasedThisFrame);
 }

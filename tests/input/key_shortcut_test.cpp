@@ -1,5 +1,7 @@
 // Keys that press UI controls through the pointer path, and the rule that a
 // control's own graphic always stops the pointer.
+#include <SDL.h>
+
 #include <functional>
 #include <string>
 
@@ -27,7 +29,7 @@ class KeyShortcutTest : public UiTest {
         button->onPointerDown.AddListener([this](const PointerEventData&) { ++downs; });
         button->onPointerUp.AddListener([this](const PointerEventData&) { ++ups; });
         shortcut = btnNode->AddComponent<KeyShortcut>();
-        shortcut->key = SDL_SCANCODE_B;
+        shortcut->key = Key::B;
     }
 
     // The mouse moving with no button down, as SDL reports it.
@@ -40,13 +42,13 @@ class KeyShortcutTest : public UiTest {
         Input::HandleSdlEvent(e, Input::viewport());
     }
     void Cover() { Box("Panel", {960, 540}, {1920, 1080}); }
-    void Key(SDL_Scancode k, bool down) {
+    void SetKey(Key k, bool down) {
         Input::InjectKey(k, down);
         Frame();
     }
-    void TapKey(SDL_Scancode k) {
-        Key(k, true);
-        Key(k, false);
+    void TapKey(Key k) {
+        SetKey(k, true);
+        SetKey(k, false);
     }
 
     Node* back = nullptr;
@@ -79,41 +81,41 @@ TEST_F(KeyShortcutTest, AKeyPressesItsControlOnlyWhereAFingerWouldReachIt) {
         TearDown();
         SetUp();
         c.setUp(*this);
-        TapKey(SDL_SCANCODE_B);
+        TapKey(Key::B);
         EXPECT_EQ(clicks, c.clicks);
         EXPECT_EQ(backDowns, 0) << "a key never falls through to what lies behind";
-        TapKey(SDL_SCANCODE_C);
+        TapKey(Key::C);
         EXPECT_EQ(clicks, c.clicks) << "other keys do nothing";
     }
 }
 
 // Held, the key is a held finger: down on the press, up and click on the release.
 TEST_F(KeyShortcutTest, AHeldKeyIsAHeldFinger) {
-    Key(SDL_SCANCODE_B, true);
+    SetKey(Key::B, true);
     EXPECT_EQ(downs, 1);
     EXPECT_TRUE(shortcut->IsHeld());
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_EQ(downs, 1) << "no repeat while held";
     EXPECT_EQ(clicks, 0);
-    Key(SDL_SCANCODE_B, false);
+    SetKey(Key::B, false);
     EXPECT_EQ(ups, 1);
     EXPECT_EQ(clicks, 1);
 
     // Covered while held: the release lands, the click does not.
-    Key(SDL_SCANCODE_B, true);
+    SetKey(Key::B, true);
     Cover();
-    Key(SDL_SCANCODE_B, false);
+    SetKey(Key::B, false);
     EXPECT_EQ(ups, 2);
     EXPECT_EQ(clicks, 1);
 
     // Disabling the shortcut while held lets go.
     TearDown();
     SetUp();
-    Key(SDL_SCANCODE_B, true);
+    SetKey(Key::B, true);
     shortcut->SetEnabled(false);
     EXPECT_EQ(ups, 1);
     const int clicked = clicks;
-    Key(SDL_SCANCODE_B, false);
+    SetKey(Key::B, false);
     EXPECT_EQ(ups, 1);
     EXPECT_EQ(clicks, clicked);
 }
@@ -122,18 +124,18 @@ TEST_F(KeyShortcutTest, AHeldKeyIsAHeldFinger) {
 // area itself, and it follows the mouse while held.
 TEST_F(KeyShortcutTest, AMouseKeyPressesTheAreaUnderTheMouseOnly) {
     auto* fire = back->AddComponent<KeyShortcut>();
-    fire->key = SDL_SCANCODE_F;
+    fire->key = Key::F;
     fire->atMouse = true;
     MouseAt({1200, 600});
-    Key(SDL_SCANCODE_F, true);
+    SetKey(Key::F, true);
     EXPECT_EQ(backDowns, 1);
     EXPECT_NEAR(backAt.x, 1200, 1e-3f);
-    Key(SDL_SCANCODE_F, false);
+    SetKey(Key::F, false);
     EXPECT_EQ(backUps, 1);
 
     // Over the button the press would be the button's: the fire key does nothing.
     MouseAt({300, 300});
-    TapKey(SDL_SCANCODE_F);
+    TapKey(Key::F);
     EXPECT_EQ(backDowns, 1);
     EXPECT_EQ(clicks, 0);
 }

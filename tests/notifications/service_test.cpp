@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/services/NotificationService.h"
 #include "game/notifications/NotiData.h"
 
@@ -324,7 +325,8 @@ using NotificationContentTest = TempDirTest;
 TEST_F(NotificationContentTest, TheShippedFileHasAnEntryPerScheduledKindAndTenTexts) {
     NotificationContent content;
     std::vector<std::string> errors;
-    ReadNotificationContent(std::string(LL_SOURCE_CONTENT_DIR) + "/data/notifications.json", content, errors);
+    ReadNotificationContent(std::string(ll::SourceContentDir()) + "/data/notifications.json", content,
+                            errors);
     ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_GE(content.contents.size(), 10u);
     for (NotiType type : SCHEDULED_NOTI_TYPES) {
@@ -340,7 +342,7 @@ TEST_F(NotificationContentTest, TheShippedFileHasAnEntryPerScheduledKindAndTenTe
 
 TEST_F(NotificationContentTest, EachFaultIsOneLineNamingFileEntryAndField) {
     const json shipped =
-        json::parse(ReadText(std::string(LL_SOURCE_CONTENT_DIR) + "/data/notifications.json"));
+        json::parse(ReadText(std::string(ll::SourceContentDir()) + "/data/notifications.json"));
     struct Case {
         const char* name;
         std::function<void(json&)> breakIt;

@@ -10,6 +10,7 @@
 #include "engine/core/Options.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -36,7 +37,7 @@ constexpr float DT = 1.0f / 60;
 class PrefabTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        SpriteLibrary::Default().LoadFolder(std::string(LL_SOURCE_CONTENT_DIR) + "/sprites");
+        SpriteLibrary::Default().LoadFolder(std::string(ll::SourceContentDir()) + "/sprites");
     }
     void SetUp() override {
         Time::Reset();

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Joint2D.h"
@@ -40,7 +41,7 @@ namespace {
 
 const char* const HUMANS[] = {"Zombie_Normal", "Zombie_Run", "Zombie_Tank", "Zombie_Vomit"};
 const char* const ZOMBIES[] = {"Zombie_Normal", "Zombie_Run", "Zombie_Tank", "Zombie_Vomit", "Zombie_Dog"};
-const std::string CONTENT = LL_SOURCE_CONTENT_DIR;
+const std::string CONTENT = ll::SourceContentDir();
 
 class ZombiePrefabTest : public ::testing::Test {
   protected:

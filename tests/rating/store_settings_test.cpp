@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/services/StoreReview.h"
 #include "game/load/PlatformServices.h"
 
@@ -41,7 +42,7 @@ class StoreSettingsTest : public ::testing::Test {
 TEST_F(StoreSettingsTest, TheShippedFileNamesAWebPageForTheApp) {
     StorePageSettings s;
     std::string error;
-    ASSERT_TRUE(ReadStorePageSettings(std::string(LL_SOURCE_CONTENT_DIR) + "/data/services.json", s, error))
+    ASSERT_TRUE(ReadStorePageSettings(std::string(ll::SourceContentDir()) + "/data/services.json", s, error))
         << error;
     EXPECT_FALSE(s.applicationId.empty());
     EXPECT_TRUE(IsWebAddress(s.Link()));

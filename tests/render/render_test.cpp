@@ -10,6 +10,7 @@
 #include "engine/core/Options.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/render/App.h"
 #include "engine/render/Camera.h"
@@ -363,7 +364,7 @@ TEST(SpriteContent, ErrorsNameTheFileAndFieldAndTheRestLoads) {
 TEST(SpriteContent, TheGameContentLoadsWithoutErrors) {
     SpriteLibrary lib;
     Log::StartCapture();
-    int n = lib.LoadFolder(std::string(LL_SOURCE_CONTENT_DIR) + "/sprites");
+    int n = lib.LoadFolder(std::string(ll::SourceContentDir()) + "/sprites");
     Log::StopCapture();
     EXPECT_GT(n, 0);
     for (const std::string& line : Log::Captured())

@@ -13,6 +13,7 @@
 #include "engine/core/Options.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/App.h"
@@ -36,7 +37,7 @@ inline ::testing::AssertionResult PrepareGame(GameBootstrap& boot, Options& opti
     Time::Reset();
     Input::Reset();
     Random::Seed(seed);
-    const std::string content = LL_SOURCE_CONTENT_DIR;
+    const std::string content = ll::SourceContentDir();
     App::LoadSprites(content);
     options.headless = true;
     if (!boot.Prepare(options, content))
@@ -65,7 +66,7 @@ class GameSceneTest : public ::testing::Test {
         for (int i = 0; i < frames; ++i) Frame();
     }
     // A key pressed and let go as a player would, two frames each way.
-    void TapKey(SDL_Scancode k) {
+    void TapKey(Key k) {
         Input::InjectKey(k, true);
         Run(2);
         Input::InjectKey(k, false);

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
 #include "engine/core/Random.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/App.h"
@@ -54,7 +55,7 @@ Result PlayTutorial(const std::function<void(GameManager&, TutorialDriver&)>& ea
     Time::Reset();
     Input::Reset();
     Random::Seed(3);
-    const std::string content = LL_SOURCE_CONTENT_DIR;
+    const std::string content = ll::SourceContentDir();
     App::LoadSprites(content);
     Options options;
     options.headless = true;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimJson.h"
+#include "engine/core/Format.h"
 
 namespace ll {
 
@@ -140,7 +141,7 @@ bool ParseClip(const Json& j, Reader& r, AnimationClip& clip) {
     if (const Json* tracks = r.Array(j, "tracks", "")) {
         for (size_t ti = 0; ti < tracks->size(); ++ti) {
             const Json& tj = (*tracks)[ti];
-            std::string field = fmt::format("tracks[{}]", ti);
+            std::string field = Format("tracks[{}]", ti);
             if (!tj.is_object()) {
                 r.Error(field, "expected an object");
                 continue;
@@ -150,18 +151,17 @@ bool ParseClip(const Json& j, Reader& r, AnimationClip& clip) {
             if (!r.String(tj, "path", field + ".", track.path)) continue;
             if (!r.String(tj, "property", field + ".", prop, true)) continue;
             if (!ParseProperty(prop, track.property)) {
-                r.Error(
-                    field + ".property",
-                    fmt::format("unknown property \"{}\" (localPosition, localRotation, localScale, active, "
-                                "sprite)",
-                                prop));
+                r.Error(field + ".property",
+                        Format("unknown property \"{}\" (localPosition, localRotation, localScale, active, "
+                               "sprite)",
+                               prop));
                 continue;
             }
             const Json* keys = r.Array(tj, "keys", field + ".", true);
             if (!keys) continue;
             for (size_t ki = 0; ki < keys->size(); ++ki) {
                 ClipKey key;
-                if (ParseKey((*keys)[ki], fmt::format("{}.keys[{}]", field, ki), track.property, r, key))
+                if (ParseKey((*keys)[ki], Format("{}.keys[{}]", field, ki), track.property, r, key))
                     track.keys.push_back(std::move(key));
             }
             if (track.keys.empty()) {
@@ -177,7 +177,7 @@ bool ParseClip(const Json& j, Reader& r, AnimationClip& clip) {
     if (const Json* events = r.Array(j, "events", "")) {
         for (size_t ei = 0; ei < events->size(); ++ei) {
             const Json& ej = (*events)[ei];
-            std::string field = fmt::format("events[{}].", ei);
+            std::string field = Format("events[{}].", ei);
             if (!ej.is_object()) {
                 r.Error(field, "expected an object");
                 continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/AnimJson.h"
+#include "engine/core/Format.h"
 
 namespace ll {
 
@@ -72,7 +73,7 @@ void ParseParameters(const Json& j, Reader& r, AnimatorController& c) {
     if (!list) return;
     for (size_t i = 0; i < list->size(); ++i) {
         const Json& pj = (*list)[i];
-        std::string field = fmt::format("parameters[{}].", i);
+        std::string field = Format("parameters[{}].", i);
         if (!pj.is_object()) {
             r.Error(field, "expected an object");
             continue;
@@ -81,11 +82,11 @@ void ParseParameters(const Json& j, Reader& r, AnimatorController& c) {
         std::string type;
         if (!r.String(pj, "name", field, p.name, true) || !r.String(pj, "type", field, type, true)) continue;
         if (!ParseParamType(type, p.type)) {
-            r.Error(field + "type", fmt::format("unknown type \"{}\" (float, int, bool, trigger)", type));
+            r.Error(field + "type", Format("unknown type \"{}\" (float, int, bool, trigger)", type));
             continue;
         }
         if (c.FindParameter(p.name) >= 0) {
-            r.Error(field + "name", fmt::format("parameter \"{}\" declared twice", p.name));
+            r.Error(field + "name", Format("parameter \"{}\" declared twice", p.name));
             continue;
         }
         bool ok = true;
@@ -110,7 +111,7 @@ void ParseStates(const Json& j, Reader& r, const AnimationClipLibrary& clips, An
     if (!list) return;
     for (size_t i = 0; i < list->size(); ++i) {
         const Json& sj = (*list)[i];
-        std::string field = fmt::format("states[{}].", i);
+        std::string field = Format("states[{}].", i);
         if (!sj.is_object()) {
             r.Error(field, "expected an object");
             continue;
@@ -121,7 +122,7 @@ void ParseStates(const Json& j, Reader& r, const AnimationClipLibrary& clips, An
             !r.Number(sj, "speed", field, s.speed) || !r.String(sj, "speedParameter", field, speedParam))
             continue;
         if (c.FindState(s.name) >= 0) {
-            r.Error(field + "name", fmt::format("state \"{}\" declared twice", s.name));
+            r.Error(field + "name", Format("state \"{}\" declared twice", s.name));
             continue;
         }
         if (auto it = sj.find("loop"); it != sj.end()) {
@@ -134,13 +135,13 @@ void ParseStates(const Json& j, Reader& r, const AnimationClipLibrary& clips, An
         if (!speedParam.empty()) {
             s.speedParameter = c.FindParameter(speedParam);
             if (s.speedParameter < 0 || c.parameters[s.speedParameter].type != AnimatorParamType::Float)
-                r.Error(field + "speedParameter", fmt::format("no float parameter \"{}\"", speedParam));
+                r.Error(field + "speedParameter", Format("no float parameter \"{}\"", speedParam));
         }
         if (!s.clipName.empty()) {
             s.clip = clips.Find(s.clipName);
             // The state stays, holding still, so transitions through it keep working.
             if (!s.clip && !clips.Failed(s.clipName))
-                r.Error(field + "clip", fmt::format("unknown clip \"{}\"", s.clipName));
+                r.Error(field + "clip", Format("unknown clip \"{}\"", s.clipName));
         }
         c.states.push_back(std::move(s));
     }
@@ -152,7 +153,7 @@ void ParseTransitions(const Json& j, Reader& r, AnimatorController& c) {
     std::vector<AnimatorTransition> any, fromState;
     for (size_t i = 0; i < list->size(); ++i) {
         const Json& tj = (*list)[i];
-        std::string field = fmt::format("transitions[{}].", i);
+        std::string field = Format("transitions[{}].", i);
         if (!tj.is_object()) {
             r.Error(field, "expected an object");
             continue;
@@ -167,20 +168,20 @@ void ParseTransitions(const Json& j, Reader& r, AnimatorController& c) {
         if (from != "*") {
             t.from = c.FindState(from);
             if (t.from < 0) {
-                r.Error(field + "from", fmt::format("unknown state \"{}\"", from));
+                r.Error(field + "from", Format("unknown state \"{}\"", from));
                 continue;
             }
         }
         t.to = c.FindState(to);
         if (t.to < 0) {
-            r.Error(field + "to", fmt::format("unknown state \"{}\"", to));
+            r.Error(field + "to", Format("unknown state \"{}\"", to));
             continue;
         }
         bool ok = true;
         if (const Json* conds = r.Array(tj, "conditions", field)) {
             for (size_t ci = 0; ci < conds->size() && ok; ++ci) {
                 const Json& cj = (*conds)[ci];
-                std::string cf = fmt::format("{}conditions[{}].", field, ci);
+                std::string cf = Format("{}conditions[{}].", field, ci);
                 AnimatorCondition cond;
                 std::string param, mode;
                 if (!cj.is_object()) {
@@ -195,7 +196,7 @@ void ParseTransitions(const Json& j, Reader& r, AnimatorController& c) {
                 }
                 cond.parameter = c.FindParameter(param);
                 if (cond.parameter < 0) {
-                    r.Error(cf + "parameter", fmt::format("unknown parameter \"{}\"", param));
+                    r.Error(cf + "parameter", Format("unknown parameter \"{}\"", param));
                     ok = false;
                     break;
                 }
@@ -214,12 +215,10 @@ void ParseTransitions(const Json& j, Reader& r, AnimatorController& c) {
                     cond.mode = ConditionMode::If;
                 } else if (!ParseMode(mode, cond.mode)) {
                     r.Error(cf + "mode",
-                            fmt::format("unknown mode \"{}\" (Greater, Less, Equals, NotEqual, If, IfNot)",
-                                        mode));
+                            Format("unknown mode \"{}\" (Greater, Less, Equals, NotEqual, If, IfNot)", mode));
                     ok = false;
                 } else if (!ModeFits(cond.mode, type)) {
-                    r.Error(cf + "mode",
-                            fmt::format("\"{}\" does not apply to parameter \"{}\"", mode, param));
+                    r.Error(cf + "mode", Format("\"{}\" does not apply to parameter \"{}\"", mode, param));
                     ok = false;
                 }
                 if (ok) t.conditions.push_back(cond);
@@ -258,7 +257,7 @@ bool ControllerLibrary::LoadString(std::string_view text, const std::string& def
     if (r.String(j, "entry", "", entry) && !entry.empty()) {
         int e = c->FindState(entry);
         if (e < 0)
-            r.Error("entry", fmt::format("unknown state \"{}\"; the first state is the entry", entry));
+            r.Error("entry", Format("unknown state \"{}\"; the first state is the entry", entry));
         else
             c->entryState = e;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimJson.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -42,7 +43,7 @@ bool ParseBones(const Json& j, Reader& r, SkeletonData& s) {
     if (!list) return false;
     for (size_t i = 0; i < list->size(); ++i) {
         const Json& bj = (*list)[i];
-        std::string field = fmt::format("bones[{}].", i);
+        std::string field = Format("bones[{}].", i);
         if (!bj.is_object()) {
             r.Error(field, "expected an object");
             continue;
@@ -58,13 +59,13 @@ bool ParseBones(const Json& j, Reader& r, SkeletonData& s) {
         if (auto it = bj.find("scale"); it != bj.end() && !r.Vector(*it, field + "scale", b.scale, true))
             continue;
         if (s.FindBone(b.name) >= 0) {
-            r.Error(field + "name", fmt::format("bone \"{}\" declared twice", b.name));
+            r.Error(field + "name", Format("bone \"{}\" declared twice", b.name));
             continue;
         }
         if (!parent.empty()) {
             b.parent = s.FindBone(parent);
             if (b.parent < 0) {
-                r.Error(field + "parent", fmt::format("no earlier bone \"{}\"", parent));
+                r.Error(field + "parent", Format("no earlier bone \"{}\"", parent));
                 continue;
             }
         }
@@ -82,7 +83,7 @@ bool ParseTimeline(const Json& keys, const std::string& field, ClipProperty prop
     track.property = prop;
     for (size_t i = 0; i < keys.size(); ++i) {
         const Json& kj = keys[i];
-        std::string kf = fmt::format("{}[{}].", field, i);
+        std::string kf = Format("{}[{}].", field, i);
         ClipKey k;
         if (!kj.is_object()) {
             r.Error(kf, "expected an object");
@@ -169,7 +170,7 @@ void ParseAnimations(const Json& j, Reader& r, SkeletonData& s) {
         if (const Json* events = r.Array(aj, "events", field + ".")) {
             for (size_t i = 0; i < events->size(); ++i) {
                 const Json& ej = (*events)[i];
-                std::string ef = fmt::format("{}.events[{}].", field, i);
+                std::string ef = Format("{}.events[{}].", field, i);
                 if (!ej.is_object()) {
                     r.Error(ef, "expected an object");
                     continue;

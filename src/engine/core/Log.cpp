@@ -66,7 +66,7 @@ void Log::Exception(const std::exception& e) {
     Exception(std::string_view(e.what()));
 }
 void Log::Exception(std::string_view what) {
-    Write(LogLevel::Error, fmt::format("[Exception]{0}", what));
+    Write(LogLevel::Error, Format("[Exception]{0}", what));
 }
 
 void Log::StartCapture() {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include <spdlog/fmt/fmt.h>
+#include "engine/core/Format.h"
 
 namespace ll {
 
@@ -26,16 +26,16 @@ class Log {
     static void Error(std::string_view m) { Write(LogLevel::Error, m); }
 
     template <typename... Args>
-    static void Info(fmt::format_string<Args...> f, Args&&... args) {
-        Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+    static void Info(FormatString<std::type_identity_t<Args>...> f, const Args&... args) {
+        Write(LogLevel::Info, VFormat(f.text, {MakeFormatArg(args)...}));
     }
     template <typename... Args>
-    static void Warning(fmt::format_string<Args...> f, Args&&... args) {
-        Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+    static void Warning(FormatString<std::type_identity_t<Args>...> f, const Args&... args) {
+        Write(LogLevel::Warning, VFormat(f.text, {MakeFormatArg(args)...}));
     }
     template <typename... Args>
-    static void Error(fmt::format_string<Args...> f, Args&&... args) {
-        Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+    static void Error(FormatString<std::type_identity_t<Args>...> f, const Args&... args) {
+        Write(LogLevel::Error, VFormat(f.text, {MakeFormatArg(args)...}));
     }
 
     // Writes "[Exception]{0}" with the exception's text at error level.

@@ -1,10 +1,41 @@
 #include "engine/input/Input.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 namespace ll {
 
+// The engine's key numbers are SDL's scancodes.
+static_assert(static_cast<int>(Key::A) == SDL_SCANCODE_A && static_cast<int>(Key::Z) == SDL_SCANCODE_Z);
+static_assert(static_cast<int>(Key::Num1) == SDL_SCANCODE_1 && static_cast<int>(Key::Num0) == SDL_SCANCODE_0);
+static_assert(static_cast<int>(Key::Return) == SDL_SCANCODE_RETURN &&
+              static_cast<int>(Key::Space) == SDL_SCANCODE_SPACE);
+static_assert(static_cast<int>(Key::Escape) == SDL_SCANCODE_ESCAPE &&
+              static_cast<int>(Key::Tab) == SDL_SCANCODE_TAB);
+static_assert(static_cast<int>(Key::Backspace) == SDL_SCANCODE_BACKSPACE);
+static_assert(static_cast<int>(Key::F1) == SDL_SCANCODE_F1 && static_cast<int>(Key::F12) == SDL_SCANCODE_F12);
+static_assert(static_cast<int>(Key::Right) == SDL_SCANCODE_RIGHT &&
+              static_cast<int>(Key::Up) == SDL_SCANCODE_UP);
+static_assert(static_cast<int>(Key::KeypadEnter) == SDL_SCANCODE_KP_ENTER);
+static_assert(static_cast<int>(Key::LeftCtrl) == SDL_SCANCODE_LCTRL &&
+              static_cast<int>(Key::RightAlt) == SDL_SCANCODE_RALT);
+static_assert(static_cast<int>(Key::AcBack) == SDL_SCANCODE_AC_BACK && KEY_COUNT == SDL_NUM_SCANCODES);
+static_assert(static_cast<int>(MouseButton::Left) == SDL_BUTTON_LEFT &&
+              static_cast<int>(MouseButton::Right) == SDL_BUTTON_RIGHT &&
+              static_cast<int>(MouseButton::X2) == SDL_BUTTON_X2 && MOUSE_BUTTON_COUNT == SDL_BUTTON_X2 + 1);
+
 namespace {
+
+constexpr int MouseCode(MouseButton b) {
+    return KEY_COUNT + static_cast<int>(b);
+}
+constexpr bool ValidKey(Key key) {
+    return static_cast<int>(key) > 0 && static_cast<int>(key) < KEY_COUNT;
+}
+constexpr bool ValidButton(MouseButton b) {
+    return static_cast<int>(b) > 0 && static_cast<int>(b) < MOUSE_BUTTON_COUNT;
+}
 
 // SDL reports mouse positions in window points; with high DPI the drawable
 // area (the viewport) is larger. Scale to drawable pixels when the window is known.
@@ -31,11 +62,15 @@ void Input::HandleSdlEvent(const SDL_Event& e, const Viewport& viewport) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+            if (e.button.which == SDL_TOUCH_MOUSEID) return;
             Vec2 p = MouseToPixels(e.button.windowID, e.button.x, e.button.y, viewport);
             mousePosition_ = p;
-            QueuePointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up,
-                         MOUSE_POINTER_ID, p);
+            const auto button = static_cast<MouseButton>(e.button.button);
+            if (!ValidButton(button)) return;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            QueueState(MouseCode(button), down);
+            if (button == MouseButton::Left)
+                QueuePointer(down ? PointerPhase::Down : PointerPhase::Up, MOUSE_POINTER_ID, p);
             return;
         }
         case SDL_MOUSEMOTION: {
@@ -63,7 +98,7 @@ void Input::HandleSdlEvent(const SDL_Event& e, const Viewport& viewport) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) return;
-            InjectKey(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+            InjectKey(static_cast<Key>(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
             return;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
@@ -77,6 +112,7 @@ void Input::QueuePointer(PointerPhase phase, int64_t id, Vec2 windowPos) {
     PointerEvent ev;
     ev.phase = phase;
     ev.id = id;
+    ev.button = id == MOUSE_POINTER_ID ? MouseButton::Left : MouseButton::None;
     ev.window = windowPos;
     queuedPointers_.push_back(ev);
 }
@@ -91,14 +127,24 @@ void Input::InjectPointerUp(int64_t id, Vec2 windowPos) {
     QueuePointer(PointerPhase::Up, id, windowPos);
 }
 
-void Input::InjectKey(SDL_Scancode key, bool down) {
-    if (key <= SDL_SCANCODE_UNKNOWN || key >= SDL_NUM_SCANCODES) return;
-    queuedKeys_.push_back({key, down});
+void Input::QueueState(int code, bool down) {
+    queuedKeys_.push_back({code, down});
+}
+
+void Input::InjectKey(Key key, bool down) {
+    if (ValidKey(key)) QueueState(static_cast<int>(key), down);
+}
+
+void Input::InjectMouseButton(MouseButton button, bool down) {
+    if (!ValidButton(button)) return;
+    QueueState(MouseCode(button), down);
+    if (button == MouseButton::Left)
+        QueuePointer(down ? PointerPhase::Down : PointerPhase::Up, MOUSE_POINTER_ID, mousePosition_);
 }
 
 void Input::ReleaseAll() {
-    for (int k = 0; k < SDL_NUM_SCANCODES; ++k)
-        if (held_[k]) queuedKeys_.push_back({static_cast<SDL_Scancode>(k), false});
+    for (int k = 0; k < STATE_COUNT; ++k)
+        if (held_[k]) QueueState(k, false);
     // Pointers that are down now or will be once the queue is applied.
     std::vector<std::pair<int64_t, Vec2>> down;
     for (auto& p : pointers_)
@@ -121,11 +167,11 @@ void Input::BeginFrame() {
     released_.fill(0);
     for (const KeyEvent& k : queuedKeys_) {
         if (k.down) {
-            if (!held_[k.key]) pressed_[k.key] = 1;
-            held_[k.key] = 1;
+            if (!held_[k.code]) pressed_[k.code] = 1;
+            held_[k.code] = 1;
         } else {
-            if (held_[k.key]) released_[k.key] = 1;
-            held_[k.key] = 0;
+            if (held_[k.code]) released_[k.code] = 1;
+            held_[k.code] = 0;
         }
     }
     queuedKeys_.clear();
@@ -183,17 +229,26 @@ void Input::Reset() {
     viewport_ = Viewport{};
 }
 
-bool Input::GetKey(SDL_Scancode key) {
-    return key > SDL_SCANCODE_UNKNOWN && key < SDL_NUM_SCANCODES && held_[key];
+bool Input::GetKey(Key key) {
+    return ValidKey(key) && held_[static_cast<int>(key)];
 }
-bool Input::GetKeyDown(SDL_Scancode key) {
-    return key > SDL_SCANCODE_UNKNOWN && key < SDL_NUM_SCANCODES && pressed_[key];
+bool Input::GetKeyDown(Key key) {
+    return ValidKey(key) && pressed_[static_cast<int>(key)];
 }
-bool Input::GetKeyUp(SDL_Scancode key) {
-    return key > SDL_SCANCODE_UNKNOWN && key < SDL_NUM_SCANCODES && released_[key];
+bool Input::GetKeyUp(Key key) {
+    return ValidKey(key) && released_[static_cast<int>(key)];
+}
+bool Input::GetMouseButton(MouseButton button) {
+    return ValidButton(button) && held_[MouseCode(button)];
+}
+bool Input::GetMouseButtonDown(MouseButton button) {
+    return ValidButton(button) && pressed_[MouseCode(button)];
+}
+bool Input::GetMouseButtonUp(MouseButton button) {
+    return ValidButton(button) && released_[MouseCode(button)];
 }
 bool Input::BackPressed() {
-    return pressed_[SDL_SCANCODE_ESCAPE] || pressed_[SDL_SCANCODE_AC_BACK];
+    return GetKeyDown(Key::Escape) || GetKeyDown(Key::AcBack);
 }
 
 const PointerState* Input::GetPointer(int64_t id) {

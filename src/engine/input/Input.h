@@ -1,13 +1,14 @@
 #pragma once
-#include <SDL.h>
-
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Renderer.h"
+#include "engine/input/Key.h"
+#include "engine/render/Viewport.h"
+
+union SDL_Event;
 
 namespace ll {
 
@@ -21,6 +22,7 @@ enum class PointerPhase { Down, Move, Up };
 struct PointerEvent {
     PointerPhase phase = PointerPhase::Down;
     int64_t id = MOUSE_POINTER_ID;
+    MouseButton button = MouseButton::None;  // Left for the mouse pointer, None for a finger
     Vec2 window{};
     Vec2 canvas{};
 };
@@ -37,7 +39,8 @@ struct PointerState {
 
 // Mouse, touch and keyboard as the game sees them. SDL events and injected
 // ones (bots, tests) are queued and applied at the start of the next frame,
-// so every script in a frame sees the same state.
+// so every script in a frame sees the same state. The pointers are the fingers
+// and the left mouse button; every mouse button is also kept like a key.
 class Input {
   public:
     // Called for every SDL event. Mouse events that SDL synthesises from touch
@@ -50,7 +53,9 @@ class Input {
     static void InjectPointerDown(int64_t id, Vec2 windowPos);
     static void InjectPointerMove(int64_t id, Vec2 windowPos);
     static void InjectPointerUp(int64_t id, Vec2 windowPos);
-    static void InjectKey(SDL_Scancode key, bool down);
+    static void InjectKey(Key key, bool down);
+    // A mouse button at the mouse position; the left one is also the mouse pointer.
+    static void InjectMouseButton(MouseButton button, bool down);
     // Mouse wheel notches, positive away from the user (scroll up).
     static void InjectWheel(float notches) { queuedWheel_ += notches; }
     // Lifts every held key and pointer (focus loss), as up events.
@@ -61,9 +66,12 @@ class Input {
     // Forgets all state and queued events (tests, scene reloads).
     static void Reset();
 
-    static bool GetKey(SDL_Scancode key);
-    static bool GetKeyDown(SDL_Scancode key);
-    static bool GetKeyUp(SDL_Scancode key);
+    static bool GetKey(Key key);
+    static bool GetKeyDown(Key key);
+    static bool GetKeyUp(Key key);
+    static bool GetMouseButton(MouseButton button);
+    static bool GetMouseButtonDown(MouseButton button);
+    static bool GetMouseButtonUp(MouseButton button);
     // Escape or the Android back key went down this frame.
     static bool BackPressed();
 
@@ -81,10 +89,14 @@ class Input {
     static const std::vector<PointerEvent>& frameEvents() { return frameEvents_; }
 
   private:
+    // Keys and mouse buttons share the queue and the state tables: mouse
+    // buttons sit after the last key.
     struct KeyEvent {
-        SDL_Scancode key;
+        int code;
         bool down;
     };
+    static constexpr int STATE_COUNT = KEY_COUNT + MOUSE_BUTTON_COUNT;
+    static void QueueState(int code, bool down);
     static void QueuePointer(PointerPhase phase, int64_t id, Vec2 windowPos);
 
     static inline Viewport viewport_{};
@@ -92,9 +104,9 @@ class Input {
     static inline std::vector<KeyEvent> queuedKeys_;
     static inline std::vector<PointerEvent> frameEvents_;
     static inline std::vector<PointerState> pointers_;
-    static inline std::array<uint8_t, SDL_NUM_SCANCODES> held_{};
-    static inline std::array<uint8_t, SDL_NUM_SCANCODES> pressed_{};
-    static inline std::array<uint8_t, SDL_NUM_SCANCODES> released_{};
+    static inline std::array<uint8_t, STATE_COUNT> held_{};
+    static inline std::array<uint8_t, STATE_COUNT> pressed_{};
+    static inline std::array<uint8_t, STATE_COUNT> released_{};
     static inline Vec2 mousePosition_{};
     static inline float queuedWheel_ = 0;
     static inline float wheel_ = 0;

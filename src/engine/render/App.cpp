@@ -1,5 +1,6 @@
 #include "engine/render/App.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
@@ -9,6 +10,7 @@
 #include "engine/anim/AnimationEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignal.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -63,7 +65,7 @@ void App::RequestQuitFromSignal() {
 }
 
 std::string App::ContentDir() const {
-    return options_.contentDir.empty() ? std::string(LL_SOURCE_CONTENT_DIR) : options_.contentDir;
+    return options_.contentDir.empty() ? std::string(SourceContentDir()) : options_.contentDir;
 }
 
 bool App::Init(const Options& options) {
@@ -214,7 +216,6 @@ void App::PumpEvents(Scene& scene) {
                 break;
         }
         Input::HandleSdlEvent(e, renderer_->viewport());
-        if (onEvent) onEvent(e);
     }
 }
 

@@ -1,6 +1,4 @@
 #pragma once
-#include <SDL.h>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +6,10 @@
 #include "engine/core/Options.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
 
 namespace ll {
 
@@ -48,9 +50,6 @@ class App {
     std::string ContentDir() const;
     void ToggleFullscreen();
     bool physicsDebugDraw = false;
-
-    // Sees every event after the app and before nothing else; for labs and tools.
-    std::function<void(const SDL_Event&)> onEvent;
 
   private:
     void PumpEvents(Scene& scene);

@@ -15,7 +15,7 @@ void DebugLabel::Show(DebugLabel label) {
     Queue().push_back(std::move(label));
 }
 
-void DebugLabel::Show(const SDL_FRect& rect, std::string text, Color color, float fontSize, TextAlign align,
+void DebugLabel::Show(const RectF& rect, std::string text, Color color, float fontSize, TextAlign align,
                       TextVAlign valign) {
     DebugLabel l;
     l.rect = rect;
@@ -37,7 +37,7 @@ void DebugLabel::DrawQueued(Renderer& r) {
         if (l.shadow.a > 0) {
             // Keeps thin text legible over a busy picture.
             const float off = std::max(1.0f, std::round(l.fontSize / 14));
-            const SDL_FRect at{l.rect.x + off, l.rect.y + off, l.rect.w, l.rect.h};
+            const RectF at{l.rect.x + off, l.rect.y + off, l.rect.w, l.rect.h};
             r.DrawTextInRect(l.text, at, l.align, l.valign, l.fontSize, l.bold, l.shadow);
         }
         r.DrawTextInRect(l.text, l.rect, l.align, l.valign, l.fontSize, l.bold, l.color);

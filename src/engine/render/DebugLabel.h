@@ -10,7 +10,7 @@ namespace ll {
 // Immediate-mode text for debug overlays: queue a label during the frame; the
 // render system draws the queue over everything and empties it.
 struct DebugLabel {
-    SDL_FRect rect{};  // window pixels
+    RectF rect{};  // window pixels
     std::string text;
     TextAlign align = TextAlign::Left;
     TextVAlign valign = TextVAlign::Top;
@@ -21,9 +21,8 @@ struct DebugLabel {
     bool bold = false;
 
     static void Show(DebugLabel label);
-    static void Show(const SDL_FRect& rect, std::string text, Color color = Color::White(),
-                     float fontSize = 18, TextAlign align = TextAlign::Left,
-                     TextVAlign valign = TextVAlign::Top);
+    static void Show(const RectF& rect, std::string text, Color color = Color::White(), float fontSize = 18,
+                     TextAlign align = TextAlign::Left, TextVAlign valign = TextVAlign::Top);
     static const std::vector<DebugLabel>& Queued();
     static void DrawQueued(Renderer& renderer);
     static void ClearQueue();

@@ -64,7 +64,7 @@ void LineRenderer::Draw(DrawContext& ctx) {
         for (size_t i = 0; i < strip.vertices.size(); ++i) {
             const MeshVertex& v = strip.vertices[i];
             Vec2 p = m.Apply(v.pos);
-            s.vertices[i] = {{p.x, p.y}, ToSdlColor(Lit(ctx, v.color * layerColor, v.pos)), {v.uv.x, v.uv.y}};
+            s.vertices[i] = {{p.x, p.y}, ToColor8(Lit(ctx, v.color * layerColor, v.pos)), {v.uv.x, v.uv.y}};
         }
         for (size_t i = 0; i < strip.indices.size(); ++i) s.indices[i] = strip.indices[i] + s.baseVertex;
     };

@@ -1,11 +1,10 @@
 #pragma once
-#include <SDL.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/RenderTypes.h"
 
 namespace ll {
 
@@ -17,7 +16,7 @@ struct TextureLayer {
     Vec2 scale{1, 1};
     Vec2 offset{};
     Color color{1, 1, 1, 1};
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    BlendMode blend = BlendMode::Blend;
 };
 
 struct Material {

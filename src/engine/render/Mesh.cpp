@@ -105,7 +105,7 @@ void DrawMesh(Renderer& renderer, const Mesh& mesh, const Affine2& m, Color tint
         for (size_t i = 0; i < part.vertices.size(); ++i) {
             const MeshVertex& v = part.vertices[i];
             s.vertices[i] = {{m.a * v.pos.x + m.c * v.pos.y + m.tx, m.b * v.pos.x + m.d * v.pos.y + m.ty},
-                             ToSdlColor(v.color * tint),
+                             ToColor8(v.color * tint),
                              {v.uv.x, v.uv.y}};
         }
         for (size_t i = 0; i < part.indices.size(); ++i) s.indices[i] = part.indices[i] + s.baseVertex;

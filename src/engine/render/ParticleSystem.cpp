@@ -154,7 +154,7 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::Draw(DrawContext& ctx) {
     Renderer& r = ctx.renderer;
-    if (additive) r.SetBlendMode(SDL_BLENDMODE_ADD);
+    if (additive) r.SetBlendMode(BlendMode::Add);
     Affine2 toScreen = ctx.worldToScreen;
     if (simulationSpace == Space::Local) toScreen = toScreen * node().localToWorld();
     Color light = unlit ? Color::White() : ctx.LightAt(node().position());
@@ -177,7 +177,7 @@ void ParticleSystem::Draw(DrawContext& ctx) {
             DrawMesh(r, sprite_->mesh, toScreen * Affine2::TRS(p.pos, p.rotation, {size, size}), c);
             continue;
         }
-        SDL_Color col = ToSdlColor(c);
+        Color8 col = ToColor8(c);
         Vec2 center = toScreen.Apply(p.pos);
         // Radius in pixels along each screen axis (a local-space system may be scaled).
         Vec2 ax = toScreen.ApplyDir(Vec2{0.5f * size, 0}.Rotated(p.rotation));

@@ -8,6 +8,7 @@
 #include "engine/anim/AnimationEvents.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -103,7 +104,7 @@ class LabLabels : public Component {
         const FrameStats& st = r->lastFrameStats();
         DebugLabel l;
         l.rect = {vp.x + 12 * s, vp.y + 12 * s, 700 * s, 60 * s};
-        l.text = fmt::format(
+        l.text = Format(
             "draw calls {}   vertices {}   triangles {}   memory {:.1f} MB\nwaves {}   F11 fullscreen",
             st.drawCalls, st.vertices, st.triangles, st.memoryBytes / 1048576.0, figure ? figure->waves : 0);
         l.fontSize = 20 * s;
@@ -152,7 +153,7 @@ class LabRows : public IScrollListSource {
     void FillCell(Node* cell, int index) override {
         cell->GetComponent<Image>()->color = index % 2 ? Color{1, 1, 1, 0.12f} : Color{1, 1, 1, 0.22f};
         cell->Find("Label")->GetComponent<Text>()->SetText(
-            fmt::format("Row {}  <color=#F06A0D>{}</color>", index, index * 25));
+            Format("Row {}  <color=#F06A0D>{}</color>", index, index * 25));
     }
 };
 
@@ -335,10 +336,8 @@ void BuildWorld(Scene& scene, const std::string& content) {
     laser->endWidth = 0.12f;
     laser->startColor = {1, 0.5f, 0.55f, 1};
     laser->endColor = {1, 0.7f, 0.7f, 1};
-    laser->material.layers.push_back(
-        {"_MainTex", "laser_core", {2, 1}, {}, Color::White(), SDL_BLENDMODE_ADD});
-    laser->material.layers.push_back(
-        {"_Noise", "laser_noise", {3, 1}, {}, Color::White(), SDL_BLENDMODE_ADD});
+    laser->material.layers.push_back({"_MainTex", "laser_core", {2, 1}, {}, Color::White(), BlendMode::Add});
+    laser->material.layers.push_back({"_Noise", "laser_noise", {3, 1}, {}, Color::White(), BlendMode::Add});
     laser->unlit = true;
     laser->SetSortingLayer("Effects");
     laser->sortingOrder = 5;
@@ -418,7 +417,7 @@ void BuildUi(Scene& scene) {
     auto clicks = std::make_shared<int>(0);
     button->onClick.AddListener([btext, clicks] {
         ++*clicks;
-        btext->SetText(fmt::format("Clicked <color=#F06A0D>{}</color>", *clicks));
+        btext->SetText(Format("Clicked <color=#F06A0D>{}</color>", *clicks));
     });
 
     Node* listNode = UiBox(scene, "List", panel, {0.5f, 0}, {440, 230}, {0, 26}, {0.5f, 0});

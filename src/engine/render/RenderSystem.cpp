@@ -157,13 +157,13 @@ void RenderSystem::Draw() {
     if (cam && &cam->scene() != scene) cam = nullptr;
     r.BeginFrame(cam ? cam->backgroundColor : Color{0.16f, 0.17f, 0.2f, 1});
     if (cam) {
-        r.SetClip(SDL_Rect{vp.x, vp.y, vp.w, vp.h});
+        r.SetClip(RectI{vp.x, vp.y, vp.w, vp.h});
         DrawContext ctx{r, cam->WorldToScreenMatrix(vp), cam->PixelsPerUnit(vp), *this};
         for (Renderable* item : drawOrder_) {
-            r.SetBlendMode(SDL_BLENDMODE_BLEND);
+            r.SetBlendMode(BlendMode::Blend);
             item->Draw(ctx);
         }
-        r.SetBlendMode(SDL_BLENDMODE_BLEND);
+        r.SetBlendMode(BlendMode::Blend);
         if (worldDebugDraw) worldDebugDraw(r, ctx.worldToScreen);
         r.ClearClip();
     }
@@ -171,12 +171,12 @@ void RenderSystem::Draw() {
         std::vector<OverlayDrawer*>& list = overlayList_;
         overlays->Collect(list);
         for (OverlayDrawer* o : list) {
-            r.SetBlendMode(SDL_BLENDMODE_BLEND);
+            r.SetBlendMode(BlendMode::Blend);
             o->DrawOverlay(r);
         }
         r.ClearClip();
     }
-    r.SetBlendMode(SDL_BLENDMODE_BLEND);
+    r.SetBlendMode(BlendMode::Blend);
     DebugLabel::DrawQueued(r);
     r.EndFrame();
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/render/SdlRender.h"
 #include "engine/render/StatsRecorder.h"
 #include "engine/render/Texture.h"
 
@@ -59,18 +60,28 @@ size_t ResidentMemoryBytes() {
     return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
-SDL_Color ToSdlColor(Color c) {
-    auto u8 = [](float v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); };
+bool Intersect(const RectI& a, const RectI& b, RectI& out) {
+    out = {};
+    if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) return false;
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+Color8 ToColor8(Color c) {
+    auto u8 = [](float v) { return static_cast<uint8_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); };
     return {u8(c.r), u8(c.g), u8(c.b), u8(c.a)};
 }
 
 struct Renderer::Impl {
-    std::vector<SDL_Vertex> vertices;
+    std::vector<Vertex> vertices;
     std::vector<int> indices;
     SDL_Texture* texture = nullptr;
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    BlendMode blend = BlendMode::Blend;
     bool clipOn = false;
-    SDL_Rect clip{};
+    RectI clip{};
     bool submit = true;
     bool record = false;
     std::vector<RecordedBatch> recorded;
@@ -102,9 +113,9 @@ struct Renderer::Impl {
     // State of the last batch submitted this frame, for counting state changes.
     bool stateSeen = false;
     SDL_Texture* lastTexture = nullptr;
-    SDL_BlendMode lastBlend = SDL_BLENDMODE_BLEND;
+    BlendMode lastBlend = BlendMode::Blend;
     bool lastClipOn = false;
-    SDL_Rect lastClip{};
+    RectI lastClip{};
 
     TTF_Font* Font(int size, bool bold) {
         size = std::clamp(size, 4, 400);
@@ -151,13 +162,13 @@ void Renderer::BeginFrame(Color clear) {
     stats_ = {};
     impl_->stateSeen = false;
     impl_->clipOn = false;
-    impl_->blend = SDL_BLENDMODE_BLEND;
+    impl_->blend = BlendMode::Blend;
     if (!sdl_ || !impl_->submit) return;
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
-    SDL_Color c = ToSdlColor(clear);
+    Color8 c = ToColor8(clear);
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, 255);
     SDL_Rect area{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
     SDL_RenderFillRect(sdl_, &area);
@@ -193,9 +204,7 @@ void Renderer::Flush() {
         return;
     }
     ++stats_.drawCalls;
-    const bool sameClip =
-        m.clipOn == m.lastClipOn && (!m.clipOn || (m.clip.x == m.lastClip.x && m.clip.y == m.lastClip.y &&
-                                                   m.clip.w == m.lastClip.w && m.clip.h == m.lastClip.h));
+    const bool sameClip = m.clipOn == m.lastClipOn && (!m.clipOn || m.clip == m.lastClip);
     if (!m.stateSeen || m.texture != m.lastTexture || m.blend != m.lastBlend || !sameClip) {
         ++stats_.stateChanges;
         m.stateSeen = true;
@@ -209,10 +218,10 @@ void Renderer::Flush() {
     if (m.record) m.recorded.push_back({m.texture, m.blend, m.vertices, m.indices});
     if (m.submit && sdl_) {
         if (m.texture)
-            SDL_SetTextureBlendMode(m.texture, m.blend);
+            SDL_SetTextureBlendMode(m.texture, ToSdl(m.blend));
         else
-            SDL_SetRenderDrawBlendMode(sdl_, m.blend);
-        SDL_RenderGeometry(sdl_, m.texture, m.vertices.data(), static_cast<int>(m.vertices.size()),
+            SDL_SetRenderDrawBlendMode(sdl_, ToSdl(m.blend));
+        SDL_RenderGeometry(sdl_, m.texture, ToSdl(m.vertices.data()), static_cast<int>(m.vertices.size()),
                            m.indices.data(), static_cast<int>(m.indices.size()));
     }
     m.vertices.clear();
@@ -234,7 +243,7 @@ Renderer::GeometrySpan Renderer::Allocate(int vertexCount, int indexCount, SDL_T
     return {m.vertices.data() + base, m.indices.data() + i0, base};
 }
 
-void Renderer::DrawGeometry(const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+void Renderer::DrawGeometry(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                             SDL_Texture* texture) {
     if (vertexCount <= 0) return;
     GeometrySpan s = Allocate(vertexCount, indices ? indexCount : vertexCount, texture);
@@ -245,12 +254,12 @@ void Renderer::DrawGeometry(const SDL_Vertex* vertices, int vertexCount, const i
         for (int i = 0; i < vertexCount; ++i) s.indices[i] = i + s.baseVertex;
 }
 
-void Renderer::FillRect(const SDL_FRect& r, Color color) {
+void Renderer::FillRect(const RectF& r, Color color) {
     FillQuad({r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}, color);
 }
 
 void Renderer::FillQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) {
-    SDL_Color col = ToSdlColor(color);
+    Color8 col = ToColor8(color);
     if (col.a == 0) return;
     GeometrySpan s = Allocate(4, 6, nullptr);
     Vec2 p[4] = {a, b, c, d};
@@ -259,9 +268,9 @@ void Renderer::FillQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) {
     for (int i = 0; i < 6; ++i) s.indices[i] = q[i] + s.baseVertex;
 }
 
-void Renderer::DrawTexture(SDL_Texture* texture, const SDL_FRect& r, Color tint) {
+void Renderer::DrawTexture(SDL_Texture* texture, const RectF& r, Color tint) {
     if (!texture) return;
-    SDL_Color col = ToSdlColor(tint);
+    Color8 col = ToColor8(tint);
     GeometrySpan s = Allocate(4, 6, texture);
     s.vertices[0] = {{r.x, r.y}, col, {0, 0}};
     s.vertices[1] = {{r.x + r.w, r.y}, col, {1, 0}};
@@ -271,11 +280,12 @@ void Renderer::DrawTexture(SDL_Texture* texture, const SDL_FRect& r, Color tint)
     for (int i = 0; i < 6; ++i) s.indices[i] = q[i] + s.baseVertex;
 }
 
-void Renderer::SetClip(const SDL_Rect& rect) {
+void Renderer::SetClip(const RectI& rect) {
     Flush();
     impl_->clipOn = true;
     impl_->clip = rect;
-    if (sdl_ && impl_->submit) SDL_RenderSetClipRect(sdl_, &rect);
+    const SDL_Rect r = ToSdl(rect);
+    if (sdl_ && impl_->submit) SDL_RenderSetClipRect(sdl_, &r);
 }
 
 void Renderer::ClearClip() {
@@ -285,13 +295,13 @@ void Renderer::ClearClip() {
     if (sdl_ && impl_->submit) SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
-void Renderer::SetBlendMode(SDL_BlendMode mode) {
+void Renderer::SetBlendMode(BlendMode mode) {
     if (mode == impl_->blend) return;
     Flush();
     impl_->blend = mode;
 }
 
-SDL_BlendMode Renderer::blendMode() const {
+BlendMode Renderer::blendMode() const {
     return impl_->blend;
 }
 
@@ -322,8 +332,8 @@ void Renderer::DrawText(std::string_view text, float pixelSize, bool bold, Color
     it->second.lastUsed = m.frame;
     if (!it->second.texture) return;
     DrawTexture(it->second.texture,
-                SDL_FRect{std::round(topLeft.x), std::round(topLeft.y), static_cast<float>(it->second.w),
-                          static_cast<float>(it->second.h)},
+                RectF{std::round(topLeft.x), std::round(topLeft.y), static_cast<float>(it->second.w),
+                      static_cast<float>(it->second.h)},
                 color);
 }
 
@@ -339,8 +349,8 @@ Vec2 Renderer::MeasureText(std::string_view text, float pixelSize, bool bold) {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void Renderer::DrawTextInRect(std::string_view text, const SDL_FRect& rect, TextAlign align,
-                              TextVAlign valign, float pixelSize, bool bold, Color color) {
+void Renderer::DrawTextInRect(std::string_view text, const RectF& rect, TextAlign align, TextVAlign valign,
+                              float pixelSize, bool bold, Color color) {
     std::vector<std::string_view> lines;
     size_t start = 0;
     while (true) {

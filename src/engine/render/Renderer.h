@@ -1,6 +1,4 @@
 #pragma once
-#include <SDL.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,26 +6,13 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Viewport.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace ll {
-
-// Reference canvas of the UI: 1920 x 1080, origin bottom-left, y up.
-constexpr float CANVAS_WIDTH = 1920.0f;
-constexpr float CANVAS_HEIGHT = 1080.0f;
-
-// Where the 16:9 picture sits inside the window (letterboxed), in window
-// pixels (origin top-left, y down, as SDL reports them).
-struct Viewport {
-    int x = 0, y = 0, w = 1920, h = 1080;  // the 16:9 area
-    int windowW = 1920, windowH = 1080;    // the whole drawable area
-
-    // Fits a 16:9 area centred in a window of this size.
-    static Viewport Fit(int windowW, int windowH);
-    float CanvasScale() const { return static_cast<float>(w) / CANVAS_WIDTH; }
-    Vec2 WindowToCanvas(Vec2 px) const;
-    Vec2 CanvasToWindow(Vec2 canvas) const;
-    bool Contains(Vec2 px) const { return px.x >= x && px.y >= y && px.x < x + w && px.y < y + h; }
-};
 
 struct FrameStats {
     int stateChanges = 0;  // batches whose texture, blend mode or clip differ from the batch before
@@ -43,8 +28,8 @@ size_t ResidentMemoryBytes();
 enum class TextAlign { Left, Center, Right };
 enum class TextVAlign { Top, Middle, Bottom };
 
-// Converts a colour to SDL's 8-bit form (clamped).
-SDL_Color ToSdlColor(Color c);
+// Converts a colour to its 8-bit form (clamped).
+Color8 ToColor8(Color c);
 
 // Draws batched triangles into an SDL renderer (a window or a software
 // surface). All coordinates here are window pixels. Consecutive submissions
@@ -64,27 +49,27 @@ class Renderer {
     void BeginFrame(Color clear);
     void EndFrame();  // flushes; presenting is the window's job
 
-    void DrawGeometry(const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+    void DrawGeometry(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                       SDL_Texture* texture = nullptr);
     // Room for this many vertices and indices in the current batch. Indices
     // written there must be offset by baseVertex.
     struct GeometrySpan {
-        SDL_Vertex* vertices;
+        Vertex* vertices;
         int* indices;
         int baseVertex;
     };
     GeometrySpan Allocate(int vertexCount, int indexCount, SDL_Texture* texture = nullptr);
 
-    void FillRect(const SDL_FRect& rect, Color color);
+    void FillRect(const RectF& rect, Color color);
     void FillQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color);
     // Textured quad (corners clockwise from top-left) with the whole texture.
-    void DrawTexture(SDL_Texture* texture, const SDL_FRect& rect, Color tint);
+    void DrawTexture(SDL_Texture* texture, const RectF& rect, Color tint);
     // Clip rectangle for everything after it until ClearClip (scroll lists).
-    void SetClip(const SDL_Rect& rect);
+    void SetClip(const RectI& rect);
     void ClearClip();
-    // Blend mode for what follows (SDL_BLENDMODE_BLEND by default; ADD for glows and fire).
-    void SetBlendMode(SDL_BlendMode mode);
-    SDL_BlendMode blendMode() const;
+    // Blend mode for what follows (Blend by default; Add for glows and fire).
+    void SetBlendMode(BlendMode mode);
+    BlendMode blendMode() const;
     void Flush();
 
     // Text with DejaVu Sans (bold when asked), cached by (text, size, bold).
@@ -92,7 +77,7 @@ class Renderer {
     void DrawText(std::string_view text, float pixelSize, bool bold, Color color, Vec2 topLeft);
     Vec2 MeasureText(std::string_view text, float pixelSize, bool bold);
     // Lines split at '\n', aligned inside rect.
-    void DrawTextInRect(std::string_view text, const SDL_FRect& rect, TextAlign align, TextVAlign valign,
+    void DrawTextInRect(std::string_view text, const RectF& rect, TextAlign align, TextVAlign valign,
                         float pixelSize, bool bold, Color color);
 
     // A procedural texture by name (see ProceduralTextures), made on first use
@@ -103,8 +88,8 @@ class Renderer {
     // not call SDL; with recording on, every flushed batch is kept for replay.
     struct RecordedBatch {
         SDL_Texture* texture;
-        SDL_BlendMode blend;
-        std::vector<SDL_Vertex> vertices;
+        BlendMode blend;
+        std::vector<Vertex> vertices;
         std::vector<int> indices;
     };
     void SetSubmit(bool submit);

@@ -46,7 +46,7 @@ Affine2 UIDrawContext::CanvasToWindow() const {
 
 void UIDrawContext::FillPolygon(const std::vector<Vec2>& local, Color color) const {
     if (local.size() < 3) return;
-    SDL_Color col = ToSdlColor(color);
+    Color8 col = ToColor8(color);
     if (col.a == 0) return;
     Affine2 m = LocalToWindow();
     int n = static_cast<int>(local.size());
@@ -68,10 +68,10 @@ void UIDrawContext::FillRect(Vec2 localMin, Vec2 localMax, Color color) const {
                       m.Apply(localMin), color);
 }
 
-bool UIDrawContext::BeginClip(SDL_Rect rect) const {
+bool UIDrawContext::BeginClip(RectI rect) const {
     if (clipped) {
-        SDL_Rect both{};
-        if (!SDL_IntersectRect(&rect, &clip, &both)) return false;
+        RectI both{};
+        if (!Intersect(rect, clip, both)) return false;
         rect = both;
     }
     renderer.SetClip(rect);
@@ -190,13 +190,13 @@ void Canvas::DrawOverlay(Renderer& renderer) {
         Renderer& renderer;
         const Viewport& vp;
         bool clipOn = false;
-        SDL_Rect current{};
+        RectI current{};
     } st{renderer, renderer.viewport()};
     Walk([&st](const UIVisit& v) {
         Renderer& renderer = st.renderer;
         const Viewport& vp = st.vp;
         bool& clipOn = st.clipOn;
-        SDL_Rect& current = st.current;
+        RectI& current = st.current;
         if (v.alpha <= 0.001f) return;
         UIDrawContext ctx{renderer, vp, v.frame, v.alpha};
         if (v.masked) {
@@ -208,7 +208,7 @@ void Canvas::DrawOverlay(Renderer& renderer) {
                         static_cast<int>(std::floor(std::min(a.y, b.y))),
                         static_cast<int>(std::ceil(std::fabs(b.x - a.x))),
                         static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
-            if (!clipOn || !SDL_RectEquals(&ctx.clip, &current)) {
+            if (!clipOn || ctx.clip != current) {
                 renderer.SetClip(ctx.clip);
                 current = ctx.clip;
                 clipOn = true;

@@ -40,7 +40,7 @@ struct UIDrawContext {
     float alpha;
     // The active mask clip in window pixels, when there is one.
     bool clipped = false;
-    SDL_Rect clip{};
+    RectI clip{};
 
     Affine2 CanvasToWindow() const;
     // Local rectangle space of the graphic to window pixels.
@@ -51,14 +51,14 @@ struct UIDrawContext {
     void FillRect(Vec2 localMin, Vec2 localMax, Color color) const;
     // Narrows the clip to a window rectangle while `draw` runs.
     template <typename F>
-    void WithClip(SDL_Rect rect, F&& draw) const {
+    void WithClip(RectI rect, F&& draw) const {
         if (!BeginClip(rect)) return;
         draw();
         EndClip();
     }
     // The two halves of WithClip: false (and no clip set) when nothing of
     // `rect` is left inside the active mask.
-    bool BeginClip(SDL_Rect rect) const;
+    bool BeginClip(RectI rect) const;
     void EndClip() const;
 };
 

@@ -168,10 +168,10 @@ void Image::Draw(const UIDrawContext& ctx) {
             // A linear fill of a sprite clips it to the filled part's window bounds.
             FillShape(min, max, pieces_);
             Vec2 a = ctx.ToWindow(pieces_[0][0]), b = ctx.ToWindow(pieces_[0][2]);
-            SDL_Rect r{static_cast<int>(std::floor(std::min(a.x, b.x))),
-                       static_cast<int>(std::floor(std::min(a.y, b.y))),
-                       static_cast<int>(std::ceil(std::fabs(b.x - a.x))),
-                       static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
+            RectI r{static_cast<int>(std::floor(std::min(a.x, b.x))),
+                    static_cast<int>(std::floor(std::min(a.y, b.y))),
+                    static_cast<int>(std::ceil(std::fabs(b.x - a.x))),
+                    static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
             ctx.WithClip(r, draw);
         } else {
             draw();

@@ -43,7 +43,7 @@ void KeyShortcut::Release() {
 }
 
 void KeyShortcut::Poll() {
-    if (key == SDL_SCANCODE_UNKNOWN) return;
+    if (key == Key::Unknown) return;
     if (held_) {
         if (!Input::GetKey(key)) {
             Release();

@@ -1,6 +1,4 @@
 #pragma once
-#include <SDL2/SDL_scancode.h>
-
 #include <cstdint>
 #include <functional>
 
@@ -11,7 +9,7 @@
 namespace ll {
 
 // The pointer id a key presses with: apart from the mouse's and every finger's.
-constexpr int64_t KeyPointerId(SDL_Scancode key) {
+constexpr int64_t KeyPointerId(Key key) {
     return -0x10000 - static_cast<int64_t>(key);
 }
 
@@ -22,7 +20,7 @@ constexpr int64_t KeyPointerId(SDL_Scancode key) {
 // whatever the control does on a press, release and click, the key does too.
 class KeyShortcut : public Component {
   public:
-    SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
+    Key key = Key::Unknown;
     // Press where the mouse is instead of at the control's centre, and follow
     // the mouse while held (a touch area); only when that point reaches the control.
     bool atMouse = false;

@@ -3,8 +3,6 @@
 // (where the zombies are, the magazine, the health, which popup is up) and
 // acts only as a person would: fingers on the HUD's touch area and buttons,
 // and the popups' buttons between levels.
-#include <SDL2/SDL_scancode.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/input/Key.h"
 #include "game/bot/BotAim.h"
 #include "game/bot/BotFinger.h"
 #include "game/bot/BotReport.h"
@@ -139,7 +138,7 @@ class AutoPlayer : public Component {
     void LiftFire();
     // Queues a press of a HUD button (or the key that does the same when the
     // layout has no such button); false when one is already queued.
-    bool QueuePress(Button* button, SDL_Scancode key);
+    bool QueuePress(Button* button, Key key);
     void StepPress();
     bool Throw(Player* player, ScreenInGame* hud);
     bool UseAbilities(Player* player, ScreenInGame* hud);
@@ -165,8 +164,8 @@ class AutoPlayer : public Component {
     BotClick click_{button_};
     Button* pendingPress_ = nullptr;
     int pendingFrames_ = 0;
-    SDL_Scancode heldKey_ = SDL_SCANCODE_UNKNOWN;  // tapped: down one frame, up the next
-    SDL_Scancode walkKey_ = SDL_SCANCODE_UNKNOWN;  // held while walking without walk buttons
+    Key heldKey_ = Key::Unknown;  // tapped: down one frame, up the next
+    Key walkKey_ = Key::Unknown;  // held while walking without walk buttons
 
     // HUD controls that are not public fields of the screen, found by name.
     ScreenInGame* hudSeen_ = nullptr;

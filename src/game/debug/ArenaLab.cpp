@@ -1,6 +1,5 @@
 #include "game/debug/ArenaLab.h"
 
-#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
 #include <vector>

@@ -10,8 +10,8 @@
 namespace ll {
 
 void DebugOverlayKeys::Update() {
-    if (stats && Input::GetKeyDown(SDL_SCANCODE_F2)) stats->SetEnabled(!stats->enabled());
-    if (fps && Input::GetKeyDown(SDL_SCANCODE_F4)) fps->SetEnabled(!fps->enabled());
+    if (stats && Input::GetKeyDown(Key::F2)) stats->SetEnabled(!stats->enabled());
+    if (fps && Input::GetKeyDown(Key::F4)) fps->SetEnabled(!fps->enabled());
 }
 
 namespace {

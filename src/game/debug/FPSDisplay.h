@@ -1,9 +1,8 @@
 #pragma once
-#include <SDL.h>
-
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/render/Renderer.h"
 
 namespace ll {
 
@@ -13,7 +12,7 @@ class FPSDisplay : public Component {
     float deltaTime = 0;
 
     // In window pixels for a screen of this size.
-    static SDL_FRect Rect(int screenWidth, int screenHeight) {
+    static RectF Rect(int screenWidth, int screenHeight) {
         return {0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight / 50)};
     }
     static int FontSize(int screenHeight) { return screenHeight / 25; }

@@ -1,9 +1,8 @@
 #include "game/debug/RenderStatsScript.h"
 
-#include <fmt/format.h>
-
 #include <cstdlib>
 
+#include "engine/core/Format.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/DebugLabel.h"
@@ -21,11 +20,11 @@ std::string FormatThousands(int64_t value) {
 }
 
 std::string FrameMs(float deltaTime) {
-    return fmt::format("{:.1f}", deltaTime * 1000.0f);
+    return Format("{:.1f}", deltaTime * 1000.0f);
 }
 
 std::string FramesPerSecond(float deltaTime) {
-    return fmt::format("{:.0f}", deltaTime > 0 ? 1.0f / deltaTime : 0.0f);
+    return Format("{:.0f}", deltaTime > 0 ? 1.0f / deltaTime : 0.0f);
 }
 
 RenderStatsScript::~RenderStatsScript() {
@@ -67,17 +66,15 @@ void RenderStatsScript::RebuildText() {
     s += "Frame Time: " + FrameMs(deltaTime) + " ms\n";
     s += "FPS: " + FramesPerSecond(deltaTime) + "\n";
     if (setPassCall && setPassCallsRecorder.Valid())
-        s += fmt::format("SetPass Calls: {}\n", setPassCallsRecorder.LastValue());
-    if (drawCall && drawCallsRecorder.Valid())
-        s += fmt::format("Draw Calls: {}\n", drawCallsRecorder.LastValue());
+        s += Format("SetPass Calls: {}\n", setPassCallsRecorder.LastValue());
+    if (drawCall && drawCallsRecorder.Valid()) s += Format("Draw Calls: {}\n", drawCallsRecorder.LastValue());
     if (vertices && verticesRecorder.Valid())
         s += "Vertices: " + FormatThousands(verticesRecorder.LastValue()) + " K\n";
     if (triangles && trianglesRecorder.Valid())
         s += "Triangles: " + FormatThousands(trianglesRecorder.LastValue()) + " K\n";
     if (memory && systemMemoryRecorder.Valid())
-        s += fmt::format("System Memory: {} MB\n", systemMemoryRecorder.LastValue() / MB);
-    if (GC && gcMemoryRecorder.Valid())
-        s += fmt::format("GC Memory: {} MB\n", gcMemoryRecorder.LastValue() / MB);
+        s += Format("System Memory: {} MB\n", systemMemoryRecorder.LastValue() / MB);
+    if (GC && gcMemoryRecorder.Valid()) s += Format("GC Memory: {} MB\n", gcMemoryRecorder.LastValue() / MB);
 }
 
 void RenderStatsScript::LateUpdate() {

@@ -1,10 +1,9 @@
 #pragma once
-#include <SDL.h>
-
 #include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/StatsRecorder.h"
 
 namespace ll {
@@ -44,7 +43,7 @@ class RenderStatsScript : public Component {
     StatsRecorder mainThreadTimeRecorder;
 
     static constexpr int MAIN_THREAD_SAMPLES = 15;
-    static constexpr SDL_FRect RECT{10, 10, 300, 360};
+    static constexpr RectF RECT{10, 10, 300, 360};
     static int FontSize(int screenHeight) { return 2 * screenHeight / 120; }
 
     ~RenderStatsScript() override;

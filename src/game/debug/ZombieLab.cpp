@@ -1,7 +1,5 @@
 #include "game/debug/ZombieLab.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -9,6 +7,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Time.h"
@@ -193,18 +192,21 @@ class ZombieLabDriver : public Component {
         }
     }
 
-    void OnSdlEvent(const SDL_Event& e) {
-        if (e.type == SDL_KEYDOWN) {
-            SDL_Scancode k = e.key.keysym.scancode;
-            if (k >= SDL_SCANCODE_1 && k <= SDL_SCANCODE_5) weapon = k - SDL_SCANCODE_1;
-            if (k == SDL_SCANCODE_R) SpawnWave();
-        } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID) {
-            Camera* cam = Camera::Main();
-            if (!cam) return;
-            Vec2 world = cam->ScreenToWorld({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-            if (e.button.button == SDL_BUTTON_LEFT) Shoot(world);
-            if (e.button.button == SDL_BUTTON_RIGHT) Kill(world);
-        }
+    // Keys 1 to 5 choose the hit, R sends a wave; a left click hits the part under
+    // the cursor, a right click kills it.
+    void HandleInput() {
+        constexpr Key WEAPON_KEYS[] = {Key::Num1, Key::Num2, Key::Num3, Key::Num4, Key::Num5};
+        for (int i = 0; i < 5; ++i)
+            if (Input::GetKeyDown(WEAPON_KEYS[i])) weapon = i;
+        if (Input::GetKeyDown(Key::R)) SpawnWave();
+        const bool shoot = Input::GetMouseButtonDown(MouseButton::Left);
+        const bool kill = Input::GetMouseButtonDown(MouseButton::Right);
+        if (!shoot && !kill) return;
+        Camera* cam = Camera::Main();
+        if (!cam) return;
+        Vec2 world = cam->ScreenToWorld(Input::mousePosition());
+        if (shoot) Shoot(world);
+        if (kill) Kill(world);
     }
 
     // Headless: a fixed script of hits, so a capture shows falls, torn limbs,
@@ -253,6 +255,7 @@ class ZombieLabDriver : public Component {
 
     void Update() override {
         if (app && app->headless()) RunScript();
+        HandleInput();
         for (size_t i = 0; i < blasts.size();) {
             blastAge[i] += Time::deltaTime;
             // The blast collider lives for a few physics steps; the smoke a little longer.
@@ -277,7 +280,7 @@ class ZombieLabDriver : public Component {
         for (Zombie* z : zombies) alive += !z->isDead;
         DebugLabel l;
         l.rect = {vp.x + 12 * s, vp.y + 12 * s, 900 * s, 90 * s};
-        l.text = fmt::format(
+        l.text = Format(
             "weapon: {}   (1 pistol  2 rifle  3 shotgun  4 melee  5 bomb)\nleft click: hit a part   right "
             "click: "
             "kill   R: new wave\nzombies alive {}   hits {}   kills {}",
@@ -359,7 +362,6 @@ void SetupZombieLab(Scene& scene, App& app) {
     driver->app = &app;
     driver->gm = gm;
     driver->SpawnWave();
-    app.onEvent = [driver](const SDL_Event& e) { driver->OnSdlEvent(e); };
 }
 
 }  // namespace ll

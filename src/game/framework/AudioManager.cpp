@@ -6,6 +6,7 @@
 
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/storage/Prefs.h"
 #include "game/data/ContentLoader.h"
 
@@ -144,7 +145,7 @@ void AudioManager::EnsureSources() {
         // Made on demand (labs, tools): the source tree's authored table.
         audioAsset = std::make_shared<AudioAsset>();
         std::vector<std::string> errors;
-        const std::string table = LL_SOURCE_CONTENT_DIR "/data/audio.json";
+        const std::string table = SourceContentDir() + "/data/audio.json";
         if (!audioAsset->Load(table, errors))
             for (const std::string& e : errors) Log::Warning("{}", e);
     }

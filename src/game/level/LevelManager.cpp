@@ -1,12 +1,13 @@
 #include "game/level/LevelManager.h"
 
+#include "engine/core/Format.h"
 #include "game/data/DataLevel.h"
 #include "game/data/DataManager.h"
 
 namespace ll {
 
 std::string LevelManager::FormatLevelLabel(int level) {
-    return fmt::format("LEVEL {0}", level);
+    return Format("LEVEL {0}", level);
 }
 
 void LevelManager::SetLabel(int level) {

@@ -3,13 +3,14 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/services/StoreReview.h"
 #include "game/load/PlatformServices.h"
 
 namespace ll {
 
 void InstallReviewService(const Options& options) {
-    const std::string content = options.contentDir.empty() ? LL_SOURCE_CONTENT_DIR : options.contentDir;
+    const std::string content = options.contentDir.empty() ? SourceContentDir() : options.contentDir;
     const std::string file = content + "/data/services.json";
     StorePageSettings settings;
     std::string error;

@@ -10,6 +10,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
@@ -140,19 +141,17 @@ std::shared_ptr<const AnimatorController> IdleController() {
         clip->name = "player_idle_breath";
         clip->length = 2.4f;
         clip->loop = true;
-        const std::string chest =
-            fmt::format("{}/{}/{}", PlayerNodes::BODY, PlayerNodes::HIP, PlayerNodes::CHEST);
+        const std::string chest = Format("{}/{}/{}", PlayerNodes::BODY, PlayerNodes::HIP, PlayerNodes::CHEST);
         const float up = 0.014f;
         clip->tracks.push_back(Track(chest, ClipProperty::LocalPosition,
                                      {{0, CHEST_POS}, {1.2f, CHEST_POS + Vec2{0, up}}, {2.4f, CHEST_POS}}));
-        clip->tracks.push_back(Track(fmt::format("{}/{}", chest, PlayerNodes::HEAD),
-                                     ClipProperty::LocalRotation,
+        clip->tracks.push_back(Track(Format("{}/{}", chest, PlayerNodes::HEAD), ClipProperty::LocalRotation,
                                      {{0, {0, 0}}, {1.2f, {-2, 0}}, {2.4f, {0, 0}}}));
         clip->tracks.push_back(
-            Track(fmt::format("{}/{}", chest, PlayerNodes::ARM_R), ClipProperty::LocalRotation,
+            Track(Format("{}/{}", chest, PlayerNodes::ARM_R), ClipProperty::LocalRotation,
                   {{0, {ARM_NEAR_ROT, 0}}, {1.2f, {ARM_NEAR_ROT - 3, 0}}, {2.4f, {ARM_NEAR_ROT, 0}}}));
         clip->tracks.push_back(
-            Track(fmt::format("{}/{}", chest, PlayerNodes::ARM_L), ClipProperty::LocalRotation,
+            Track(Format("{}/{}", chest, PlayerNodes::ARM_L), ClipProperty::LocalRotation,
                   {{0, {ARM_FAR_ROT, 0}}, {1.2f, {ARM_FAR_ROT - 3, 0}}, {2.4f, {ARM_FAR_ROT, 0}}}));
         auto controller = std::make_shared<AnimatorController>();
         controller->name = "player_idle";
@@ -237,7 +236,7 @@ void BuildBody(Scene& scene, Node& root, Player& player, const PlayerLook& look)
     auto* fireLine = player.GetCom<PlayerFireLine>();
     Node* lines = scene.CreateNode("FireLines", &root);
     for (int i = 0; i < 8; ++i) {
-        Node* n = scene.CreateNode(fmt::format("FireLine_{}", i), lines);
+        Node* n = scene.CreateNode(Format("FireLine_{}", i), lines);
         auto* line = n->AddComponent<LineRenderer>();
         line->useWorldSpace = true;
         line->startWidth = 0.035f;

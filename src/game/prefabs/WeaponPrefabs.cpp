@@ -10,6 +10,7 @@
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pool.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/ParticleSystem.h"
@@ -463,7 +464,7 @@ Node* BuildHealIcon(Scene& scene) {
 
 namespace {
 std::string& WeaponAnimDir() {
-    static std::string dir = std::string(LL_SOURCE_CONTENT_DIR).append("/anim");
+    static std::string dir = std::string(SourceContentDir()).append("/anim");
     return dir;
 }
 }  // namespace

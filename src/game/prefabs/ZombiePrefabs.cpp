@@ -9,9 +9,11 @@
 #include "engine/anim/AnimationContent.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Joint2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -94,7 +96,7 @@ std::vector<const Sprite*> BloodSprites(bool tank) {
     for (const char* stem : STEMS)
         for (int i = 1; i <= 3; ++i)
             if (const Sprite* s =
-                    SpriteLibrary::Default().Find(fmt::format("{}{}_{}", tank ? "Tank" : "", stem, i)))
+                    SpriteLibrary::Default().Find(Format("{}{}_{}", tank ? "Tank" : "", stem, i)))
                 out.push_back(s);
     return out;
 }
@@ -391,7 +393,7 @@ T* Wire(Node* root, const ZombieTemplateOptions& options, const ZombieLook& look
     zombie->comingClipList = Clips(look.coming);
     if (options.assets) zombie->asset = options.assets(look.type);
     std::string dir = options.animDir;
-    if (dir.empty()) dir = std::string(LL_SOURCE_CONTENT_DIR).append("/anim");
+    if (dir.empty()) dir = std::string(SourceContentDir()).append("/anim");
     if (auto controller = ZombieController(dir, look.controller)) zombie->anim->SetController(controller);
     return zombie;
 }

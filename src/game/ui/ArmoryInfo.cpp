@@ -1,7 +1,6 @@
 #include "game/ui/ArmoryInfo.h"
 
-#include <fmt/format.h>
-
+#include "engine/core/Format.h"
 #include "engine/input/Input.h"
 #include "game/ads/AdsManager.h"
 #include "game/ui/ArmoryShared.h"
@@ -17,12 +16,12 @@ constexpr float REFERENCE_ASPECT = 1.7777778f;
 
 // A white label followed by two spaces and the orange value.
 std::string Line(const char* label, const std::string& value) {
-    return fmt::format("<color=white>{}:  <color=#F06A0D>{}", label, value);
+    return Format("<color=white>{}:  <color=#F06A0D>{}", label, value);
 }
 
 // Floats read as the shortest text that gives them back: 8.3, 25, 0.9.
 std::string Figure(float v) {
-    return fmt::format("{}", v);
+    return Format("{}", v);
 }
 
 void ScalePanel(UIRect* panel) {
@@ -86,7 +85,7 @@ std::string Decapitation(float chance) {
     return Line("Decapitation", std::to_string(static_cast<int>(chance * 100.0f)) + "%");
 }
 std::string UnlockAt(int level) {
-    return fmt::format("Unlock at level {0}", level);
+    return Format("Unlock at level {0}", level);
 }
 }  // namespace ArmoryText
 

@@ -37,13 +37,13 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     // Desktop keys press the controls as a finger would, so whatever hides,
     // covers or switches off a control silences its key too. F presses the
     // touch area under the mouse: held, it is a finger held there.
-    auto key = [s](Node* control, SDL_Scancode code, bool atMouse = false) {
+    auto key = [s](Node* control, Key code, bool atMouse = false) {
         auto* k = control->AddComponent<KeyShortcut>();
         k->key = code;
         k->atMouse = atMouse;
         k->allowed = [s] { return s->KeysLive(); };
     };
-    key(touch, SDL_SCANCODE_F, true);
+    key(touch, Key::F, true);
 
     // Health bar and level, top left.
     Node* hp = b.Rect("Health", root, TOP_LEFT, {480, 72}, {36, -30}, {0, 1});
@@ -108,24 +108,24 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
         return n;
     };
     key(walk("BtnLeft", 132, "hud_arrow_left", &ScreenInGame::OnBtnLeftDown, &ScreenInGame::OnBtnLeftUp),
-        SDL_SCANCODE_A);
+        Key::A);
     key(walk("BtnRight", 340, "hud_arrow_right", &ScreenInGame::OnBtnRightDown, &ScreenInGame::OnBtnRightUp),
-        SDL_SCANCODE_D);
+        Key::D);
 
     // The weapon arc, bottom right: the gun button in the corner, reload, melee
     // and bomb around it, the magazine read-out beside the gun button.
     const Vec2 gunAt{-160, 150};
     auto* gun = b.Btn("BtnChangeGun", root, BOTTOM_RIGHT, {196, 196}, gunAt, "hud_switch", "SWITCH");
     gun->onClick.AddListener([s] { s->OnBtnChangeGunClick(); });
-    key(gun->GetNode(), SDL_SCANCODE_C);
+    key(gun->GetNode(), Key::C);
     auto* reload = b.Btn("BtnReload", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x - 236, gunAt.y - 20},
                          "hud_reload", "RELOAD");
     reload->onClick.AddListener([s] { s->OnBtnReloadClick(); });
-    key(reload->GetNode(), SDL_SCANCODE_R);
+    key(reload->GetNode(), Key::R);
     auto* melee = b.Btn("BtnMelee", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x - 178, gunAt.y + 178},
                         "hud_melee", "MELEE");
     melee->onClick.AddListener([s] { s->OnBtnChangeMeleeClick(); });
-    key(melee->GetNode(), SDL_SCANCODE_V);
+    key(melee->GetNode(), Key::V);
     auto* bomb =
         b.Btn("BtnBomb", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x + 10, gunAt.y + 244}, "Icon_Bomb", "THROW");
     s->btnBomb = bomb;
@@ -134,7 +134,7 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     bomb->onClick.AddListener([s] { s->OnBtnBombClick(); });
     bomb->onPointerDown.AddListener([s](const PointerEventData&) { s->OnBtnBombDown(); });
     bomb->onPointerUp.AddListener([s](const PointerEventData&) { s->OnBtnBombUp(); });
-    key(bomb->GetNode(), SDL_SCANCODE_B);
+    key(bomb->GetNode(), Key::B);
 
     // In the gap between the gun button and the bomb above it.
     Node* mag = b.Rect("Magazine", root, BOTTOM_RIGHT, {160, 60}, {gunAt.x, gunAt.y + 131});
@@ -156,12 +156,12 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     s->btnRocket = rocket;
     s->imgCoolDownRocket = b.CoolDown(rocket->GetNode(), {148, 148});
     rocket->onClick.AddListener([s] { s->OnBtnRocketClick(); });
-    key(rocket->GetNode(), SDL_SCANCODE_SPACE);
+    key(rocket->GetNode(), Key::Space);
     auto* heal = b.Btn("BtnHealth", root, BOTTOM_RIGHT, {148, 148}, {-96, 760}, "hud_heal", "HEAL", READY);
     s->btnHealth = heal;
     s->imgCoolDownHealth = b.CoolDown(heal->GetNode(), {148, 148});
     heal->onClick.AddListener([s] { s->OnBtnHealthClick(); });
-    key(heal->GetNode(), SDL_SCANCODE_H);
+    key(heal->GetNode(), Key::H);
 
     // Kill-streak counter, right of centre; grows in on the first kill.
     Node* combo = b.Rect("Combo", root, CENTER, {240, 150}, {360, 170});

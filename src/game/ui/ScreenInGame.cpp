@@ -1,8 +1,8 @@
 #include "game/ui/ScreenInGame.h"
 
-#include <fmt/format.h>
 #include <algorithm>
 
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/Tween.h"
@@ -63,7 +63,7 @@ void ScreenInGame::UpdateLevel() {
 }
 
 void ScreenInGame::SetWave(int index, int maxWave, float delay) {
-    if (tmpWave) tmpWave->SetText(fmt::format("Wave {0}/{1}", index, maxWave));
+    if (tmpWave) tmpWave->SetText(Format("Wave {0}/{1}", index, maxWave));
     if (objWave) objWave->SetActive(true);
     if (!imgWave) return;
     Tween::Kill(imgWave);

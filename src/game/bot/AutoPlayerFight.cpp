@@ -1,0 +1,351 @@
+#include "game/bot/AutoPlayer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "game/bomb/WeaponThrow.h"
+#include "game/enemy/body/ZombieBody.h"
+#include "game/enemy/boss/BossBase.h"
+#include "game/enemy/zombie/Zombie.h"
+#include "game/enemy/zombie/ZombieHuman.h"
+#include "game/enemy/zombie/ZombieSkin.h"
+#include "game/framework/GameManager.h"
+#include "game/level/Spawner.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerAim.h"
+#include "game/player/PlayerHealth.h"
+#include "game/player/PlayerInput.h"
+#include "game/player/PlayerWeapon.h"
+#include "game/ui/Views.h"
+#include "game/weapon/WeaponGun.h"
+#include "game/weapon/WeaponMelee.h"
+
+namespace ll {
+
+namespace {
+
+// A press that cannot land within this many frames is dropped.
+constexpr int PRESS_PATIENCE = 90;
+// Canvas units a held finger must travel before the touch area follows it as a drag.
+constexpr float DRAG_START = 14;
+// Where a boss is aimed: this far above its root.
+constexpr float BOSS_AIM_HEIGHT = 1.6f;
+
+}  // namespace
+
+void AutoPlayer::Fight(GameManager* gm, Player* player, ScreenInGame* hud) {
+    FindHudControls(hud);
+    if (!hud || !hud->isShowing || Time::timeScale <= 0 || !player->isActive || player->isDead) {
+        LiftFire();
+        // A pause panel left up (a stray back key in a window) is resumed.
+        if (hud && hud->canvasPause && hud->canvasPause->blocksRaycasts && btnResume_)
+            click_.Step(btnResume_);
+        return;
+    }
+    auto* weapon = player->GetCom<PlayerWeapon>();
+    if (!weapon) return;
+    CollectCandidates(gm);
+    GunReach reach;
+    auto* gun = dynamic_cast<WeaponGun*>(weapon->currentWp);
+    const bool haveReach = gun && BuildReach(player, weapon, reach);
+    const int target = haveReach ? ChooseTarget(candidates_, reach, player->node().position()) : -1;
+    quietFor_ = target >= 0 ? 0 : quietFor_ + Time::deltaTime;
+    Walk(player, target >= 0);
+
+    // A switch still waiting for its press when the gun started a reload of its own.
+    if (pendingPress_ && pendingPress_ == btnChangeGun_ && gun && gun->isReload && !click_.Busy()) {
+        click_.Cancel();
+        pendingPress_ = nullptr;
+    }
+    StepPress();
+    if (!pendingPress_ && heldKey_ == Key::Unknown && !UseAbilities(player, hud) && !Throw(player, hud))
+        ManageGuns(weapon, gun, target >= 0);
+    auto* aim = player->GetCom<PlayerAim>();
+    if (weapon->Busy() || !gun || (aim && aim->isChanging)) {
+        LiftFire();
+        return;
+    }
+    Shoot(gun, reach, target);
+}
+
+void AutoPlayer::ManageGuns(PlayerWeapon* weapon, WeaponGun* gun, bool anyInReach) {
+    auto press = [this](Button* button, Key key, int& count) {
+        if (!QueuePress(button, key)) return;
+        ++count;
+        if (key == Key::C) lastSwitch_ = Time::time;
+    };
+    if (dynamic_cast<WeaponMelee*>(weapon->currentWp)) {
+        // The melee weapon in hand (left there by someone else): back to the guns.
+        press(btnChangeGun_, Key::C, actions_.switches);
+        return;
+    }
+    if (!gun || gun->isReload || weapon->Busy()) return;
+    // No switch in the middle of a reload, and switches keep their distance:
+    // two guns of different reach could otherwise hand the finger back and forth.
+    WeaponGun* other = gun == weapon->wp1 ? weapon->wp2 : weapon->wp1;
+    const bool canSwitch = other && !other->isReload && Time::time - lastSwitch_ > tactics.switchPause;
+    if (gun->bulletCount <= 0) {
+        LiftFire();
+        // Empty in the middle of a fight: the other gun is quicker than a reload.
+        if (anyInReach && canSwitch && other->bulletCount > 0)
+            press(btnChangeGun_, Key::C, actions_.switches);
+        else
+            press(btnReload_, Key::R, actions_.reloads);
+        return;
+    }
+    if (anyInReach || quietFor_ < 0.5f) return;
+    // A quiet moment: back to the first gun (it reloads there if it ran dry),
+    // and a full magazine.
+    if (gun != weapon->wp1 && canSwitch && quietFor_ > 1.5f) {
+        press(btnChangeGun_, Key::C, actions_.switches);
+        return;
+    }
+    const int max = gun->MaxBullet();
+    if (max > 0 && static_cast<float>(gun->bulletCount) < tactics.topUpBelow * static_cast<float>(max))
+        press(btnReload_, Key::R, actions_.reloads);
+}
+
+bool AutoPlayer::BuildReach(Player* player, PlayerWeapon* weapon, GunReach& out) const {
+    auto* gun = dynamic_cast<WeaponGun*>(weapon->currentWp);
+    auto* aim = player->GetCom<PlayerAim>();
+    Camera* cam = Camera::Main();
+    if (!gun || !aim || !aim->pivolGun || !cam) return false;
+    out.pivot = aim->pivolGun->position();
+    out.pivotAngle = aim->pivolGun->rotation();
+    out.muzzle = gun->ShotOrigin();
+    out.shotDir = gun->ShotDirection();
+    if (out.shotDir.SqrLength() < 0.5f) return false;
+    out.range = gun->distaceShoot;
+    out.minAngle = aim->minAngle;
+    out.maxAngle = aim->maxAngle;
+    cam->WorldBounds(Camera::Screen(), out.viewMin, out.viewMax);
+    return true;
+}
+
+void AutoPlayer::CollectCandidates(GameManager* gm) {
+    candidates_.clear();
+    live_.swap(livePrev_);
+    live_.clear();
+    Spawner* spawner = gm->spawner;
+    if (!spawner) return;
+    auto track = [this](const Enemy* e) {
+        Live l{e, e->node().position(), 0};
+        for (const Live& p : livePrev_) {
+            if (p.enemy != e) continue;
+            const float dt = Time::deltaTime;
+            l.vx = dt > 0 ? p.vx + ((l.pos.x - p.pos.x) / dt - p.vx) * 0.2f : p.vx;
+            break;
+        }
+        live_.push_back(l);
+    };
+    int owner = 0;
+    for (Zombie* z : spawner->zombieList) {
+        ++owner;
+        if (!z || z->isDead) continue;
+        track(z);
+        AddPartCandidates(z, owner);
+    }
+    for (BossBase* boss : spawner->bossList) {
+        ++owner;
+        if (!boss || boss->isDead) continue;
+        track(boss);
+        candidates_.push_back({owner, boss->node().position() + Vec2{0, BOSS_AIM_HEIGHT}, 0});
+    }
+}
+
+void AutoPlayer::AddPartCandidates(const Zombie* zombie, int owner) {
+    auto* skin = zombie->GetCom<ZombieSkin>();
+    if (!skin) return;
+    for (ZombieBody* part : skin->bodyList) {
+        if (!part || !part->GetNode()->activeInHierarchy()) continue;
+        int priority = -1;
+        if (part->bodyType == BodyType::Head)
+            priority = tactics.preferHead ? 0 : 1;
+        else if (part->bodyType == BodyType::Chest)
+            priority = tactics.preferHead ? 1 : 0;
+        if (priority < 0) continue;
+        candidates_.push_back({owner, part->node().position(), priority});
+    }
+}
+
+int AutoPlayer::CountAhead(float x, float lead, float from, float to) const {
+    int n = 0;
+    for (const Live& l : live_) {
+        const float ahead = l.pos.x + l.vx * lead - x;
+        n += ahead >= from && ahead <= to;
+    }
+    return n;
+}
+
+void AutoPlayer::Walk(Player* player, bool anyInReach) {
+    const float px = player->node().position().x;
+    float nearest = 1e9f;  // the nearest living enemy along the road
+    for (const Live& l : live_) nearest = std::min(nearest, std::fabs(l.pos.x - px));
+    int want = 0;
+    if (nearest < (walking_ < 0 ? tactics.walkBackUntil : tactics.walkBackBelow)) {
+        want = -1;
+    } else if (!live_.empty() && !anyInReach && (walking_ > 0 || quietFor_ > tactics.advanceAfter)) {
+        // Everything alive is out of reach for a while: go and find it.
+        want = 1;
+    }
+    if (want == walking_) {
+        // Still walking unless the button lost the finger (the screen faded, the focus went).
+        if (want == 0 || walkKey_ != Key::Unknown || walk_.IsDown()) return;
+    }
+    walk_.Up();
+    if (walkKey_ != Key::Unknown) {
+        Input::InjectKey(walkKey_, false);
+        walkKey_ = Key::Unknown;
+    }
+    const int was = walking_;
+    walking_ = 0;
+    if (want == 0) return;
+    Node* control = want < 0 ? btnLeft_ : btnRight_;
+    if (control) {
+        auto* rect = control->GetComponent<UIRect>();
+        if (!rect) return;
+        Vec2 c = BotScreen::CentreOf(*rect);
+        if (!BotScreen::PressReaches(scene(), c, control)) return;
+        walk_.Down(BotScreen::CanvasToWindow(c));
+    } else {
+        walkKey_ = want < 0 ? Key::A : Key::D;
+        Input::InjectKey(walkKey_, true);
+    }
+    walking_ = want;
+    if (want != was) (want < 0 ? actions_.retreats : actions_.advances) += 1;
+}
+
+bool AutoPlayer::PressDownPoint(const GunReach& reach, float pivotAngle, Vec2 target, Vec2& out) const {
+    Camera* cam = Camera::Main();
+    if (!cam || !touchArea_) return false;
+    const float dist = Vec2::Distance(reach.pivot, target);
+    const Vec2 targetCanvas = BotScreen::WindowToCanvas(cam->WorldToScreen(target));
+    // Any point on the pivot's line gives the same aim: slide along it until
+    // the press lands on the touch area, not on a button or a panel.
+    for (float t : {0.85f, 0.7f, 0.55f, 0.4f, 1.15f, 1.3f, 0.3f}) {
+        Vec2 window = cam->WorldToScreen(AimPoint(reach, pivotAngle, dist * t));
+        Vec2 canvas = BotScreen::WindowToCanvas(window);
+        if (canvas.x < 1 || canvas.y < 1 || canvas.x > 1919 || canvas.y > 1079) continue;
+        if (Vec2::Distance(canvas, targetCanvas) < DRAG_START) continue;
+        if (!BotScreen::PressReaches(scene(), canvas, touchArea_)) continue;
+        out = window;
+        return true;
+    }
+    return false;
+}
+
+void AutoPlayer::Shoot(WeaponGun* gun, const GunReach& reach, int target) {
+    Camera* cam = Camera::Main();
+    if (!cam || target < 0 || gun->isReload || gun->bulletCount <= 0) {
+        LiftFire();
+        return;
+    }
+    const AimCandidate& c = candidates_[static_cast<size_t>(target)];
+    float angle = 0;
+    if (!SolveAim(reach, c.point, angle)) {
+        LiftFire();
+        return;
+    }
+    const Vec2 aimWorld = AimPoint(reach, angle, Vec2::Distance(reach.pivot, c.point));
+    const Vec2 aimWindow = cam->WorldToScreen(aimWorld);
+    const bool automatic = dynamic_cast<MachineGun*>(gun) != nullptr;
+    if (automatic) {
+        // A popup or the pause panel makes the HUD let go of the trigger under
+        // a held finger: lift it, to press again once the road is clear.
+        auto* input = gun->control ? gun->control->GetCom<PlayerInput>() : nullptr;
+        if (fire_.IsDown() && fire_.HeldFrames() >= 1 && input && !input->touchDown) {
+            fire_.Up();
+            return;
+        }
+        if (!fire_.IsDown()) {
+            Vec2 down;
+            if (PressDownPoint(reach, angle, aimWorld, down)) fire_.Down(down);
+        } else {
+            // A finger is never quite still; the gun follows it only while it moves.
+            const float jitter = (Time::frameCount % 2) ? 1.0f : -1.0f;
+            fire_.Move(aimWindow + Vec2{0, jitter});
+        }
+        return;
+    }
+    // Single shots: a short tap per shot, as fast as the gun allows.
+    if (fire_.IsDown()) {
+        if (fire_.HeldFrames() >= 1) fire_.Up();
+        return;
+    }
+    if (Time::time < nextTap_ || Time::time - gun->timeAttack < gun->Rate()) return;
+    Vec2 down;
+    if (!PressDownPoint(reach, angle, aimWorld, down)) return;
+    fire_.Down(down);
+    nextTap_ = Time::time + std::max(gun->Rate(), 0.05f);
+}
+
+void AutoPlayer::LiftFire() {
+    fire_.Up();
+}
+
+bool AutoPlayer::QueuePress(Button* button, Key key) {
+    if (pendingPress_ || heldKey_ != Key::Unknown) return false;
+    if (button) {
+        if (!BotScreen::CanPress(button)) return false;
+        pendingPress_ = button;
+        pendingFrames_ = 0;
+        StepPress();
+        return true;
+    }
+    Input::InjectKey(key, true);
+    heldKey_ = key;
+    return true;
+}
+
+void AutoPlayer::StepPress() {
+    if (!pendingPress_) return;
+    if (click_.Step(pendingPress_) || ++pendingFrames_ > PRESS_PATIENCE) {
+        if (pendingFrames_ > PRESS_PATIENCE) click_.Cancel();
+        pendingPress_ = nullptr;
+    }
+}
+
+bool AutoPlayer::UseAbilities(Player* player, ScreenInGame* hud) {
+    auto* health = player->GetCom<PlayerHealth>();
+    if (health && health->maxHp > 0 && health->currentHp < tactics.healBelow * health->maxHp &&
+        BotScreen::CanPress(hud->btnHealth)) {
+        const bool queued = QueuePress(hud->btnHealth, Key::H);
+        actions_.heals += queued;
+        return queued;
+    }
+    const float px = player->node().position().x;
+    if (CountAhead(px, 0, tactics.rocketNear, tactics.rocketFar) >= tactics.rocketCrowd &&
+        BotScreen::CanPress(hud->btnRocket)) {
+        const bool queued = QueuePress(hud->btnRocket, Key::Space);
+        actions_.rockets += queued;
+        return queued;
+    }
+    return false;
+}
+
+bool AutoPlayer::Throw(Player* player, ScreenInGame* hud) {
+    auto* weapon = player->GetCom<PlayerWeapon>();
+    if (!weapon || !weapon->weaponThrow || weapon->Busy() ||
+        (weapon->currentWp && weapon->currentWp->IsReload()))
+        return false;
+    const float px = player->node().position().x;
+    const bool fire = dynamic_cast<FireThrow*>(weapon->weaponThrow) != nullptr;
+    const int caught = fire ? CountAhead(px, tactics.fireLead, tactics.fireReach - 0.5f,
+                                         tactics.fireReach + tactics.fireBeyond)
+                            : CountAhead(px, tactics.bombLead, tactics.bombReach - tactics.bombRadius,
+                                         tactics.bombReach + tactics.bombRadius);
+    if (caught < tactics.groupSize || !BotScreen::CanPress(hud->btnBomb)) return false;
+    LiftFire();
+    const bool queued = QueuePress(hud->btnBomb, Key::B);
+    actions_.throws += queued;
+    return queued;
+}
+
+}  // namespace ll
