@@ -3,6 +3,7 @@
 // needs from the poses (reach of a strike, a tell before each special attack, a
 // rock released overhead, a laser target on the road). With LL_BOSSART_CAPTURE_DIR
 // set, every animation of every boss is also drawn into a picture to look at.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,7 @@
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -36,7 +38,7 @@
 namespace ll {
 namespace {
 
-const std::string CONTENT = LL_SOURCE_CONTENT_DIR;
+const std::string CONTENT = SourceContentDir();
 constexpr float TANK_HEIGHT = 2.1f;  // the tank zombie: a 1.8 walker at 1.17 times the size
 
 struct BossArt {
@@ -603,7 +605,7 @@ TEST_F(BossArtTest, DrawsEveryAnimationForALookByEye) {
                     beam->startWidth = beam->endWidth = 0.3f;
                     beam->textureMode = LineRenderer::TextureMode::Tile;
                     beam->material.layers = {{"_MainTex", "boss_laser_beam"}, {"_Noise", "boss_laser_noise"}};
-                    beam->material.layers[1].blend = SDL_BLENDMODE_ADD;
+                    beam->material.layers[1].blend = BlendMode::Add;
                     beam->sortingOrder = 98;
                 }
             }

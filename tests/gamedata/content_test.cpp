@@ -321,8 +321,9 @@ TEST_F(ShippedContentTest, LevelsGrowHarderAndMapsCoverThem) {
                 if (const ZombieKind* z = content_->GetZombie(e.type))
                     hp += static_cast<float>(z->asset->data.hp) * w.config.hpRate;
             }
-            if (!w.bossConfigList.empty())
+            if (!w.bossConfigList.empty()) {
                 EXPECT_EQ(i + 1, l->WaveList.size()) << "a boss comes in the last wave";
+            }
             for (auto& b : w.bossConfigList) {
                 ASSERT_NE(b.asset, nullptr);
                 hp += b.asset->data.hp;
