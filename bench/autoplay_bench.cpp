@@ -18,7 +18,6 @@
 
 #include "CountingAllocator.h"
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SourcePaths.h"
@@ -28,6 +27,7 @@
 #include "game/bot/BotReport.h"
 #include "game/framework/GameManager.h"
 #include "game/load/GameScene.h"
+#include "game/load/LaunchSettings.h"
 #include "game/player/Player.h"
 
 using namespace ll;
@@ -86,9 +86,8 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("ll_autoplay_bench_" + std::to_string(getpid()));
     std::filesystem::remove_all(dataDir);
 
-    Options options;
+    LaunchSettings options;
     options.headless = true;
-    options.autoplay = true;
     options.level = first;
     options.dataDir = dataDir.string();
     const std::string content = ll::SourceContentDir();

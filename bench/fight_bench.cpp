@@ -31,7 +31,6 @@
 
 #include "CountingAllocator.h"
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SourcePaths.h"
@@ -58,6 +57,7 @@
 #include "game/framework/UIManager.h"
 #include "game/level/Spawner.h"
 #include "game/load/GameScene.h"
+#include "game/load/LaunchSettings.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerInput.h"
@@ -293,7 +293,7 @@ struct Figures {
 };
 
 // One fight in a fresh game scene: boot, a warm minute, a measured minute.
-bool Fight(GameBootstrap& boot, const Options& options, Renderer* renderer, int sites, bool pools,
+bool Fight(GameBootstrap& boot, const LaunchSettings& options, Renderer* renderer, int sites, bool pools,
            Figures& out) {
     Time::Reset();
     Random::Seed(7);
@@ -430,7 +430,7 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("ll_fight_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dataDir);
 
-    Options options;
+    LaunchSettings options;
     options.headless = true;
     options.level = 1;
     options.dataDir = dataDir.string();

@@ -3,12 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/QuitSignal.h"
 #include "engine/core/Random.h"
 #include "engine/render/App.h"
-#include "engine/render/RenderLab.h"
 #include "engine/services/NotificationService.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
@@ -21,11 +20,13 @@
 #include "game/framework/GameManager.h"
 #include "game/load/GameScene.h"
 #include "game/load/PlatformServices.h"
+#include "lab/CaptureSet.h"
+#include "lab/RenderLab.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    ll::Options options;
-    ll::ParseResult parsed = ll::ParseOptions(args, options);
+    ll::CommandLine options;
+    ll::ParseResult parsed = ll::ParseCommandLine(args, options);
     if (!parsed.ok) {
         std::fprintf(stderr, "lastlane: %s\n%s", parsed.error.c_str(), ll::UsageText().c_str());
         return 2;
@@ -43,9 +44,10 @@ int main(int argc, char** argv) {
     }
     if (!options.deliverNotification.empty()) {
         const auto& n = options.deliverNotification;
-        return ll::DeliverNotification(ll::GameExecutablePath(), ll::NotificationGameArgs(options), n[0],
-                                       n[1], n[2]);
+        return ll::DeliverNotification(
+            ll::GameExecutablePath(), ll::NotificationGameArgs(options.ToLaunchSettings()), n[0], n[1], n[2]);
     }
+    if (!options.captureSet.empty()) return ll::WriteCaptureSet(options.captureSet, options.contentDir);
     if (options.seed) ll::Random::Seed(*options.seed);
     ll::QuitSignal::Install();
 
@@ -64,10 +66,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    const ll::LaunchSettings launch = options.ToLaunchSettings();
     ll::App app;
-    if (!app.Init(options)) return 1;
+    if (!app.Init(options.ToAppConfig())) return 1;
     if (setup) {
-        ll::InstallPlatformServices(options);
+        ll::InstallPlatformServices(launch);
         return app.Run(setup);
     }
 
@@ -81,12 +84,12 @@ int main(int argc, char** argv) {
                      options.levels.c_str());
         return 2;
     }
-    ll::Options sceneOptions = options;
-    if (options.autoplay) sceneOptions.level = firstLevel;
+    ll::LaunchSettings sceneLaunch = launch;
+    if (options.autoplay) sceneLaunch.level = firstLevel;
 
     // Content first: a refused start leaves the data folder untouched.
     ll::GameBootstrap boot;
-    if (!boot.PrepareContent(options, app.ContentDir())) {
+    if (!boot.PrepareContent(launch, app.ContentDir())) {
         std::fputs(ll::FormatContentErrors(boot.errors).c_str(), stderr);
         return ll::CONTENT_ERROR_EXIT_STATUS;
     }
@@ -101,13 +104,13 @@ int main(int argc, char** argv) {
     }
     // The services keep files of their own in the data folder (the reminder schedule), so they
     // come up only once the content and the folder have passed their checks.
-    ll::InstallPlatformServices(options);
-    boot.OpenData(options);
+    ll::InstallPlatformServices(launch);
+    boot.OpenData(launch);
     return app.Run([&](ll::Scene& scene, ll::App& a) {
         if (arena)
-            ll::SetupArenaLab(scene, a, boot, options);
+            ll::SetupArenaLab(scene, a, boot, launch);
         else
-            ll::BuildGameScene(scene, boot, sceneOptions);
+            ll::BuildGameScene(scene, boot, sceneLaunch);
         // A quit that hangs still keeps the records and preferences (each write is atomic).
         if (ll::DataManager::HasInstance()) {
             ll::DataManager* data = ll::DataManager::Instance();

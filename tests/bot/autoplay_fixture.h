@@ -56,9 +56,8 @@ class AutoplayGame : public ::testing::Test {
         Random::Seed(1);
         const std::string content = ll::SourceContentDir();
         App::LoadSprites(content);
-        Options options;
+        LaunchSettings options;
         options.headless = true;
-        options.autoplay = true;
         options.level = level;
         options.dataDir = dir.string();
         GameBootstrap boot;

@@ -30,6 +30,11 @@ for f in DataLevel DataCurrency DataUser DataPlayer; do
 done
 grep -q '"wp1": "AKM"' "$tmp/data/DataPlayer.json" || { echo "FAIL: the new loadout is stored"; fail=1; }
 
+# The reference pictures need a folder they can be written to.
+"$bin" --capture-set /proc/no-pictures >"$tmp/out" 2>&1
+check "capture set into an unwritable folder" 2 $?
+grep -q "capture folder /proc/no-pictures" "$tmp/out" || { echo "FAIL: the message names the folder"; cat "$tmp/out"; fail=1; }
+
 # A broken content file stops the start with status 3 and says where.
 cp -r "$src/content" "$tmp/content"
 sed -i '0,/"Normal"/s//"Walker"/' "$tmp/content/data/levels.json"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Options.h"
 #include "engine/core/Time.h"
 #include "engine/services/Network.h"
 #include "engine/services/Toast.h"
+#include "game/load/LaunchSettings.h"
 #include "game/load/PlatformServices.h"
 
 using namespace ll;
@@ -218,16 +218,6 @@ TEST_F(ToastTest, ALineWithoutTimeNeverShows) {
     EXPECT_FALSE(Toast::IsShowing()) << "an empty line";
 }
 
-TEST(Offline, TheSwitchIsParsedAndListed) {
-    Options o;
-    ASSERT_TRUE(ParseOptions({"--headless", "--offline"}, o).ok);
-    EXPECT_TRUE(o.offline);
-    Options plain;
-    ASSERT_TRUE(ParseOptions({"--headless"}, plain).ok);
-    EXPECT_FALSE(plain.offline);
-    EXPECT_NE(UsageText().find("--offline"), std::string::npos);
-}
-
 TEST(Offline, HeadlessRunsCountAsOnlineUnlessToldOtherwise) {
     struct Case {
         bool headless, offline;
@@ -235,7 +225,7 @@ TEST(Offline, HeadlessRunsCountAsOnlineUnlessToldOtherwise) {
     };
     for (Case c : {Case{true, false, Reachability::LocalNetwork}, Case{true, true, Reachability::None},
                    Case{false, true, Reachability::None}}) {
-        Options o;
+        LaunchSettings o;
         o.headless = c.headless;
         o.offline = c.offline;
         InstallNetworkService(o);

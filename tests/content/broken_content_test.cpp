@@ -12,11 +12,11 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/SourcePaths.h"
 #include "engine/render/Sprite.h"
 #include "game/data/ContentLoader.h"
 #include "game/load/GameScene.h"
+#include "game/load/LaunchSettings.h"
 
 using namespace ll;
 namespace fs = std::filesystem;
@@ -62,7 +62,7 @@ class BrokenContentTest : public ::testing::Test {
 
     // The start-up content check; errors as printed.
     std::vector<std::string> Check() {
-        Options options;
+        LaunchSettings options;
         options.headless = true;
         options.dataDir = dataDir().string();
         GameBootstrap boot;

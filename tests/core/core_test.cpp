@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -365,40 +364,6 @@ TEST_F(CoreTest, LogSwitchAndExceptionLine) {
     EXPECT_EQ(Log::Captured()[0], "[Exception]boom");
 }
 
-TEST_F(CoreTest, OptionsRejectBadInput) {
-    struct Case {
-        std::vector<std::string> args;
-        bool ok;
-        const char* mentions;
-    };
-    const Case cases[] = {
-        {{"--headless", "--frames", "120", "--seed", "3"}, true, ""},
-        {{"--no-such-flag"}, false, "--no-such-flag"},
-        {{"--frames"}, false, "--frames"},
-        {{"--frames", "-4"}, false, "--frames"},
-        {{"--frames", "12x"}, false, "--frames"},
-        {{"--log-level", "loud"}, false, "--log-level"},
-        {{"--levels", "3-1"}, false, "--levels"},
-        {{"--size", "100x100000"}, false, "--size"},
-        // Past INT_MAX: these would wrap on the way into int fields.
-        {{"--frames", "4294967296"}, false, "--frames"},
-        {{"--frames", "2147483648"}, false, "--frames"},
-        {{"--frames", "2147483647"}, true, ""},
-        {{"--level", "4294967297"}, false, "--level"},
-        {{"--level", "0"}, false, "--level"},
-        {{"--levels", "1-4294967297"}, false, "--levels"},
-        {{"--levels", "4294967297-4294967298"}, false, "--levels"},
-    };
-    for (const Case& c : cases) {
-        Options o;
-        ParseResult r = ParseOptions(c.args, o);
-        EXPECT_EQ(r.ok, c.ok) << c.args[0];
-        if (!c.ok) {
-            EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
-        }
-    }
-}
-
 // Far from the start (a million seconds, days of play) a frame still moves both
 // clocks by its delta, and timed routines end once, in order, in the right frame.
 TEST_F(CoreTest, ClocksAndWaitsStayExactFarFromTheStart) {
@@ -469,50 +434,4 @@ TEST_F(CoreTest, WaitUntilReleasesWhatItHoldsOnce) {
         }
         EXPECT_EQ(done.use_count(), 1);
     }
-}
-
-TEST_F(CoreTest, LevelOptionsMustFitTheContent) {
-    struct Case {
-        int level;
-        const char* levels;
-        const char* mentions;  // empty: accepted
-    };
-    const Case cases[] = {
-        {30, "", ""},
-        {31, "", "--level 31"},
-        {0, "29-30", ""},
-        {0, "29-31", "--levels 29-31"},
-        {0, "31-40", "--levels"},
-        {1, "1-1", ""},
-    };
-    for (const Case& c : cases) {
-        Options o;
-        o.level = c.level;
-        o.levels = c.levels;
-        std::string bad = CheckLevelOptions(o, 30);
-        if (c.mentions[0] == '\0') {
-            EXPECT_EQ(bad, "") << c.level << " " << c.levels;
-        } else {
-            EXPECT_NE(bad.find(c.mentions), std::string::npos) << bad;
-            EXPECT_NE(bad.find("levels 1 to 30"), std::string::npos) << bad;
-        }
-    }
-}
-
-TEST_F(CoreTest, ADataFolderThatCannotHoldSavesIsRefused) {
-    namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("ll_datadir_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    std::ofstream(root / "plain") << "x";
-
-    EXPECT_EQ(CheckDataFolder((root / "new/deeper").string()), "");
-    EXPECT_TRUE(fs::is_directory(root / "new/deeper")) << "a missing folder is created";
-    EXPECT_TRUE(fs::is_empty(root / "new/deeper")) << "the write check leaves nothing behind";
-    for (std::string dir : {(root / "plain").string(), (root / "plain/sub").string(), std::string("/proc"),
-                            std::string("/dev/null")}) {
-        std::string bad = CheckDataFolder(dir);
-        EXPECT_NE(bad.find("data folder " + dir), std::string::npos) << dir << ": " << bad;
-    }
-    fs::remove_all(root);
 }

@@ -39,7 +39,7 @@ class OverlayGame : public GameSceneTest {
   public:
     void Start(bool cheat) {
         dir = FreshDataDir("overlay");
-        Options options;
+        LaunchSettings options;
         options.level = 3;
         options.cheat = cheat;
         options.dataDir = dir.string();
@@ -218,19 +218,22 @@ TEST(OverlayCapture, HeadlessCaptureShowsTheStatisticsOfADrawnFrame) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("ll_overlay_capture_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    Options options;
+    AppConfig config;
+    config.headless = true;
+    config.frames = 20;
+    config.width = 640;
+    config.height = 360;
+    config.drawFrameBeforeCapture = true;  // as the command line asks with a read-out on
+    config.capture = (dir / "shot.png").string();
+    LaunchSettings options;
     options.headless = true;
-    options.frames = 20;
-    options.width = 640;
-    options.height = 360;
     options.statsOverlay = true;
     options.dataDir = (dir / "data").string();
-    options.capture = (dir / "shot.png").string();
     Log::SetMinLevel(LogLevel::Error);
     std::string seen;
     {
         App app;
-        ASSERT_TRUE(app.Init(options));
+        ASSERT_TRUE(app.Init(config));
         GameBootstrap boot;
         ASSERT_TRUE(boot.Prepare(options, app.ContentDir()));
         EXPECT_EQ(app.Run([&](Scene& scene, App&) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Options.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -236,35 +235,6 @@ TEST(DebugCheatUi, FirstPressHidesTheControlsAndTheSecondShowsThem) {
     EXPECT_TRUE(cheat->isShow);
     EXPECT_TRUE(a->activeSelf());
     EXPECT_TRUE(b->activeSelf());
-}
-
-TEST(DebugOptions, OverlayOptionsParseAndBadListsAreRefused) {
-    struct Case {
-        std::vector<std::string> args;
-        bool ok, stats, fps;
-    } cases[] = {
-        {{}, true, false, false},
-        {{"--overlays"}, true, true, true},
-        {{"--debug-overlays", "stats"}, true, true, false},
-        {{"--debug-overlays", "fps"}, true, false, true},
-        {{"--debug-overlays", "fps,stats"}, true, true, true},
-        {{"--debug-overlays", "stats,gpu"}, false, false, false},
-        {{"--debug-overlays", ""}, false, false, false},
-        {{"--debug-overlays", "stats,"}, false, false, false},
-        {{"--debug-overlays"}, false, false, false},
-    };
-    for (const Case& c : cases) {
-        Options o;
-        ParseResult r = ParseOptions(c.args, o);
-        const std::string what = c.args.empty() ? "(none)" : c.args.back();
-        EXPECT_EQ(r.ok, c.ok) << what;
-        if (!c.ok) {
-            EXPECT_NE(r.error.find("--debug-overlays"), std::string::npos) << r.error;
-            continue;
-        }
-        EXPECT_EQ(o.statsOverlay, c.stats) << what;
-        EXPECT_EQ(o.fpsOverlay, c.fps) << what;
-    }
 }
 
 }  // namespace ll::test

@@ -38,7 +38,7 @@ TEST(BootTest, ManagersComeUpInOrderAndTheFirstRunStoresItsRecords) {
     fs::remove_all(dir);
     Time::Reset();
     SpriteLibrary::Default().LoadFolder(std::string(ll::SourceContentDir()) + "/sprites");
-    Options options;
+    LaunchSettings options;
     options.headless = true;
     options.dataDir = dir.string();
     GameBootstrap boot;

@@ -37,7 +37,7 @@ class HudKeysGame : public GameSceneTest {
   public:
     void SetUp() override {
         dir = FreshDataDir("hudkeys");
-        Options options;
+        LaunchSettings options;
         options.level = 3;
         options.dataDir = dir.string();
         Log::SetMinLevel(LogLevel::Error);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -33,6 +32,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/Spawner.h"
 #include "game/load/GameScene.h"
+#include "game/load/LaunchSettings.h"
 #include "game/map/MapManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerAbility.h"
@@ -73,8 +73,7 @@ class LevelClearGame : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = FreshDataDir("levelclear");
-        Options options;
-        options.noAds = true;
+        LaunchSettings options;
         options.dataDir = dir.string();
         ASSERT_TRUE(PrepareGame(boot, options, 7));
         // Straight into the levels: the first-run lessons are not what is tested here.

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/SourcePaths.h"
 #include "engine/services/NotificationService.h"
 #include "game/notifications/NotiData.h"
+#include "lastlane/CommandLine.h"
 
 using namespace ll;
 namespace fs = std::filesystem;
@@ -105,23 +105,6 @@ TEST(LocalDateTime, CalendarArithmetic) {
     EXPECT_EQ(At("2027-03-01 00:10").AddMinutes(-20).Format(), "2027-02-28 23:50");
     EXPECT_EQ(At("2027-12-15 08:00").AddMonths(1).Format(), "2028-01-15 08:00");
     EXPECT_EQ(At("2028-01-31 08:00").AddMonths(1).Format(), "2028-02-29 08:00");
-}
-
-TEST(NotificationOptions, NowIsALocalTimeAndBadValuesAreRefused) {
-    Options o;
-    EXPECT_TRUE(ParseOptions({"--now", "2027-03-06 16:00", "--from-notification", "--notifications"}, o).ok);
-    EXPECT_EQ(o.now, "2027-03-06 16:00");
-    EXPECT_TRUE(o.fromNotification);
-    EXPECT_TRUE(o.listNotifications);
-    for (const char* bad : {"2027-02-30 10:00", "tomorrow", "2027-03-06"}) {
-        Options b;
-        ParseResult r = ParseOptions({"--now", bad}, b);
-        EXPECT_FALSE(r.ok) << bad;
-        EXPECT_NE(r.error.find("--now"), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find(bad), std::string::npos) << r.error;
-    }
-    Options missing;
-    EXPECT_FALSE(ParseOptions({"--now"}, missing).ok);
 }
 
 // ---- The stored schedule ----
@@ -293,8 +276,8 @@ TEST(DesktopTimers, OneUserTimerPerNotificationWithFixedArgumentsCancelledByUnit
     EXPECT_EQ(argv[argv.size() - 3], "Last Lane");
     // What the timer starts is the game's own delivery mode, with this run's data folder.
     auto game = std::find(argv.begin(), argv.end(), "/opt/game/lastlane");
-    Options o;
-    ASSERT_TRUE(ParseOptions(std::vector<std::string>(game + 1, argv.end()), o).ok);
+    CommandLine o;
+    ASSERT_TRUE(ParseCommandLine(std::vector<std::string>(game + 1, argv.end()), o).ok);
     EXPECT_EQ(o.deliverNotification,
               (std::vector<std::string>{"Last Lane", "It's loaded; $(rm -rf ~) `x` 'quoted'", "small"}));
     EXPECT_EQ(o.dataDir, "/d");

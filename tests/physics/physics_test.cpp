@@ -491,7 +491,7 @@ TEST_F(PhysicsTest, RaycastAllIsSortedAndHonoursMasksAndTriggers) {
     };
     const uint32_t notLayer5 = ALL_LAYERS & ~(1u << 5);
     std::vector<RaycastHit2D> hits;
-    world().RaycastAll({0, 0}, {1, 0}, 20, hits, notLayer5);
+    Physics2D::RaycastAll({0, 0}, {1, 0}, 20, hits, notLayer5);
     EXPECT_EQ(names(hits), (std::vector<std::string>{"near", "capsule", "far"}));
     ASSERT_EQ(hits.size(), 3u);
     EXPECT_NEAR(hits[0].distance, 1.5f, 1e-4f);
@@ -500,9 +500,9 @@ TEST_F(PhysicsTest, RaycastAllIsSortedAndHonoursMasksAndTriggers) {
     EXPECT_NEAR(hits[2].normal.x, -1, 1e-4f);
     EXPECT_NEAR(hits[2].fraction, 7.5f / 20, 1e-5f);
 
-    world().RaycastAll({0, 0}, {1, 0}, 20, hits, ALL_LAYERS, true);
+    Physics2D::RaycastAll({0, 0}, {1, 0}, 20, hits, ALL_LAYERS, true);
     EXPECT_EQ(names(hits), (std::vector<std::string>{"near", "sensor", "other layer", "capsule", "far"}));
-    world().RaycastAll({0, 0}, {1, 0}, 5, hits, notLayer5);
+    Physics2D::RaycastAll({0, 0}, {1, 0}, 5, hits, notLayer5);
     EXPECT_EQ(names(hits), (std::vector<std::string>{"near", "capsule"})) << "the length cuts";
 
     RaycastHit2D nearest = Physics2D::Raycast({10, 0}, {-1, 0}, 20);
@@ -534,7 +534,7 @@ TEST_F(PhysicsTest, RaysStartingInsideAColliderHitItFirst) {
     EXPECT_NEAR(hit.normal.x, -1, 1e-6f) << "facing back along the ray";
 
     std::vector<RaycastHit2D> hits;
-    world().RaycastAll({0, 0}, {1, 0}, 10, hits, notLayer5);
+    Physics2D::RaycastAll({0, 0}, {1, 0}, 10, hits, notLayer5);
     ASSERT_EQ(hits.size(), 3u);
     std::vector<std::string> first{hits[0].collider->node().name(), hits[1].collider->node().name()};
     std::sort(first.begin(), first.end());
@@ -543,7 +543,7 @@ TEST_F(PhysicsTest, RaysStartingInsideAColliderHitItFirst) {
     EXPECT_EQ(hits[1].fraction, 0);
     EXPECT_EQ(hits[2].collider->node().name(), "ahead");
 
-    world().RaycastAll({0, 0}, {1, 0}, 10, hits, ALL_LAYERS, true);
+    Physics2D::RaycastAll({0, 0}, {1, 0}, 10, hits, ALL_LAYERS, true);
     EXPECT_EQ(hits.size(), 5u) << "triggers and layers are chosen as for any hit";
 
     // Just outside: the ordinary cast, at the surface.
@@ -560,17 +560,17 @@ TEST_F(PhysicsTest, OverlapQueriesAndColliderDistance) {
     t->GetComponent<Collider2D>()->SetTrigger(true);
     b->SetLayer(2);
 
-    EXPECT_EQ(world().OverlapCircle({0.9f, 0}, 0.5f), a->GetComponent<Collider2D>());
-    EXPECT_EQ(world().OverlapCircle({1.8f, 0}, 0.2f), nullptr);
-    EXPECT_EQ(world().OverlapCircle({0, 3}, 0.1f, ALL_LAYERS, false), nullptr) << "triggers left out";
-    EXPECT_EQ(world().OverlapCircle({0, 3}, 0.1f), t->GetComponent<Collider2D>());
+    EXPECT_EQ(Physics2D::OverlapCircle({0.9f, 0}, 0.5f), a->GetComponent<Collider2D>());
+    EXPECT_EQ(Physics2D::OverlapCircle({1.8f, 0}, 0.2f), nullptr);
+    EXPECT_EQ(Physics2D::OverlapCircle({0, 3}, 0.1f, ALL_LAYERS, false), nullptr) << "triggers left out";
+    EXPECT_EQ(Physics2D::OverlapCircle({0, 3}, 0.1f), t->GetComponent<Collider2D>());
     std::vector<Collider2D*> all;
-    world().OverlapBoxAll({1.5f, 0}, {3.2f, 0.5f}, 0, all);
+    Physics2D::OverlapBoxAll({1.5f, 0}, {3.2f, 0.5f}, 0, all);
     EXPECT_EQ(all.size(), 2u);
-    world().OverlapBoxAll({1.5f, 0}, {3.2f, 0.5f}, 0, all, ~(1u << 2));
+    Physics2D::OverlapBoxAll({1.5f, 0}, {3.2f, 0.5f}, 0, all, ~(1u << 2));
     EXPECT_EQ(all, std::vector<Collider2D*>{a->GetComponent<Collider2D>()});
     // A thin box turned 90 degrees reaches up to the trigger and not sideways to b.
-    EXPECT_EQ(world().OverlapBox({0, 1.5f}, {3, 0.1f}, 90, 1u << 0, true), a->GetComponent<Collider2D>());
+    EXPECT_EQ(Physics2D::OverlapBox({0, 1.5f}, {3, 0.1f}, 90, 1u << 0, true), a->GetComponent<Collider2D>());
 
     ColliderDistance2D d =
         Physics2D::Distance(*a->GetComponent<Collider2D>(), *b->GetComponent<Collider2D>());
@@ -805,9 +805,9 @@ TEST_F(PhysicsTest, MassDragSleepAndSimulated) {
     Vec2 at = n->position();
     Steps(10);
     EXPECT_EQ(n->position(), at);
-    EXPECT_EQ(world().OverlapCircle({0, 0}, 0.1f), nullptr);
+    EXPECT_EQ(Physics2D::OverlapCircle({0, 0}, 0.1f), nullptr);
     rb->SetSimulated(true);
-    EXPECT_NE(world().OverlapCircle({0, 0}, 0.1f), nullptr);
+    EXPECT_NE(Physics2D::OverlapCircle({0, 0}, 0.1f), nullptr);
 }
 
 TEST_F(PhysicsTest, CollidersFollowScaleAndFindTheirBody) {
@@ -855,11 +855,11 @@ TEST_F(PhysicsTest, CollidersFollowScaleAndFindTheirBody) {
     edge->Refresh();
     EXPECT_EQ(edge->fixtures().size(), 2u);
     std::vector<RaycastHit2D> hits;
-    world().RaycastAll({41, 5}, {0, -1}, 10, hits);
+    Physics2D::RaycastAll({41, 5}, {0, -1}, 10, hits);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_NEAR(hits[0].point.y, 0, 1e-4f);
     EXPECT_NEAR(hits[0].normal.y, 1, 1e-4f);
-    world().RaycastAll({41, -5}, {0, 1}, 10, hits);
+    Physics2D::RaycastAll({41, -5}, {0, 1}, 10, hits);
     EXPECT_EQ(hits.size(), 1u) << "edges are solid from both sides";
 }
 
@@ -886,6 +886,37 @@ TEST_F(PhysicsTest, LayerNamesAndDebugDraw) {
     world().DebugDraw(draw);
     EXPECT_GE(lines, 4);
     EXPECT_EQ(circles, 1);
+}
+
+// The queries answer from the world of the scene being run, and with no scene
+// at all they find nothing and leave no stale hits in a reused list.
+TEST(PhysicsQueries, AskTheCurrentScenesWorldOrFindNothing) {
+    Time::Reset();
+    std::vector<RaycastHit2D> hits{RaycastHit2D{}};
+    std::vector<Collider2D*> found{nullptr};
+    {
+        Scene scene;
+        Node* box = scene.CreateNode("box");
+        box->SetPosition({3, 0});
+        box->AddComponent<BoxCollider2D>()->size = {1, 1};
+        box->GetComponent<BoxCollider2D>()->Refresh();
+        RaycastHit2D hit = Physics2D::Raycast({0, 0}, {1, 0}, 10);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit.collider, box->GetComponent<Collider2D>());
+        Physics2D::RaycastAll({0, 0}, {1, 0}, 10, hits);
+        EXPECT_EQ(hits.size(), 1u);
+        Physics2D::OverlapCircleAll({3, 0}, 0.2f, found);
+        EXPECT_EQ(found, std::vector<Collider2D*>{box->GetComponent<Collider2D>()});
+    }
+    ASSERT_EQ(Scene::Current(), nullptr);
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 10));
+    EXPECT_TRUE(Physics2D::RaycastAll({0, 0}, {1, 0}).empty());
+    Physics2D::RaycastAll({0, 0}, {1, 0}, 10, hits);
+    EXPECT_TRUE(hits.empty());
+    Physics2D::OverlapBoxAll({3, 0}, {1, 1}, 0, found);
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(Physics2D::OverlapCircle({3, 0}, 1), nullptr);
+    EXPECT_EQ(Physics2D::OverlapBox({3, 0}, {1, 1}, 0), nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SourcePaths.h"
@@ -16,7 +15,6 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/render/App.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/framework/GameManager.h"
@@ -328,54 +326,6 @@ TEST_F(PrefabTest, HeldHandsPullTheArmsAlong) {
     const float before = forearm->localRotation();
     scene.Frame(DT);
     EXPECT_NEAR(forearm->localRotation(), before, 1e-3f);
-}
-
-// ---------------------------------------------------------------- pictures
-
-// Writes a picture of each map with its player for a look by eye. Set
-// LL_PREFAB_CAPTURE_DIR to a folder to run it.
-TEST(PrefabCapture, WritesOnePicturePerMap) {
-    const char* dir = std::getenv("LL_PREFAB_CAPTURE_DIR");
-    if (!dir) GTEST_SKIP() << "set LL_PREFAB_CAPTURE_DIR to write the pictures";
-    const float offset =
-        std::getenv("LL_PREFAB_CAPTURE_X") ? std::atof(std::getenv("LL_PREFAB_CAPTURE_X")) : 0;
-    for (size_t i = 0; i < std::size(MAPS); ++i) {
-        Options options;
-        options.headless = true;
-        options.frames = 3;
-        options.width = 1280;
-        options.height = 720;
-        std::string shortName = std::string(MAPS[i]).substr(4);
-        for (char& c : shortName) c = static_cast<char>(std::tolower(c));
-        options.capture = std::string(dir) + "/map_" + shortName + ".png";
-        App app;
-        ASSERT_TRUE(app.Init(options));
-        int code = app.Run([&](Scene& scene, App&) {
-            TemplateRegistry registry;
-            RegisterMapTemplates(registry);
-            RegisterPlayerTemplates(registry);
-            scene.CreateNode("GameManager")->AddComponent<GameManager>();
-            Node* map = registry.Build(scene, MAPS[i]);
-            Node* player = registry.Build(scene, PLAYERS[i]);
-            map->GetComponentInChildren<LoopBg>(true)->playerTf = player;
-            player->SetPosition(PlayerLayout::START_POS + Vec2{offset, 0});
-            map->SetActive(true);
-            player->SetActive(true);
-            if (std::getenv("LL_PREFAB_CAPTURE_RANGE")) player->GetComponent<Player>()->ShowRangeBomb(true);
-            Node* cam = scene.CreateNode("Main Camera");
-            cam->SetTag("MainCamera");
-            auto* camera = cam->AddComponent<Camera>();
-            cam->SetPosition({player->GetComponent<Player>()->camPoint->position().x, 0});
-            // A close look: half height in units and the point to centre on.
-            if (const char* zoom = std::getenv("LL_PREFAB_CAPTURE_ZOOM")) {
-                float size = 5.4f, x = 0, y = 0;
-                std::sscanf(zoom, "%f,%f,%f", &size, &x, &y);
-                camera->orthographicSize = size;
-                cam->SetPosition({x, y});
-            }
-        });
-        EXPECT_EQ(code, 0);
-    }
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/SourcePaths.h"
 #include "engine/services/StoreReview.h"
+#include "game/load/LaunchSettings.h"
 #include "game/load/PlatformServices.h"
 
 using namespace ll;
@@ -87,7 +87,7 @@ TEST_F(StoreSettingsTest, TheIdentifierIsFilledIntoEveryPlaceOfTheAddress) {
 TEST_F(StoreSettingsTest, AHeadlessRunOnlyLogsTheStorePage) {
     Write(
         R"({"applicationId": "com.example.game", "storePageUrl": "https://store.example/{applicationId}"})");
-    Options options;
+    LaunchSettings options;
     options.headless = true;
     options.contentDir = dir.string();
     InstallReviewService(options);
@@ -100,7 +100,7 @@ TEST_F(StoreSettingsTest, AHeadlessRunOnlyLogsTheStorePage) {
 
 TEST_F(StoreSettingsTest, ABrokenFileLeavesTheGameRunningWithoutAStorePage) {
     Write(R"({"applicationId": "com.example.game"})");
-    Options options;
+    LaunchSettings options;
     options.headless = true;
     options.contentDir = dir.string();
     Log::StartCapture();

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SourcePaths.h"
@@ -692,7 +691,7 @@ TEST_F(ParticleCase, WorldSpaceParticlesStayWhenTheEmitterMovesLocalOnesFollow) 
 TEST(App, HeadlessRunWritesTheLastFrameAsPng) {
     std::string path = (std::filesystem::temp_directory_path() / "ll_render_capture_test.png").string();
     std::filesystem::remove(path);
-    Options options;
+    AppConfig options;
     options.headless = true;
     options.frames = 3;
     options.width = 200;

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SourcePaths.h"
@@ -19,6 +18,7 @@
 #include "engine/render/App.h"
 #include "engine/storage/Prefs.h"
 #include "game/load/GameScene.h"
+#include "game/load/LaunchSettings.h"
 
 namespace ll::test {
 
@@ -33,7 +33,7 @@ inline std::filesystem::path FreshDataDir(const std::string& tag) {
 
 // Clocks, input and the random generator start afresh, the sprites are read and
 // the shipped content is prepared with `options`, which become headless.
-inline ::testing::AssertionResult PrepareGame(GameBootstrap& boot, Options& options, uint64_t seed) {
+inline ::testing::AssertionResult PrepareGame(GameBootstrap& boot, LaunchSettings& options, uint64_t seed) {
     Time::Reset();
     Input::Reset();
     Random::Seed(seed);

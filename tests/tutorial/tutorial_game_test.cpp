@@ -9,9 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "TutorialDriver.h"
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/Random.h"
 #include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
@@ -21,12 +19,13 @@
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
 #include "game/load/GameScene.h"
+#include "game/load/LaunchSettings.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerInput.h"
+#include "lab/TutorialDriver.h"
 
 using namespace ll;
-using namespace ll::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,7 +56,7 @@ Result PlayTutorial(const std::function<void(GameManager&, TutorialDriver&)>& ea
     Random::Seed(3);
     const std::string content = ll::SourceContentDir();
     App::LoadSprites(content);
-    Options options;
+    LaunchSettings options;
     options.headless = true;
     options.dataDir = dir.string();
     GameBootstrap boot;
@@ -148,41 +147,4 @@ TEST(TutorialGame, NoBlowInAnyStepKillsThePlayer) {
     EXPECT_TRUE(r.passed) << "still in the tutorial after " << r.frames << " frames";
     EXPECT_TRUE(r.continueShown);
     EXPECT_TRUE(r.hudBack);
-}
-
-// Pictures of each step for a look by eye. Set LL_TUTORIAL_CAPTURE_DIR to a
-// folder to run it.
-TEST(TutorialCapture, WritesOnePicturePerStep) {
-    const char* out = std::getenv("LL_TUTORIAL_CAPTURE_DIR");
-    if (!out) GTEST_SKIP() << "set LL_TUTORIAL_CAPTURE_DIR to write the pictures";
-    struct Shot {
-        const char* step;
-        int frames;  // the step starts some 130 to 1550 frames in
-    };
-    const Shot shots[] = {
-        {"MoveTutorial", 40},        {"KillTutorial", 380},         {"SlowDownTutorial", 470},
-        {"SlowDownTutorial", 630},   {"ClickTutorial", 610},        {"BombTutorial", 1040},
-        {"ChangeGunTutorial", 1450}, {"ChangeMeleeTutorial", 1580},
-    };
-    for (const Shot& shot : shots) {
-        fs::path data = fs::temp_directory_path() / "ll_tutorial_capture";
-        fs::remove_all(data);
-        Options options;
-        options.headless = true;
-        options.frames = shot.frames;
-        options.dataDir = data.string();
-        options.capture =
-            std::string(out) + "/tutorial_" + shot.step + "_" + std::to_string(shot.frames) + ".png";
-        App app;
-        ASSERT_TRUE(app.Init(options));
-        GameBootstrap boot;
-        ASSERT_TRUE(boot.Prepare(options, app.ContentDir()));
-        int code = app.Run([&](Scene& scene, App&) {
-            BuildGameScene(scene, boot, options);
-            auto* driver = scene.CreateNode("TutorialDriver")->AddComponent<TutorialDriver>();
-            driver->stopAt = shot.step;
-        });
-        EXPECT_EQ(code, 0);
-        fs::remove_all(data);
-    }
 }

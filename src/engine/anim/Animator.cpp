@@ -175,10 +175,6 @@ bool Animator::GetTrigger(std::string_view name) const {
     auto* v = Param(name, AnimatorParamType::Trigger);
     return v && v->b;
 }
-bool Animator::HasParameter(std::string_view name) const {
-    return controller_ && controller_->FindParameter(name) >= 0;
-}
-
 // State queries.
 
 const std::string& Animator::CurrentStateName() const {

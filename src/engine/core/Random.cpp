@@ -2,7 +2,7 @@
 
 namespace ll {
 namespace {
-std::mt19937_64 g_engine{0x1a57'1a2eULL};
+std::mt19937_64 g_engine{Random::DEFAULT_SEED};
 }
 
 void Random::Seed(uint64_t seed) {

@@ -7,6 +7,8 @@ namespace ll {
 // One process-wide generator so a --seed makes a whole run repeatable.
 class Random {
   public:
+    // What the generator starts from when nothing seeds it.
+    static constexpr uint64_t DEFAULT_SEED = 0x1a57'1a2eULL;
     static void Seed(uint64_t seed);
     // Uniform in [min, max], both ends included.
     static float Range(float min, float max);

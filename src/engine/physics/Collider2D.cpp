@@ -1,26 +1,17 @@
 #include "engine/physics/Collider2D.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Box2DBridge.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace ll {
+using namespace physics_detail;
 namespace {
-
-b2Vec2 B2(Vec2 v) {
-    return {v.x, v.y};
-}
-
-// Rigid frame of a node: its world position and rotation, no scale.
-Affine2 RigidFrame(const Node& n) {
-    return Affine2::TRS(n.position(), n.rotation(), {1, 1});
-}
 
 float ColumnLength(const Affine2& m, int column) {
     return column == 0 ? std::sqrt(m.a * m.a + m.b * m.b) : std::sqrt(m.c * m.c + m.d * m.d);
@@ -149,7 +140,7 @@ bool Collider2D::OverlapPoint(Vec2 p) const {
 }
 
 ColliderDistance2D Collider2D::Distance(const Collider2D& other) const {
-    return PhysicsWorld::Distance(*this, other);
+    return Physics2D::Distance(*this, other);
 }
 
 namespace {

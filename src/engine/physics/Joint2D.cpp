@@ -1,25 +1,17 @@
 #include "engine/physics/Joint2D.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Box2DBridge.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace ll {
-namespace {
-b2Vec2 B2(Vec2 v) {
-    return {v.x, v.y};
-}
-Affine2 RigidFrame(const Node& n) {
-    return Affine2::TRS(n.position(), n.rotation(), {1, 1});
-}
-}  // namespace
+using namespace physics_detail;
 
 Joint2D::~Joint2D() {
     DestroyJoint();
@@ -107,8 +99,7 @@ bool Joint2D::TryCreate() {
 
 Vec2 Joint2D::reactionForce() const {
     if (!joint_) return {};
-    b2Vec2 v = joint_->GetReactionForce(1.0f / Time::fixedDeltaTime);
-    return {v.x, v.y};
+    return V(joint_->GetReactionForce(1.0f / Time::fixedDeltaTime));
 }
 
 float Joint2D::reactionTorque() const {
@@ -125,20 +116,25 @@ void Joint2D::CopyBaseFrom(const Joint2D& o) {
     connectedBody_ = o.connectedBody_;
 }
 
-// ---- hinge --------------------------------------------------------------
-
-b2Joint* HingeJoint2D::Create(const Frames& f) {
-    b2RevoluteJointDef d;
+template <typename Def>
+void Joint2D::FillDef(Def& d, const Frames& f) const {
     d.bodyA = f.bodyA;
     d.bodyB = f.bodyB;
     d.localAnchorA = B2(f.localAnchorA);
     d.localAnchorB = B2(f.localAnchorB);
     d.referenceAngle = f.referenceAngle;
+    d.collideConnected = enableCollision;
+    d.userData.pointer = reinterpret_cast<uintptr_t>(this);
+}
+
+// ---- hinge --------------------------------------------------------------
+
+b2Joint* HingeJoint2D::Create(const Frames& f) {
+    b2RevoluteJointDef d;
+    FillDef(d, f);
     d.enableLimit = useLimits;
     d.lowerAngle = std::min(lowerAngle, upperAngle) * DEG2RAD;
     d.upperAngle = std::max(lowerAngle, upperAngle) * DEG2RAD;
-    d.collideConnected = enableCollision;
-    d.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<Joint2D*>(this));
     return f.bodyB->GetWorld()->CreateJoint(&d);
 }
 
@@ -171,14 +167,8 @@ void HingeJoint2D::CopySettingsFrom(const HingeJoint2D& o) {
 
 b2Joint* FixedJoint2D::Create(const Frames& f) {
     b2WeldJointDef d;
-    d.bodyA = f.bodyA;
-    d.bodyB = f.bodyB;
-    d.localAnchorA = B2(f.localAnchorA);
-    d.localAnchorB = B2(f.localAnchorB);
-    d.referenceAngle = f.referenceAngle;
-    d.collideConnected = enableCollision;
+    FillDef(d, f);
     if (frequency > 0) b2AngularStiffness(d.stiffness, d.damping, frequency, dampingRatio, d.bodyA, d.bodyB);
-    d.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<Joint2D*>(this));
     return f.bodyB->GetWorld()->CreateJoint(&d);
 }
 

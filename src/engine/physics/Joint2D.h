@@ -69,6 +69,10 @@ class Joint2D : public Component {
         float referenceAngle;  // radians
     };
     virtual b2Joint* Create(const Frames& frames) = 0;
+    // What every kind's Box2D definition takes from the frames and the base
+    // settings (bodies, anchors, reference angle, collision, owner).
+    template <typename Def>
+    void FillDef(Def& def, const Frames& frames) const;
     void CopyBaseFrom(const Joint2D& other);
 
   private:

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Box2DBridge.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -125,35 +126,6 @@ bool Physics2D::GetIgnoreCollision(const Collider2D& a, const Collider2D& b) {
 PhysicsWorld* Physics2D::CurrentWorld() {
     Scene* s = Scene::Current();
     return s ? &PhysicsWorld::Of(*s) : nullptr;
-}
-
-RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask,
-                                bool hitTriggers) {
-    PhysicsWorld* w = CurrentWorld();
-    return w ? w->Raycast(origin, direction, distance, layerMask, hitTriggers) : RaycastHit2D{};
-}
-
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance,
-                                                uint32_t layerMask, bool hitTriggers) {
-    std::vector<RaycastHit2D> out;
-    if (PhysicsWorld* w = CurrentWorld())
-        w->RaycastAll(origin, direction, distance, out, layerMask, hitTriggers);
-    return out;
-}
-
-Collider2D* Physics2D::OverlapCircle(Vec2 center, float radius, uint32_t layerMask, bool hitTriggers) {
-    PhysicsWorld* w = CurrentWorld();
-    return w ? w->OverlapCircle(center, radius, layerMask, hitTriggers) : nullptr;
-}
-
-Collider2D* Physics2D::OverlapBox(Vec2 center, Vec2 size, float angleDeg, uint32_t layerMask,
-                                  bool hitTriggers) {
-    PhysicsWorld* w = CurrentWorld();
-    return w ? w->OverlapBox(center, size, angleDeg, layerMask, hitTriggers) : nullptr;
-}
-
-ColliderDistance2D Physics2D::Distance(const Collider2D& a, const Collider2D& b) {
-    return PhysicsWorld::Distance(a, b);
 }
 
 }  // namespace ll

@@ -82,15 +82,27 @@ struct Physics2D {
     static void IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore = true);
     static bool GetIgnoreCollision(const Collider2D& a, const Collider2D& b);
 
-    // Queries on the current scene's world. Triggers are skipped unless asked.
+    // Queries on the current scene's world; layer masks select the colliders'
+    // node layers. Ray casts skip triggers unless asked, overlaps include them.
+    // A ray that starts inside a collider hits it at fraction 0.
     static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = INFINITY,
                                 uint32_t layerMask = ALL_LAYERS, bool hitTriggers = false);
+    // Every collider hit once, nearest first.
     static std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance = INFINITY,
                                                 uint32_t layerMask = ALL_LAYERS, bool hitTriggers = false);
+    // The same into `out` (cleared first), which keeps its capacity from call to call.
+    static void RaycastAll(Vec2 origin, Vec2 direction, float distance, std::vector<RaycastHit2D>& out,
+                           uint32_t layerMask = ALL_LAYERS, bool hitTriggers = false);
+    // The overlapping collider with the lowest id, or null.
     static Collider2D* OverlapCircle(Vec2 center, float radius, uint32_t layerMask = ALL_LAYERS,
                                      bool hitTriggers = true);
+    // Every overlapping collider once, in id order, into `out` (cleared first).
+    static void OverlapCircleAll(Vec2 center, float radius, std::vector<Collider2D*>& out,
+                                 uint32_t layerMask = ALL_LAYERS, bool hitTriggers = true);
     static Collider2D* OverlapBox(Vec2 center, Vec2 size, float angleDeg, uint32_t layerMask = ALL_LAYERS,
                                   bool hitTriggers = true);
+    static void OverlapBoxAll(Vec2 center, Vec2 size, float angleDeg, std::vector<Collider2D*>& out,
+                              uint32_t layerMask = ALL_LAYERS, bool hitTriggers = true);
     static ColliderDistance2D Distance(const Collider2D& a, const Collider2D& b);
 
   private:

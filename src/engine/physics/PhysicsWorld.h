@@ -89,30 +89,10 @@ class PhysicsWorld : public SceneSystem {
     int velocityIterations = 8;
     int positionIterations = 3;
 
-    // Queries. Layer masks select the colliders' node layers.
-    RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = INFINITY,
-                         uint32_t layerMask = ALL_LAYERS, bool hitTriggers = false) const;
-    // Every collider hit once, nearest first; `out` is cleared.
-    void RaycastAll(Vec2 origin, Vec2 direction, float distance, std::vector<RaycastHit2D>& out,
-                    uint32_t layerMask = ALL_LAYERS, bool hitTriggers = false) const;
-    // The overlapping collider with the lowest id, or null.
-    Collider2D* OverlapCircle(Vec2 center, float radius, uint32_t layerMask = ALL_LAYERS,
-                              bool hitTriggers = true) const;
-    void OverlapCircleAll(Vec2 center, float radius, std::vector<Collider2D*>& out,
-                          uint32_t layerMask = ALL_LAYERS, bool hitTriggers = true) const;
-    Collider2D* OverlapBox(Vec2 center, Vec2 size, float angleDeg, uint32_t layerMask = ALL_LAYERS,
-                           bool hitTriggers = true) const;
-    void OverlapBoxAll(Vec2 center, Vec2 size, float angleDeg, std::vector<Collider2D*>& out,
-                       uint32_t layerMask = ALL_LAYERS, bool hitTriggers = true) const;
-    static ColliderDistance2D Distance(const Collider2D& a, const Collider2D& b);
+    // Queries, per-pair ignores and the layer matrix are Physics2D's.
 
-    // Per-pair ignores; they take effect at the next step.
-    void IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore = true);
-    bool GetIgnoreCollision(const Collider2D& a, const Collider2D& b) const;
     // The one decision for solid contacts, trigger overlaps and nothing else.
     bool ShouldCollide(const Collider2D& a, const Collider2D& b) const;
-    // Every fixture is filtered again at the next step.
-    void RefilterAll();
 
     void DebugDraw(const PhysicsDebugDraw& draw);
 
@@ -120,6 +100,7 @@ class PhysicsWorld : public SceneSystem {
     size_t bodyCount() const { return bodies_.size(); }
 
   private:
+    friend struct Physics2D;
     friend class Rigidbody2D;
     friend class Collider2D;
     friend class Joint2D;
@@ -175,6 +156,12 @@ class PhysicsWorld : public SceneSystem {
     Joint2D* ResolveJoint(Handle h) const;
     static Handle HandleOf(const Collider2D* c);
     b2Body* anchorBody() const { return anchorBody_; }
+
+    // Per-pair ignores (through Physics2D); they take effect at the next step.
+    void IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore);
+    bool GetIgnoreCollision(const Collider2D& a, const Collider2D& b) const;
+    // Every fixture is filtered again at the next step (a layer matrix change).
+    void RefilterAll();
 
     void PushNodePoses(float dt);
     void RestoreDriven();

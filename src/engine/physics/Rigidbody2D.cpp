@@ -1,28 +1,16 @@
 #include "engine/physics/Rigidbody2D.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Box2DBridge.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace ll {
-namespace {
-b2BodyType ToB2(RigidbodyType2D t) {
-    switch (t) {
-        case RigidbodyType2D::Kinematic:
-            return b2_kinematicBody;
-        case RigidbodyType2D::Static:
-            return b2_staticBody;
-        default:
-            return b2_dynamicBody;
-    }
-}
-}  // namespace
+using namespace physics_detail;
 
 Rigidbody2D::~Rigidbody2D() {
     Release();
@@ -32,7 +20,7 @@ void Rigidbody2D::Awake() {
     world_ = &PhysicsWorld::Of(scene());
     b2BodyDef def;
     def.type = ToB2(type_);
-    def.position.Set(node().position().x, node().position().y);
+    def.position = B2(node().position());
     def.angle = node().rotation() * DEG2RAD;
     def.enabled = false;
     def.linearDamping = linearDrag_;
@@ -102,7 +90,7 @@ void Rigidbody2D::ApplyEnabled() {
 }
 
 void Rigidbody2D::SyncBodyToNode() {
-    body_->SetTransform(b2Vec2(node().position().x, node().position().y), node().rotation() * DEG2RAD);
+    body_->SetTransform(B2(node().position()), node().rotation() * DEG2RAD);
     if (entry_ >= 0) world_->bodies_[entry_].seenVersion = node().transformVersion();
 }
 
@@ -134,13 +122,12 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
 
 Vec2 Rigidbody2D::velocity() const {
     if (!body_) return userVelocity_;
-    b2Vec2 v = body_->GetLinearVelocity();
-    return {v.x, v.y};
+    return V(body_->GetLinearVelocity());
 }
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
     userVelocity_ = v;
-    if (body_) body_->SetLinearVelocity(b2Vec2(v.x, v.y));
+    if (body_) body_->SetLinearVelocity(B2(v));
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -179,8 +166,7 @@ float Rigidbody2D::inertia() const {
 
 Vec2 Rigidbody2D::worldCenterOfMass() const {
     if (!body_) return node().position();
-    b2Vec2 c = body_->GetWorldCenter();
-    return {c.x, c.y};
+    return V(body_->GetWorldCenter());
 }
 
 void Rigidbody2D::SetLinearDrag(float d) {
@@ -212,8 +198,7 @@ void Rigidbody2D::SetSimulated(bool on) {
 
 Vec2 Rigidbody2D::position() const {
     if (!body_) return node().position();
-    b2Vec2 p = body_->GetPosition();
-    return {p.x, p.y};
+    return V(body_->GetPosition());
 }
 
 float Rigidbody2D::rotation() const {
@@ -239,13 +224,13 @@ void Rigidbody2D::Teleport(Vec2 p, float deg) {
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
     if (!body_ || type_ != RigidbodyType2D::Dynamic) return;
     Vec2 j = mode == ForceMode2D::Force ? force * Time::fixedDeltaTime : force;
-    body_->ApplyLinearImpulseToCenter(b2Vec2(j.x, j.y), true);
+    body_->ApplyLinearImpulseToCenter(B2(j), true);
 }
 
 void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
     if (!body_ || type_ != RigidbodyType2D::Dynamic) return;
     Vec2 j = mode == ForceMode2D::Force ? force * Time::fixedDeltaTime : force;
-    body_->ApplyLinearImpulse(b2Vec2(j.x, j.y), b2Vec2(worldPoint.x, worldPoint.y), true);
+    body_->ApplyLinearImpulse(B2(j), B2(worldPoint), true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
@@ -255,8 +240,7 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
 
 Vec2 Rigidbody2D::GetPointVelocity(Vec2 worldPoint) const {
     if (!body_) return {};
-    b2Vec2 v = body_->GetLinearVelocityFromWorldPoint(b2Vec2(worldPoint.x, worldPoint.y));
-    return {v.x, v.y};
+    return V(body_->GetLinearVelocityFromWorldPoint(B2(worldPoint)));
 }
 
 void Rigidbody2D::Sleep() {

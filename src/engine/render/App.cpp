@@ -65,13 +65,13 @@ void App::RequestQuitFromSignal() {
 }
 
 std::string App::ContentDir() const {
-    return options_.contentDir.empty() ? std::string(SourceContentDir()) : options_.contentDir;
+    return config_.contentDir.empty() ? std::string(SourceContentDir()) : config_.contentDir;
 }
 
-bool App::Init(const Options& options) {
-    options_ = options;
-    int w = std::max(options.width, 16), h = std::max(options.height, 16);
-    if (options.headless) {
+bool App::Init(const AppConfig& config) {
+    config_ = config;
+    int w = std::max(config.width, 16), h = std::max(config.height, 16);
+    if (config.headless) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
         if (!sdl_) {
@@ -238,11 +238,11 @@ int App::Run(const SetupFn& setup) {
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
         int frame = 0;
-        while (!quit_ && !QuitSignal::Requested() && (options_.frames < 0 || frame < options_.frames)) {
+        while (!quit_ && !QuitSignal::Requested() && (config_.frames < 0 || frame < config_.frames)) {
             PumpEvents(scene);
             if (quit_) break;
             float dt = HEADLESS_DT;
-            if (!options_.headless) {
+            if (!config_.headless) {
                 Uint64 now = SDL_GetPerformanceCounter();
                 dt = std::min(static_cast<float>(static_cast<double>(now - last) / freq), MAX_FRAME_DT);
                 last = now;
@@ -250,12 +250,11 @@ int App::Run(const SetupFn& setup) {
             // Headless, only a frame that is captured is drawn: the software
             // rasteriser would otherwise cost most of a bot or test run, and
             // nobody sees the other frames. Sorting still runs every frame.
-            // With the debug read-outs on, the frame before the capture is drawn
-            // too, so the captured statistics are of a real frame.
-            if (options_.headless) {
-                const bool overlays = options_.statsOverlay || options_.fpsOverlay;
-                const bool draw = !options_.capture.empty() && (frame + 1 == options_.frames ||
-                                                                (overlays && frame + 2 == options_.frames));
+            // The frame before the capture may be drawn too (see AppConfig).
+            if (config_.headless) {
+                const bool draw = !config_.capture.empty() &&
+                                  (frame + 1 == config_.frames ||
+                                   (config_.drawFrameBeforeCapture && frame + 2 == config_.frames));
                 rs.SetRenderer(draw ? renderer_.get() : nullptr);
             }
             const Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -265,17 +264,17 @@ int App::Run(const SetupFn& setup) {
                 static_cast<int64_t>(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * 1e9 /
                                      freq));
             ++frame;
-            if (!options_.capture.empty() && options_.frames >= 0 && frame == options_.frames) {
+            if (!config_.capture.empty() && config_.frames >= 0 && frame == config_.frames) {
                 captured = true;
-                if (!renderer_->SavePng(options_.capture)) exitCode = 1;
+                if (!renderer_->SavePng(config_.capture)) exitCode = 1;
             }
             if (window_) SDL_RenderPresent(sdl_);
         }
-        if (!options_.capture.empty() && !captured) {
+        if (!config_.capture.empty() && !captured) {
             // Ended by a close or a signal: draw the last state once more to capture it.
             rs.SetRenderer(renderer_.get());
             rs.Draw();
-            if (!renderer_->SavePng(options_.capture)) exitCode = 1;
+            if (!renderer_->SavePng(config_.capture)) exitCode = 1;
         }
         // The quit saves from here on; the watchdog would only race it. It still ends
         // a quit that hangs.

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Options.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
 
@@ -13,10 +12,22 @@ struct SDL_Window;
 
 namespace ll {
 
+// How the loop runs: in a window, or headless into an offscreen surface.
+struct AppConfig {
+    bool headless = false;
+    int width = 1280, height = 720;  // the window's or the surface's size
+    int frames = -1;                 // -1: run until quit
+    std::string capture;             // PNG written at the last frame; empty: none
+    std::string contentDir;          // empty: the source tree's content folder
+    // Headless, also draw the frame before the captured one, so figures that
+    // read the last drawn frame (the debug read-outs) are of a real one.
+    bool drawFrameBeforeCapture = false;
+};
+
 // The program's loop: a resizable, letterboxed window with real clocks, or
-// with --headless an offscreen software surface of --size stepped by a fixed
-// 1/60 s. Pumps SDL events once a frame, runs the scene, presents, and with
-// --capture writes the last frame shown as a PNG.
+// headless an offscreen software surface stepped by a fixed 1/60 s. Pumps
+// SDL events once a frame, runs the scene, presents, and with a capture file
+// writes the last frame shown as a PNG.
 class App {
   public:
     App();
@@ -26,10 +37,10 @@ class App {
 
     // Opens the window or the offscreen surface; false (with a message on
     // stderr) when that is impossible, such as a window without a display.
-    bool Init(const Options& options);
+    bool Init(const AppConfig& config);
 
     // Builds a scene with a render system, hands it to setup, and runs frames
-    // until --frames, a window close, Quit() or a signal. Returns the exit code.
+    // until the frame count, a window close, Quit() or a signal. Returns the exit code.
     using SetupFn = std::function<void(Scene& scene, App& app)>;
     int Run(const SetupFn& setup);
 
@@ -41,12 +52,12 @@ class App {
     // call it themselves.
     static void LoadSprites(const std::string& contentDir);
 
-    bool headless() const { return options_.headless; }
-    const Options& options() const { return options_; }
+    bool headless() const { return config_.headless; }
+    const AppConfig& config() const { return config_; }
     Renderer& renderer() { return *renderer_; }
     SDL_Window* window() const { return window_; }
     const Viewport& viewport() const;
-    // The content folder: --content, else the source tree's.
+    // The configured content folder, else the source tree's.
     std::string ContentDir() const;
     void ToggleFullscreen();
     bool physicsDebugDraw = false;
@@ -54,7 +65,7 @@ class App {
   private:
     void PumpEvents(Scene& scene);
     void UpdateViewport();
-    Options options_;
+    AppConfig config_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     SDL_Surface* surface_ = nullptr;

@@ -163,4 +163,24 @@ std::string MoveAsideCorrupt(const std::string& path, std::string_view reason) {
     return aside;
 }
 
+std::string CheckWritableFolder(const std::string& dir, std::string_view what) {
+    const std::string name = "the " + std::string(what) + " " + dir;
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) return name + " is not a folder";
+    fs::create_directories(dir, ec);
+    if (ec) return "cannot create " + name + ": " + ec.message();
+    if (!fs::is_directory(dir, ec)) return name + " is not a folder";
+    // Permissions alone do not tell (read-only mounts, /proc, root), so try a
+    // real write the way the saves will do it.
+    const std::string probe = (fs::path(dir) / (".write-check-" + std::to_string(::getpid()))).string();
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot write in " + name + ": " + std::strerror(errno);
+    const bool wrote = ::write(fd, "ok", 2) == 2 && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!wrote) return "cannot write in " + name + ": " + std::strerror(writeErrno);
+    return {};
+}
+
 }  // namespace ll

@@ -32,6 +32,10 @@ bool ReadWholeFile(const std::string& path, std::string& out, bool* missing = nu
 // and logs an error naming both, with `reason`. Returns the new name.
 std::string MoveAsideCorrupt(const std::string& path, std::string_view reason);
 
+// Creates `dir` if needed and proves a file can be written there: empty when
+// usable, else one line naming the folder as "the <what> <dir>" and the reason.
+std::string CheckWritableFolder(const std::string& dir, std::string_view what);
+
 // Test hook: when set, AtomicWriteFile stops after the temp file is written and
 // synced, as if the process died before the rename. The temp file stays behind
 // and the call returns false.

@@ -237,8 +237,8 @@ class ArenaDriver : public Component {
 
 }  // namespace
 
-void SetupArenaLab(Scene& scene, App& app, GameBootstrap& boot, const Options& options) {
-    Options arena = options;
+void SetupArenaLab(Scene& scene, App& app, GameBootstrap& boot, const LaunchSettings& options) {
+    LaunchSettings arena = options;
     if (arena.level <= 0) arena.level = 1;  // the boot commands start it once the managers are up
     BuildGameScene(scene, boot, arena);
     auto* driver = scene.CreateNode("ArenaDriver")->AddComponent<ArenaDriver>();

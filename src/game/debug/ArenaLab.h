@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/core/Options.h"
 #include "engine/core/Scene.h"
 #include "engine/render/App.h"
 #include "game/load/GameScene.h"
+#include "game/load/LaunchSettings.h"
 
 namespace ll {
 
@@ -11,6 +11,6 @@ namespace ll {
 // a loop until the level's wave runner exists. Headless runs drive the player
 // through the HUD with a small script: aim and fire at the nearest zombie,
 // reload, switch, throw and call the rocket, so a capture shows a fight.
-void SetupArenaLab(Scene& scene, App& app, GameBootstrap& boot, const Options& options);
+void SetupArenaLab(Scene& scene, App& app, GameBootstrap& boot, const LaunchSettings& options);
 
 }  // namespace ll

@@ -63,7 +63,7 @@ void BuildCheatControls(Scene& scene, Node* hud, CheatUi* cheat) {
 
 }  // namespace
 
-DebugOverlays BuildDebugOverlays(Scene& scene, Node* hud, const Options& options) {
+DebugOverlays BuildDebugOverlays(Scene& scene, Node* hud, const LaunchSettings& options) {
     DebugOverlays out;
     Node* node = scene.CreateNode("DebugOverlays");
     // Set up while inactive: the recorders are taken on enable, from the flags.

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/Options.h"
 #include "engine/core/Scene.h"
+#include "game/load/LaunchSettings.h"
 
 namespace ll {
 
@@ -27,6 +27,6 @@ struct DebugOverlays {
 // Adds the read-outs to the game scene, off unless the options turn them on,
 // and with --cheat the cheat button and its controls on the in-level HUD
 // (under `hud`, below its pause panel, so whatever covers the HUD covers them).
-DebugOverlays BuildDebugOverlays(Scene& scene, Node* hud, const Options& options);
+DebugOverlays BuildDebugOverlays(Scene& scene, Node* hud, const LaunchSettings& options);
 
 }  // namespace ll

@@ -81,11 +81,11 @@ bool IsDeferredTemplate(const std::string& name) {
     return false;
 }
 
-bool GameBootstrap::Prepare(const Options& options, const std::string& dir) {
+bool GameBootstrap::Prepare(const LaunchSettings& options, const std::string& dir) {
     return PrepareContent(options, dir) && OpenData(options);
 }
 
-bool GameBootstrap::PrepareContent(const Options& options, const std::string& dir) {
+bool GameBootstrap::PrepareContent(const LaunchSettings& options, const std::string& dir) {
     contentDir = dir;
     Cheat::isOn = options.cheat;
     // One content folder's sounds at a time; a reload of the same folder keeps
@@ -149,7 +149,7 @@ bool GameBootstrap::PrepareContent(const Options& options, const std::string& di
     return errors.empty();
 }
 
-bool GameBootstrap::OpenData(const Options& options) {
+bool GameBootstrap::OpenData(const LaunchSettings& options) {
     dataDir = ResolveDataDir(options.dataDir);
     Prefs::Instance().Open(dataDir);
     store = std::make_unique<RecordStore>(dataDir);
@@ -194,7 +194,7 @@ class BootCommands : public Component {
 
 }  // namespace
 
-void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options) {
+void BuildGameScene(Scene& scene, GameBootstrap& boot, const LaunchSettings& options) {
     TweenSystem::Of(scene);
     if (!scene.GetSystem<PhysicsWorld>()) scene.AddSystem<PhysicsWorld>();
     if (!scene.GetSystem<AudioSystem>())

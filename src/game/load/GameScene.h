@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Options.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/RecordStore.h"
 #include "game/data/ContentLoader.h"
 #include "game/framework/AudioManager.h"
 #include "game/framework/PoolManager.h"
+#include "game/load/LaunchSettings.h"
 #include "game/notifications/NotiData.h"
 
 namespace ll {
@@ -25,12 +25,12 @@ struct GameBootstrap {
     std::vector<std::string> errors;
 
     // PrepareContent, then OpenData. False when the content is broken (errors say where).
-    bool Prepare(const Options& options, const std::string& contentDir);
+    bool Prepare(const LaunchSettings& options, const std::string& contentDir);
     // Reads and checks every content file without touching the data folder,
     // so broken content stops the start before anything is moved or written.
-    bool PrepareContent(const Options& options, const std::string& contentDir);
+    bool PrepareContent(const LaunchSettings& options, const std::string& contentDir);
     // Opens the preferences, records and event log in the data folder.
-    bool OpenData(const Options& options);
+    bool OpenData(const LaunchSettings& options);
 };
 
 // Template names that later features provide (the three bosses); content may
@@ -38,6 +38,6 @@ struct GameBootstrap {
 bool IsDeferredTemplate(const std::string& name);
 
 // Builds the game scene: camera, light, UI canvas, managers and the boot object.
-void BuildGameScene(Scene& scene, GameBootstrap& boot, const Options& options);
+void BuildGameScene(Scene& scene, GameBootstrap& boot, const LaunchSettings& options);
 
 }  // namespace ll

@@ -5,7 +5,7 @@
 
 namespace ll {
 
-void InstallNetworkService(const Options& options) {
+void InstallNetworkService(const LaunchSettings& options) {
     // --offline plays a device without network, in a window or headless.
     if (options.offline) {
         static FixedNetwork offline{Reachability::None};

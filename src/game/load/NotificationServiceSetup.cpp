@@ -18,13 +18,13 @@ std::string GameExecutablePath() {
     return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("lastlane");
 }
 
-std::vector<std::string> NotificationGameArgs(const Options& options) {
+std::vector<std::string> NotificationGameArgs(const LaunchSettings& options) {
     // The game a notification starts uses this run's data folder.
     if (options.dataDir.empty()) return {};
     return {"--data-dir", ResolveDataDir(options.dataDir)};
 }
 
-void InstallNotificationService(const Options& options) {
+void InstallNotificationService(const LaunchSettings& options) {
     if (!options.now.empty()) LocalClock::SetFixed(LocalDateTime::Parse(options.now));
     static std::unique_ptr<StoredNotificationService> service;
     service = std::make_unique<StoredNotificationService>(ResolveDataDir(options.dataDir));

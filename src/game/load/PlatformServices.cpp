@@ -2,7 +2,7 @@
 
 namespace ll {
 
-void InstallPlatformServices(const Options& options) {
+void InstallPlatformServices(const LaunchSettings& options) {
     InstallReviewService(options);
     InstallNetworkService(options);
     InstallNotificationService(options);

@@ -9,7 +9,7 @@
 
 namespace ll {
 
-void InstallReviewService(const Options& options) {
+void InstallReviewService(const LaunchSettings& options) {
     const std::string content = options.contentDir.empty() ? SourceContentDir() : options.contentDir;
     const std::string file = content + "/data/services.json";
     StorePageSettings settings;

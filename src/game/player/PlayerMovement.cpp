@@ -6,7 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/framework/AudioManager.h"
@@ -79,11 +79,10 @@ void PlayerMovement::OnUpdate(float dt) {
         if (Rigidbody2D* rb = boxCollider->attachedRigidbody())
             rb->Teleport(rb->node().position(), rb->node().rotation());
         static std::vector<Collider2D*> hits;
-        PhysicsWorld::Of(scene()).OverlapBoxAll(body->position(), boxCollider->size, 0, hits, layerMask,
-                                                false);
+        Physics2D::OverlapBoxAll(body->position(), boxCollider->size, 0, hits, layerMask, false);
         for (Collider2D* other : hits) {
             if (other == boxCollider) continue;
-            ColliderDistance2D d = PhysicsWorld::Distance(*other, *boxCollider);
+            ColliderDistance2D d = Physics2D::Distance(*other, *boxCollider);
             if (!d.isValid || !d.isOverlapped) continue;
             body->SetPosition(body->position() + body->right() * (d.pointA.x - d.pointB.x));
             if (Rigidbody2D* rb = boxCollider->attachedRigidbody())

@@ -6,7 +6,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/Tween.h"
 #include "game/enemy/body/IBody.h"
 #include "game/framework/AudioManager.h"
@@ -298,8 +297,7 @@ void Rifle::ShowFire() {
     Vec2 origin = ShotOrigin();
     Vec2 dir = ShotDirection();
     hits_.clear();
-    if (dir.SqrLength() > 0)
-        PhysicsWorld::Of(scene()).RaycastAll(origin, dir, distaceShoot, hits_, zombieLayer, false);
+    if (dir.SqrLength() > 0) Physics2D::RaycastAll(origin, dir, distaceShoot, hits_, zombieLayer, false);
     targetList.clear();
     for (const RaycastHit2D& hit : hits_)
         if (hit.collider) OnHitTarget(hit, dir);

@@ -1,4 +1,4 @@
-#include "engine/render/RenderLab.h"
+#include "lab/RenderLab.h"
 
 #include <cmath>
 #include <memory>

@@ -21,7 +21,7 @@
 #include "game/ui/ScreenHome.h"
 #include "game/ui/Views.h"
 
-namespace ll::test {
+namespace ll {
 
 class TutorialDriver : public Component {
   public:
@@ -141,4 +141,4 @@ class TutorialDriver : public Component {
     int shotFrame_ = 0;
 };
 
-}  // namespace ll::test
+}  // namespace ll

@@ -1,15 +1,10 @@
-#include "engine/core/Options.h"
+#include "CommandLine.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cstring>
-#include <filesystem>
 
 #include "engine/services/NotificationService.h"
+#include "engine/storage/Files.h"
 
 namespace ll {
 namespace {
@@ -26,7 +21,7 @@ bool ParseCount(const std::string& s, long long lo, long long& out) {
 }
 
 // "stats", "fps" or both, comma-separated; nothing else.
-bool ParseOverlayList(const std::string& list, Options& o) {
+bool ParseOverlayList(const std::string& list, CommandLine& o) {
     bool stats = false, fps = false;
     size_t start = 0;
     while (true) {
@@ -57,6 +52,8 @@ std::string UsageText() {
            "  --content DIR         content folder (default: the installed or source content/)\n"
            "  --log-level LEVEL     info, warning or error\n"
            "  --capture FILE.png    write the last frame shown to a PNG\n"
+           "  --capture-set DIR     write the reference pictures of screens, popups, maps and\n"
+           "                        tutorial steps into DIR and exit\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --lab NAME            show a lab: render, zombies or arena\n"
            "  --autoplay            let the bot play through the real input path\n"
@@ -74,7 +71,7 @@ std::string UsageText() {
            "  --help                show this text\n";
 }
 
-ParseResult ParseOptions(const std::vector<std::string>& args, Options& o) {
+ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& o) {
     auto fail = [](std::string msg) { return ParseResult{false, std::move(msg)}; };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -144,6 +141,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& o) {
             if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content needs a folder");
         } else if (a == "--capture") {
             if (!value(o.capture) || o.capture.empty()) return fail("--capture needs a PNG file name");
+        } else if (a == "--capture-set") {
+            if (!value(o.captureSet) || o.captureSet.empty()) return fail("--capture-set needs a folder");
         } else if (a == "--lab") {
             if (!value(o.lab) || o.lab.empty()) return fail("--lab needs a lab name, such as render");
         } else if (a == "--size") {
@@ -165,7 +164,34 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& o) {
     return {};
 }
 
-std::string CheckLevelOptions(const Options& o, int levelCount) {
+AppConfig CommandLine::ToAppConfig() const {
+    AppConfig c;
+    c.headless = headless;
+    c.width = width;
+    c.height = height;
+    c.frames = frames;
+    c.capture = capture;
+    c.contentDir = contentDir;
+    c.drawFrameBeforeCapture = statsOverlay || fpsOverlay;
+    return c;
+}
+
+LaunchSettings CommandLine::ToLaunchSettings() const {
+    LaunchSettings s;
+    s.headless = headless;
+    s.dataDir = dataDir;
+    s.contentDir = contentDir;
+    s.level = level;
+    s.offline = offline;
+    s.cheat = cheat;
+    s.statsOverlay = statsOverlay;
+    s.fpsOverlay = fpsOverlay;
+    s.now = now;
+    s.fromNotification = fromNotification;
+    return s;
+}
+
+std::string CheckLevelOptions(const CommandLine& o, int levelCount) {
     const std::string known = levelCount == 1 ? "the content has 1 level"
                                               : "the content has levels 1 to " + std::to_string(levelCount);
     if (o.level > levelCount)
@@ -180,24 +206,7 @@ std::string CheckLevelOptions(const Options& o, int levelCount) {
 }
 
 std::string CheckDataFolder(const std::string& dir) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
-        return "the data folder " + dir + " is not a folder";
-    fs::create_directories(dir, ec);
-    if (ec) return "cannot create the data folder " + dir + ": " + ec.message();
-    if (!fs::is_directory(dir, ec)) return "the data folder " + dir + " is not a folder";
-    // Permissions alone do not tell (read-only mounts, /proc, root), so try a
-    // real write the way the saves will do it.
-    const std::string probe = (fs::path(dir) / (".write-check-" + std::to_string(::getpid()))).string();
-    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot write in the data folder " + dir + ": " + std::strerror(errno);
-    const bool wrote = ::write(fd, "ok", 2) == 2 && ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    ::close(fd);
-    ::unlink(probe.c_str());
-    if (!wrote) return "cannot write in the data folder " + dir + ": " + std::strerror(writeErrno);
-    return {};
+    return CheckWritableFolder(dir, "data folder");
 }
 
 }  // namespace ll

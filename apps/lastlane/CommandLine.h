@@ -5,19 +5,22 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/App.h"
+#include "game/load/LaunchSettings.h"
 
 namespace ll {
 
-// Command-line options of the lastlane program.
-struct Options {
+// The lastlane program's command line.
+struct CommandLine {
     bool headless = false;
     int frames = -1;  // -1: run until quit
     std::optional<uint64_t> seed;
     std::string dataDir;     // empty: the per-user data folder
     std::string contentDir;  // empty: the installed or source content folder
     LogLevel logLevel = LogLevel::Info;
-    std::string capture;  // PNG written at the last frame
-    std::string lab;      // engine lab scene to show instead of the game
+    std::string capture;     // PNG written at the last frame
+    std::string lab;         // a lab scene to show instead of the game
+    std::string captureSet;  // write the set of reference pictures into this folder and exit
     bool autoplay = false;
     int level = 0;       // 0: the saved current level
     std::string levels;  // a range "A-B" for the bot
@@ -34,6 +37,9 @@ struct Options {
     // Set by a notification's timer: show it (title, body, icon) and exit.
     std::vector<std::string> deliverNotification;
     bool help = false;
+
+    AppConfig ToAppConfig() const;
+    LaunchSettings ToLaunchSettings() const;
 };
 
 struct ParseResult {
@@ -41,12 +47,12 @@ struct ParseResult {
     std::string error;  // one line naming the option and what is wrong
 };
 
-ParseResult ParseOptions(const std::vector<std::string>& args, Options& out);
+ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
 std::string UsageText();
 
 // The level options against the content's level count: empty when they fit,
 // else one line naming the option.
-std::string CheckLevelOptions(const Options& options, int levelCount);
+std::string CheckLevelOptions(const CommandLine& options, int levelCount);
 
 // Creates the data folder if needed and proves a file can be written there:
 // empty when usable, else one line naming the folder and the reason.

@@ -1,0 +1,70 @@
+#pragma once
+// Private to the physics files: where the engine's types meet Box2D's. Nothing
+// outside src/engine/physics includes this (or Box2D).
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <utility>
+
+#include "engine/core/Math.h"
+#include "engine/core/Node.h"
+#include "engine/physics/Physics2D.h"
+
+namespace ll {
+class PhysicsWorld;
+}
+
+namespace ll::physics_detail {
+
+// Every live world, so a change of the layer matrix reaches them all.
+void AddWorld(PhysicsWorld* w);
+void RemoveWorld(PhysicsWorld* w);
+
+inline b2Vec2 B2(Vec2 v) {
+    return {v.x, v.y};
+}
+
+inline Vec2 V(const b2Vec2& v) {
+    return {v.x, v.y};
+}
+
+inline b2BodyType ToB2(RigidbodyType2D t) {
+    switch (t) {
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        default:
+            return b2_dynamicBody;
+    }
+}
+
+// Rigid frame of a node: its world position and rotation, no scale. Bodies
+// carry no scale, so shapes and anchors are placed relative to this.
+inline Affine2 RigidFrame(const Node& n) {
+    return Affine2::TRS(n.position(), n.rotation(), {1, 1});
+}
+
+// Every fixture is made by a Collider2D and carries it as user data.
+inline Collider2D* ColliderOf(const b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+// The key of an unordered pair of collider ids.
+inline uint64_t PairKey(uint32_t a, uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+// Box2D's AABB query with a callable: fn(b2Fixture*) returns false to stop.
+template <typename Fn>
+void Query(const b2World& w, const b2AABB& box, Fn fn) {
+    struct Callback : b2QueryCallback {
+        Fn& fn;
+        explicit Callback(Fn& f) : fn(f) {}
+        bool ReportFixture(b2Fixture* f) override { return fn(f); }
+    } cb(fn);
+    w.QueryAABB(&cb, box);
+}
+
+}  // namespace ll::physics_detail

@@ -1,0 +1,320 @@
+#include "lab/CaptureSet.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "engine/core/Pool.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/render/App.h"
+#include "engine/render/Camera.h"
+#include "engine/services/Network.h"
+#include "engine/services/Toast.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/Button.h"
+#include "game/data/DataManager.h"
+#include "game/data/DataPlayer.h"
+#include "game/framework/GameManager.h"
+#include "game/framework/Master.h"
+#include "game/framework/UIManager.h"
+#include "game/load/GameScene.h"
+#include "game/load/PlatformServices.h"
+#include "game/map/MapController.h"
+#include "game/player/Player.h"
+#include "game/prefabs/MapPrefabs.h"
+#include "game/prefabs/PlayerPrefabs.h"
+#include "game/tutorial/TutorialManager.h"
+#include "game/ui/PopupInternetConnection.h"
+#include "game/ui/PopupSetting.h"
+#include "game/ui/RateUs.h"
+#include "game/ui/UiNotification.h"
+#include "game/ui/Views.h"
+#include "lab/TutorialDriver.h"
+
+namespace ll {
+namespace {
+namespace fs = std::filesystem;
+
+using Step = std::function<void(UIManager&)>;
+
+// Runs `step` once the boot routine is done: open a popup, pause, unlock a weapon.
+class AfterBoot : public Component {
+  public:
+    Step step;
+    void Update() override {
+        if (!step || !Master::HasInstance() || !Master::Instance()->isMasterReady) return;
+        auto run = std::move(step);
+        step = nullptr;
+        run(*UIManager::Instance());
+    }
+};
+
+// Once the boot is done, says where the network settings are, as OK does on
+// a desktop without a settings program.
+class HintAfterBoot : public Component {
+  public:
+    void Update() override {
+        if (!Master::HasInstance() || !Master::Instance()->isMasterReady) return;
+        SetEnabled(false);
+        Toast::Show(PopupInternetConnection::SETTINGS_HINT, 100);
+    }
+};
+
+struct Picture {
+    std::string file;  // its name in the folder
+    int frames = 150;  // the boot and a fade or two
+    int width = 1280, height = 720;
+};
+
+class CaptureSet {
+  public:
+    CaptureSet(std::string dir, std::string contentDir)
+        : dir_(std::move(dir)),
+          contentDir_(std::move(contentDir)),
+          scratch_(fs::temp_directory_path() / ("ll_capture_set_" + std::to_string(::getpid()))) {}
+    ~CaptureSet() {
+        std::error_code ec;
+        fs::remove_all(scratch_, ec);
+    }
+
+    // A group of pictures starts as a fresh process would: the generator at
+    // its unseeded state and nothing held down.
+    void Group() {
+        Random::Seed(Random::DEFAULT_SEED);
+        Input::Reset();
+    }
+
+    // The real game scene from a fresh data folder; `add` puts its helpers in
+    // once the scene is built.
+    void Game(const Picture& p, LaunchSettings launch, const std::function<void(Scene&)>& add) {
+        const fs::path data = scratch_ / fs::path(p.file).stem();
+        fs::remove_all(data);
+        launch.headless = true;
+        launch.dataDir = data.string();
+        launch.contentDir = contentDir_;
+        App app;
+        if (!app.Init(Config(p))) return Failed(p);
+        GameBootstrap boot;
+        if (!boot.Prepare(launch, app.ContentDir())) {
+            std::fputs(FormatContentErrors(boot.errors).c_str(), stderr);
+            return Failed(p);
+        }
+        const int code = app.Run([&](Scene& scene, App&) {
+            BuildGameScene(scene, boot, launch);
+            if (add) add(scene);
+        });
+        std::error_code ec;
+        fs::remove_all(data, ec);
+        Done(p, code);
+    }
+
+    void GameAfterBoot(const Picture& p, Step step) {
+        Game(p, {},
+             [&](Scene& scene) { scene.CreateNode("AfterBoot")->AddComponent<AfterBoot>()->step = step; });
+    }
+
+    // A scene of its own, without the game's boot.
+    void Bare(const Picture& p, const App::SetupFn& build) {
+        App app;
+        if (!app.Init(Config(p))) return Failed(p);
+        Done(p, app.Run(build));
+    }
+
+    int failed = 0;
+
+  private:
+    AppConfig Config(const Picture& p) const {
+        AppConfig c;
+        c.headless = true;
+        c.frames = p.frames;
+        c.width = p.width;
+        c.height = p.height;
+        c.capture = (fs::path(dir_) / p.file).string();
+        c.contentDir = contentDir_;
+        return c;
+    }
+    void Failed(const Picture& p) { Done(p, 1); }
+    void Done(const Picture& p, int code) {
+        if (code == 0) {
+            std::printf("wrote %s\n", (fs::path(dir_) / p.file).c_str());
+            return;
+        }
+        std::fprintf(stderr, "lastlane: the picture %s was not written\n", (fs::path(dir_) / p.file).c_str());
+        ++failed;
+    }
+
+    std::string dir_, contentDir_;
+    fs::path scratch_;
+};
+
+// ---------------------------------------------------------------- the groups
+
+// The paused HUD with both kinds of new-weapon badge lit.
+void CaptureBadges(CaptureSet& set) {
+    set.GameAfterBoot({"badges_paused.png"}, [](UIManager& ui) {
+        if (auto* gm = GameManager::Instance(); gm && gm->uiNotification) {
+            gm->uiNotification->ShowNotiGun(true);
+            gm->uiNotification->ShowNotiMelee(true);
+        }
+        ui.HideScreen<ScreenHome>();
+        if (auto* hud = ui.ShowScreen<ScreenInGame>()) hud->OnBtnPauseClick();
+    });
+}
+
+void CaptureRating(CaptureSet& set) {
+    set.GameAfterBoot({"rating_fresh.png"}, [](UIManager& ui) { ui.ShowPopup<RateUs>(); });
+    set.GameAfterBoot({"rating_four_stars.png"}, [](UIManager& ui) {
+        if (auto* rate = ui.ShowPopup<RateUs>()) rate->btnArray[3]->Press();
+    });
+}
+
+void OpenArmoryWithUnlocks(UIManager& ui) {
+    if (auto* data = DataManager::Instance()->GetData<DataPlayer>()) {
+        data->UnlockWp(WeaponType::MiniGun);
+        data->UnlockWp(WeaponType::AXE);
+    }
+    ui.HideScreen<ScreenHome>();
+    auto* armory = ui.GetPopup<PopupArmory>();
+    armory->backScreen = ui.GetScreen<ScreenHome>();
+    ui.ShowPopup<PopupArmory>();
+}
+
+// The armory and its details popups; one picture is of a wider window.
+void CaptureArmory(CaptureSet& set) {
+    set.GameAfterBoot({"armory_guns.png"}, OpenArmoryWithUnlocks);
+    set.GameAfterBoot({"armory_guns_wide.png", 150, 1560, 720}, OpenArmoryWithUnlocks);
+    set.GameAfterBoot({"armory_melee.png"}, [](UIManager& ui) {
+        OpenArmoryWithUnlocks(ui);
+        ui.GetPopup<PopupArmory>()->meleeItem->btnClick->Press();
+    });
+    set.GameAfterBoot({"armory_gun_info.png"}, [](UIManager& ui) {
+        OpenArmoryWithUnlocks(ui);
+        for (ItemSelectGun* cell : ui.GetPopup<PopupArmory>()->selectGun->Cells())
+            if (cell->config.type == WeaponType::AKM) cell->btnInfo->Press();
+    });
+    set.GameAfterBoot({"armory_melee_info.png"}, [](UIManager& ui) {
+        OpenArmoryWithUnlocks(ui);
+        if (auto* info = ui.ShowPopup<PopupMeleeInfo>())
+            if (auto* assets = DataManager::Instance()->GetAsset<MeleeInfoAsset>())
+                info->SetInfo(*assets->GetConfig(WeaponType::MURAMASA));
+    });
+}
+
+// The settings popup over home (music switched off), the pause panel, and the
+// popup over the pause panel.
+void CaptureSettings(CaptureSet& set) {
+    set.GameAfterBoot({"settings_home.png"}, [](UIManager& ui) {
+        if (auto* p = ui.ShowPopup<PopupSetting>()) p->OnBtnMusicClick();
+    });
+    set.GameAfterBoot({"settings_paused.png"}, [](UIManager& ui) {
+        ui.HideScreen<ScreenHome>();
+        if (auto* hud = ui.ShowScreen<ScreenInGame>()) hud->OnBtnPauseClick();
+    });
+    set.GameAfterBoot({"settings_over_pause.png"}, [](UIManager& ui) {
+        ui.HideScreen<ScreenHome>();
+        if (auto* hud = ui.ShowScreen<ScreenInGame>()) {
+            hud->OnBtnPauseClick();
+            hud->OnBtnSettingClick();
+        }
+    });
+}
+
+// As the first visit after the first-run tutorial: its loadout, the armory from home.
+void OpenArmoryAfterTutorial(UIManager& ui) {
+    Prefs::Instance().SetInt(TutorialManager::PASS_KEY, 1);
+    if (auto* data = DataManager::Instance()->GetData<DataPlayer>()) data->OnPassTutorial();
+    ui.HideScreen<ScreenHome>();
+    auto* armory = ui.GetPopup<PopupArmory>();
+    armory->backScreen = ui.GetScreen<ScreenHome>();
+    ui.ShowPopup<PopupArmory>();
+}
+
+// The armory's second-gun lesson: the slot lit, then the gun. Time for the
+// boot, and for the gun's button to light up after the slot.
+void CaptureLesson(CaptureSet& set) {
+    set.GameAfterBoot({"lesson_slot.png", 260}, OpenArmoryAfterTutorial);
+    set.GameAfterBoot({"lesson_gun.png", 260}, [](UIManager& ui) {
+        OpenArmoryAfterTutorial(ui);
+        ui.GetPopup<PopupArmory>()->secondaryItem->btnClick->Press();
+    });
+}
+
+// The no-connection prompt over a running level with the toast line under it.
+void CaptureConnection(CaptureSet& set) {
+    LaunchSettings offline;
+    offline.headless = true;
+    offline.offline = true;
+    offline.level = 1;
+    InstallNetworkService(offline);
+    set.Game({"connection_prompt.png"}, offline,
+             [](Scene& scene) { scene.CreateNode("HintAfterBoot")->AddComponent<HintAfterBoot>(); });
+    Network::Install(nullptr);
+    Toast::Clear();
+}
+
+// Each map with its player at the start, framed by the player's camera point.
+void CaptureMaps(CaptureSet& set) {
+    const std::pair<const char*, const char*> maps[] = {
+        {"Map_City", "Player_City"}, {"Map_Highway", "Player_Highway"}, {"Map_Forest", "Player_Forest"}};
+    for (auto [mapName, playerName] : maps) {
+        std::string shortName = std::string(mapName).substr(4);
+        for (char& c : shortName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        set.Bare({"map_" + shortName + ".png", 3}, [mapName, playerName](Scene& scene, App&) {
+            TemplateRegistry registry;
+            RegisterMapTemplates(registry);
+            RegisterPlayerTemplates(registry);
+            scene.CreateNode("GameManager")->AddComponent<GameManager>();
+            Node* map = registry.Build(scene, mapName);
+            Node* player = registry.Build(scene, playerName);
+            map->GetComponentInChildren<LoopBg>(true)->playerTf = player;
+            player->SetPosition(PlayerLayout::START_POS);
+            map->SetActive(true);
+            player->SetActive(true);
+            Node* cam = scene.CreateNode("Main Camera");
+            cam->SetTag("MainCamera");
+            cam->AddComponent<Camera>();
+            cam->SetPosition({player->GetComponent<Player>()->camPoint->position().x, 0});
+        });
+    }
+}
+
+// Each tutorial step's prompt, played to it through the input queue. A step
+// starts some 130 to 1550 frames in.
+void CaptureTutorial(CaptureSet& set) {
+    const std::pair<const char*, int> shots[] = {
+        {"MoveTutorial", 40},        {"KillTutorial", 380},         {"SlowDownTutorial", 470},
+        {"SlowDownTutorial", 630},   {"ClickTutorial", 610},        {"BombTutorial", 1040},
+        {"ChangeGunTutorial", 1450}, {"ChangeMeleeTutorial", 1580},
+    };
+    for (auto [step, frames] : shots)
+        set.Game({"tutorial_" + std::string(step) + "_" + std::to_string(frames) + ".png", frames}, {},
+                 [step](Scene& scene) {
+                     scene.CreateNode("TutorialDriver")->AddComponent<TutorialDriver>()->stopAt = step;
+                 });
+}
+
+}  // namespace
+
+int WriteCaptureSet(const std::string& dir, const std::string& contentDir) {
+    if (std::string bad = CheckWritableFolder(dir, "capture folder"); !bad.empty()) {
+        std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
+        return 2;
+    }
+    CaptureSet set(dir, contentDir);
+    for (void (*group)(CaptureSet&) : {CaptureBadges, CaptureRating, CaptureArmory, CaptureSettings,
+                                       CaptureLesson, CaptureConnection, CaptureMaps, CaptureTutorial}) {
+        set.Group();
+        group(set);
+    }
+    return set.failed == 0 ? 0 : 1;
+}
+
+}  // namespace ll

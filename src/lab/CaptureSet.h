@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace ll {
+
+// `lastlane --capture-set DIR`: the reference pictures of the real game, each
+// from a fresh data folder, run headless into DIR: the paused HUD with its
+// badges (badges_paused.png), the rating popup (rating_*.png), the armory
+// (armory_*.png), the settings popup (settings_*.png), the armory's second-gun
+// lesson (lesson_*.png), the no-connection prompt (connection_prompt.png), each
+// map with its player (map_*.png) and the tutorial's steps
+// (tutorial_<Step>_<frame>.png). Same scenes, same names, run after run.
+// Returns the exit status: 0 when every picture is written, 2 when DIR cannot
+// be written (one line on stderr names it), 1 when a picture fails.
+int WriteCaptureSet(const std::string& dir, const std::string& contentDir = {});
+
+}  // namespace ll
