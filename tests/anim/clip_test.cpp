@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "anim_test_util.h"
+#include "support/TempDir.h"
 
 using namespace ll;
 using namespace animtest;
@@ -126,7 +127,8 @@ TEST_F(ClipTest, BadContentIsLoggedWithFileAndField) {
 
 TEST_F(ClipTest, FolderLoadSkipsBadFilesAndNamesClipsAfterFiles) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("ll_anim_clips_" + std::to_string(::getpid()));
+    const test::TempDir tempDir;
+    const fs::path& dir = tempDir.path();
     fs::create_directories(dir / "sub");
     std::ofstream(dir / "walk.json") << R"({"length": 1, "loop": true})";
     std::ofstream(dir / "sub" / "named.json") << R"({"name": "attack", "length": 0.5})";
@@ -140,7 +142,6 @@ TEST_F(ClipTest, FolderLoadSkipsBadFilesAndNamesClipsAfterFiles) {
     EXPECT_EQ(CapturedWith("broken.json"), 1);
     EXPECT_FALSE(lib.LoadFile((dir / "missing.json").string()));
     EXPECT_EQ(CapturedWith("missing.json"), 1);
-    fs::remove_all(dir);
 }
 
 TEST_F(ClipTest, ControllerContentErrorsAreLoggedAndTheRestLoads) {

@@ -10,6 +10,7 @@
 #include "engine/services/StoreReview.h"
 #include "game/load/LaunchSettings.h"
 #include "game/load/PlatformServices.h"
+#include "support/TempDir.h"
 
 using namespace ll;
 namespace fs = std::filesystem;
@@ -18,15 +19,10 @@ namespace {
 
 class StoreSettingsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("ll_rating_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
+    void SetUp() override { fs::create_directories(dir / "data"); }
     void TearDown() override {
         StoreReview::Install(nullptr);
         Log::StopCapture();
-        fs::remove_all(dir);
     }
     std::string Write(const std::string& text) {
         const fs::path file = dir / "data" / "services.json";
@@ -34,7 +30,8 @@ class StoreSettingsTest : public ::testing::Test {
         return file.string();
     }
 
-    fs::path dir;
+    const test::TempDir tempDir;
+    const fs::path dir = tempDir.path();
 };
 
 }  // namespace

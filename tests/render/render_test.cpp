@@ -21,32 +21,14 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "support/Offscreen.h"
 
 namespace ll {
 namespace {
 
 // ---------------------------------------------------------------- helpers
 
-// A software target like the headless app's.
-struct Offscreen {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<Renderer> renderer;
-    Offscreen(int w, int h) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        sdl = SDL_CreateSoftwareRenderer(surface);
-        renderer = std::make_unique<Renderer>(sdl);
-    }
-    ~Offscreen() {
-        renderer.reset();
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
-    }
-    SDL_Color Pixel(int x, int y) const {
-        auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
+using test::Offscreen;
 
 void ExpectRgb(SDL_Color c, int r, int g, int b, int tolerance = 3) {
     EXPECT_NEAR(c.r, r, tolerance);
