@@ -336,7 +336,7 @@ TEST_F(NotificationContentTest, EachFaultIsOneLineNamingFileEntryAndField) {
         {"body too long", [](json& j) { j["contents"][0] = std::string(300, 'a'); }, "contents[0]"},
         {"no texts", [](json& j) { j["contents"] = json::array(); },
          "contents: needs at least one body text"},
-        {"not JSON", nullptr, "not valid JSON"},
+        {"not JSON", nullptr, "malformed JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -52,14 +52,17 @@ TEST_F(StoreSettingsTest, ABadFileIsNamedWithItsFieldAndChangesNothing) {
         const char* says;
     } cases[] = {
         {nullptr, "missing"},
-        {"{ not json", "not a JSON object"},
-        {"[1, 2]", "not a JSON object"},
-        {R"({"storePageUrl": "https://store.example/{applicationId}"})", "\"applicationId\""},
-        {R"({"applicationId": 7, "storePageUrl": "https://store.example/x"})", "\"applicationId\""},
-        {R"({"applicationId": "a.b"})", "\"storePageUrl\""},
-        {R"({"applicationId": "a.b", "storePageUrl": ""})", "\"storePageUrl\""},
+        {"{ not json", "malformed JSON"},
+        {"[1, 2]", "expected an object at the top"},
+        {R"({"storePageUrl": "https://store.example/{applicationId}"})", ": applicationId: missing"},
+        {R"({"applicationId": 7, "storePageUrl": "https://store.example/x"})",
+         ": applicationId: expected a string"},
+        {R"({"applicationId": "a.b"})", ": storePageUrl: missing"},
+        {R"({"applicationId": "a.b", "storePageUrl": ""})", ": storePageUrl: must not be empty"},
+        {R"({"applicationId": "a.b", "storePageUrl": "https://x.example", "storeUrl": "x"})",
+         ": unknown field \"storeUrl\""},
         {R"({"applicationId": "a.b", "storePageUrl": "market://details?id={applicationId}"})",
-         "\"storePageUrl\" must be an http:// or https:// address"},
+         ": storePageUrl: must be an http:// or https:// address"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(no file)");
@@ -102,7 +105,7 @@ TEST_F(StoreSettingsTest, ABrokenFileLeavesTheGameRunningWithoutAStorePage) {
     options.contentDir = dir.string();
     Log::StartCapture();
     InstallReviewService(options);
-    EXPECT_TRUE(Log::CapturedContains("services.json: \"storePageUrl\""));
+    EXPECT_TRUE(Log::CapturedContains("services.json: storePageUrl: missing"));
     EXPECT_FALSE(StoreReview::Get().OpenStorePage());
     EXPECT_TRUE(StoreReview::Get().RequestReviewFlow()->HasError()) << "the review still falls back";
 }

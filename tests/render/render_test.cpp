@@ -305,22 +305,23 @@ TEST(SpriteContent, ErrorsNameTheFileAndFieldAndTheRestLoads) {
         std::string expected;  // in the logged line, after the file name
     };
     const Case cases[] = {
-        {"not json", "{ \"sprites\": { ", "(file): not valid JSON"},
-        {"no shapes", R"({"sprites": {"bad": {"size": [1, 1]}}})", "sprites.bad.shapes: missing"},
+        {"not json", "{ \"sprites\": { ", "malformed JSON"},
+        {"no shapes", R"({"sprites": {"bad": {"size": [1, 1]}}})", "sprites.bad: shapes: missing"},
         {"unknown type", R"({"sprites": {"bad": {"shapes": [{"type": "star"}]}}})",
-         "sprites.bad.shapes[0].type: unknown shape type 'star'"},
+         "sprites.bad.shapes[0]: type: unknown shape type \"star\""},
         {"radius", R"({"sprites": {"bad": {"shapes": [{"type": "circle", "radius": "big"}]}}})",
-         "sprites.bad.shapes[0].radius: expected a number"},
+         "sprites.bad.shapes[0]: radius: expected [x, y] or a number"},
         {"colour", R"({"sprites": {"bad": {"shapes": [{"type": "circle", "radius": 1, "fill": "red"}]}}})",
-         "sprites.bad.shapes[0].fill: expected a colour"},
+         "sprites.bad.shapes[0]: fill: expected a colour"},
         {"child",
          R"({"sprites": {"bad": {"shapes": [{"type": "circle", "radius": 1,
              "children": [{"type": "polygon", "points": [[0, 0], [1, 0]]}]}]}}})",
-         "sprites.bad.shapes[0].children[0].points: expected at least three"},
+         "sprites.bad.shapes[0].children[0]: points: expected at least three"},
         {"point",
          R"({"sprites": {"bad": {"shapes": [{"type": "capsule", "a": [0], "b": [0, 1], "radius": 1}]}}})",
-         "sprites.bad.shapes[0].a: expected [x, y]"},
-        {"texture", R"({"textures": {"t": {"kind": "plaid"}}})", "textures.t.kind: expected"},
+         "sprites.bad.shapes[0]: a: expected [x, y]"},
+        {"texture", R"({"textures": {"t": {"kind": "plaid"}}})",
+         "textures.t: kind: unknown texture kind \"plaid\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
