@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/AnimJson.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/content/ContentReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SourcePaths.h"
@@ -96,7 +96,7 @@ struct Content {
 
     Content() {
         {
-            animjson::FaultCollector collect(animFaults);
+            ContentFaultScope collect(animFaults);
             for (const BossArt& b : Bosses())
                 skeletons.LoadFile(CONTENT + "/anim/skeletons/" + b.skeleton + ".json");
         }
