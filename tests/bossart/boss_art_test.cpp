@@ -3,7 +3,6 @@
 // needs from the poses (reach of a strike, a tell before each special attack, a
 // rock released overhead, a laser target on the road). With LL_BOSSART_CAPTURE_DIR
 // set, every animation of every boss is also drawn into a picture to look at.
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -19,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/AnimJson.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/content/ContentReader.h"
@@ -35,11 +33,12 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "support/Offscreen.h"
 
 namespace ll {
 namespace {
 
-const std::string CONTENT = ll::SourceContentDir();
+const std::string CONTENT = SourceContentDir();
 constexpr float TANK_HEIGHT = 2.1f;  // the tank zombie: a 1.8 walker at 1.17 times the size
 
 struct BossArt {
@@ -578,14 +577,14 @@ TEST_F(BossArtTest, DrawsEveryAnimationForALookByEye) {
     const char* dir = std::getenv("LL_BOSSART_CAPTURE_DIR");
     if (!dir) GTEST_SKIP() << "set LL_BOSSART_CAPTURE_DIR to write the pictures";
     constexpr int W = 1600, H = 900, POSES = 5;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    test::Offscreen target(W, H);
+    ASSERT_TRUE(target.ok());
+    Renderer* renderer = target.renderer.get();
     {
-        auto renderer = std::make_unique<Renderer>(sdl);
         auto draw = [&](const SkeletonData* s, const std::string& anim, const std::vector<float>& times,
                         float spacing, float camX, float camY, float camSize, const std::string& file) {
             Scene shot;
-            RenderSystem::Of(shot).SetRenderer(renderer.get());
+            RenderSystem::Of(shot).SetRenderer(renderer);
             Node* camNode = shot.CreateNode("Main Camera");
             camNode->SetTag("MainCamera");
             auto* cam = camNode->AddComponent<Camera>();
@@ -623,7 +622,7 @@ TEST_F(BossArtTest, DrawsEveryAnimationForALookByEye) {
         {
             // The attacks' pieces side by side, the rock also burst into its pieces.
             Scene shot;
-            RenderSystem::Of(shot).SetRenderer(renderer.get());
+            RenderSystem::Of(shot).SetRenderer(renderer);
             Node* camNode = shot.CreateNode("Main Camera");
             camNode->SetTag("MainCamera");
             auto* cam = camNode->AddComponent<Camera>();
@@ -679,8 +678,6 @@ TEST_F(BossArtTest, DrawsEveryAnimationForALookByEye) {
             }
         }
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
 }
 
 }  // namespace
