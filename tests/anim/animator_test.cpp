@@ -451,7 +451,7 @@ TEST_F(AnimatorTest, ParameterMisuseIsWarnedOncePerName) {
 TEST_F(AnimatorTest, SampleFigureContentWavesEachCycle) {
     AnimationContent content;
     EXPECT_GE(content.Load(std::string(ll::SourceContentDir()) + "/anim"), 4);
-    EXPECT_EQ(CapturedWith("Animation content"), 0);
+    EXPECT_EQ(CapturedWith("/anim/"), 0);  // no fault of a shipped file
     // The figure's hierarchy as the lab builds it.
     Node* root = scene.CreateNode("Waver");
     Node* body = scene.CreateNode("Body", root);

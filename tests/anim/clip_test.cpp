@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "anim_test_util.h"
+#include "support/TempDir.h"
 
 using namespace ll;
 using namespace animtest;
@@ -83,21 +84,21 @@ TEST_F(ClipTest, BadContentIsLoggedWithFileAndField) {
         {R"({"length": -1})", false, "length: must not be negative"},
         {R"({"length": 1, "loop": "yes"})", false, "loop: expected true or false"},
         {R"({"length": 1, "tracks": [{"path": "", "property": "colour", "keys": [{"time": 0, "value": 1}]}]})",
-         true, "tracks[0].property"},
+         true, "tracks[0]: property"},
         {R"({"length": 1, "tracks": [{"property": "localRotation", "keys": [{"time": 0, "value": 1},
             {"time": 1, "value": [1, 2]}]}]})",
-         true, "tracks[0].keys[1].value"},
+         true, "tracks[0].keys[1]: value"},
         {R"({"length": 1, "tracks": [{"property": "localPosition", "keys": [{"value": [1, 2]}]}]})", true,
-         "tracks[0].keys[0].time: missing"},
+         "tracks[0].keys[0]: time: missing"},
         {R"({"length": 1, "tracks": [{"property": "localScale", "keys": [{"time": 0, "value": 1,
             "interpolation": "cubic"}]}]})",
-         true, "tracks[0].keys[0].interpolation"},
-        {R"({"length": 1, "tracks": [{"property": "active"}]})", true, "tracks[0].keys: missing"},
+         true, "tracks[0].keys[0]: interpolation"},
+        {R"({"length": 1, "tracks": [{"property": "active"}]})", true, "tracks[0]: keys: missing"},
         {R"({"length": 1, "events": [{"time": 2, "name": "Late"}]})", true,
-         "events[0].time: outside the clip"},
-        {R"({"length": 1, "events": [{"time": 0.5}]})", true, "events[0].name: missing"},
-        {R"({"length": 1, "events": [{"time": 0.5, "name": "E", "int": "two"}]})", true, "events[0].int"},
-        {R"({"length": 1, )", false, "not valid JSON"},
+         "events[0]: time: outside the clip"},
+        {R"({"length": 1, "events": [{"time": 0.5}]})", true, "events[0]: name: missing"},
+        {R"({"length": 1, "events": [{"time": 0.5, "name": "E", "int": "two"}]})", true, "events[0]: int"},
+        {R"({"length": 1, )", false, "malformed JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -126,7 +127,8 @@ TEST_F(ClipTest, BadContentIsLoggedWithFileAndField) {
 
 TEST_F(ClipTest, FolderLoadSkipsBadFilesAndNamesClipsAfterFiles) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("ll_anim_clips_" + std::to_string(::getpid()));
+    const test::TempDir tempDir;
+    const fs::path& dir = tempDir.path();
     fs::create_directories(dir / "sub");
     std::ofstream(dir / "walk.json") << R"({"length": 1, "loop": true})";
     std::ofstream(dir / "sub" / "named.json") << R"({"name": "attack", "length": 0.5})";
@@ -140,7 +142,6 @@ TEST_F(ClipTest, FolderLoadSkipsBadFilesAndNamesClipsAfterFiles) {
     EXPECT_EQ(CapturedWith("broken.json"), 1);
     EXPECT_FALSE(lib.LoadFile((dir / "missing.json").string()));
     EXPECT_EQ(CapturedWith("missing.json"), 1);
-    fs::remove_all(dir);
 }
 
 TEST_F(ClipTest, ControllerContentErrorsAreLoggedAndTheRestLoads) {
@@ -160,8 +161,8 @@ TEST_F(ClipTest, ControllerContentErrorsAreLoggedAndTheRestLoads) {
       ]})",
                                "c", "controllers/c.json"));
     for (const char* field :
-         {"parameters[2].type", "entry", "states[1].clip", "transitions[1].conditions[0].parameter",
-          "transitions[2].conditions[0].mode", "transitions[3].conditions", "transitions[4].from"}) {
+         {"parameters[2]: type", "entry", "states[1]: clip", "transitions[1].conditions[0]: parameter",
+          "transitions[2].conditions[0]: mode", "transitions[3]: conditions", "transitions[4]: from"}) {
         SCOPED_TRACE(field);
         EXPECT_EQ(CapturedWith(std::string("controllers/c.json: ") + field), 1);
     }

@@ -199,9 +199,9 @@ TEST_F(SkeletonTest, SkeletonContentErrorsAreLogged) {
         "animations": {"x": {"bones": {"ghost": {"rotate": [{"time": 0, "value": 1}]},
                                        "a": {"rotate": [{"time": 0, "value": [1, 2]}]}}}}})",
                                "s", "skeletons/s.json"));
-    EXPECT_EQ(CapturedWith("skeletons/s.json: bones[1].parent"), 1);
-    EXPECT_EQ(CapturedWith("skeletons/s.json: animations.x.bones.ghost"), 1);
-    EXPECT_EQ(CapturedWith("skeletons/s.json: animations.x.bones.a.rotate[0].value"), 1);
+    EXPECT_EQ(CapturedWith("skeletons/s.json: bones[1]: parent"), 1);
+    EXPECT_EQ(CapturedWith("skeletons/s.json: animations.x.bones: ghost"), 1);
+    EXPECT_EQ(CapturedWith("skeletons/s.json: animations.x.bones.a.rotate[0]: value"), 1);
     EXPECT_EQ(lib.Find("s")->bones.size(), 1u);
     EXPECT_FALSE(lib.LoadString(R"({"bones": []})", "t", "t.json"));
 }
@@ -209,7 +209,7 @@ TEST_F(SkeletonTest, SkeletonContentErrorsAreLogged) {
 TEST_F(SkeletonTest, SampleSkeletonContentLoads) {
     SkeletonLibrary lib;
     EXPECT_GE(lib.LoadFolder(std::string(ll::SourceContentDir()) + "/anim/skeletons"), 1);
-    EXPECT_EQ(CapturedWith("Animation content"), 0);
+    EXPECT_EQ(CapturedWith("/anim/"), 0);  // no fault of a shipped file
     auto s = lib.Find("sample_brute");
     ASSERT_TRUE(s);
     for (const char* a : {"idle", "move", "attack"}) EXPECT_TRUE(s->FindAnimation(a)) << a;

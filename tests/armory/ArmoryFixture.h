@@ -99,15 +99,13 @@ inline std::shared_ptr<GameLevelAsset> ArmoryLevels() {
 }
 
 // The game scene's managers and the real armory, HUD and details views built
-// on a canvas that fills a 1920 x 1080 window (canvas units are pixels).
+// on a canvas that fills a 1920 x 1080 window (canvas units are pixels), in
+// frames of 1/60 s; Restart builds them again on the same data folder.
 class ArmoryTest : public FlowTest {
   protected:
     void SetUp() override {
         FlowTest::SetUp();
-        Input::Reset();
-        Input::SetViewport(Viewport::Fit(1920, 1080));
-        InputSystem::Of(*scene);
-        UISystem::Of(*scene);
+        step = DISPLAY_FRAME;
         RegisterTestTemplates();
         TemplateRegistry& reg = TemplateRegistry::Default();
         reg.Register("arm_gun", [](Scene& s) {
@@ -120,41 +118,7 @@ class ArmoryTest : public FlowTest {
             n->AddComponent<WeaponMelee>();
             return n;
         });
-
-        data = DataManager::Create(
-            *scene, {ArmoryWeapons(), ArmoryGunInfos(), ArmoryMeleeInfos(), ArmoryLevels(), TestMaps()});
-        scene->CreateNode("PoolManager")->AddComponent<PoolManager>();
-        audioManager = scene->CreateNode("AudioManager")->AddComponent<AudioManager>();
-        auto clips = std::make_shared<AudioAsset>();
-        clips->audioDataSet = {{AudioType::BG_MUSIC, Tone("bg", 2)},
-                               {AudioType::BG_MUSIC_BackPack, Tone("pack", 2)},
-                               {AudioType::CLICK, Tone("click", 0.05f)}};
-        audioManager->audioAsset = clips;
-        audioManager->OnInit();
-        light = scene->CreateNode("Global Light")->AddComponent<Light2D>();
-        Node* cam = scene->CreateNode("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>();
-        cam->AddComponent<CameraFollow>()->SetEnabled(false);
-
-        Node* canvasNode = scene->CreateNode("Canvas");
-        canvasNode->AddComponent<UIRect>()->SetStretch();
-        canvas = canvasNode->AddComponent<Canvas>();
-        ui = scene->CreateNode("UIManager")->AddComponent<UIManager>();
-        home = ll::AddView<ScreenHome>(*scene, canvasNode, "ScreenHome", ui);
-        hud = BuildScreenInGame(*scene, canvasNode);
-        ui->arrScreens.push_back(hud);
-        BuildArmoryViews(*scene, canvasNode, ui);
-        ui->OnInit();
-        armory = ui->GetPopup<PopupArmory>();
-        gunInfo = ui->GetPopup<PopupGunInfo>();
-        meleeInfo = ui->GetPopup<PopupMeleeInfo>();
-
-        gm = GameManager::CreateWithManagers(*scene);
-        gm->mapManager->mapLight = light;
-        gm->node().SetActive(true);
-        gm->OnInit();
-        Frames(20);
+        Build();
     }
     void TearDown() override {
         Time::timeScale = 1;
@@ -163,17 +127,18 @@ class ArmoryTest : public FlowTest {
         FlowTest::TearDown();
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) scene->Frame(1 / 60.0f);
+    // The game quits and starts again.
+    void Restart() {
+        Relaunch();
+        Build();
     }
-    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
 
     // The way the home screen's continue button opens the armory.
     void OpenFromHome() {
         ui->HideScreen<ScreenHome>();
         armory->backScreen = home;
         ui->ShowPopup<PopupArmory>();
-        Seconds(0.4f);
+        Run(0.4f);
     }
 
     DataPlayer* weapons() const { return data->GetData<DataPlayer>(); }
@@ -202,18 +167,6 @@ class ArmoryTest : public FlowTest {
     static bool Shows(const CanvasGroup* g) { return g && g->blocksRaycasts; }
     static bool Visible(const Component* c) { return c && c->node().activeInHierarchy() && c->enabled(); }
 
-    // A real tap at the centre of a node, through the input and UI systems.
-    void Tap(const Node* n) {
-        auto* r = n->GetComponent<UIRect>();
-        r->Refresh();
-        Vec2 c = (r->CanvasMin() + r->CanvasMax()) * 0.5f;
-        Vec2 w{c.x, CANVAS_HEIGHT - c.y};
-        Input::InjectPointerDown(1, w);
-        Frames(1);
-        Input::InjectPointerUp(1, w);
-        Frames(1);
-    }
-
     std::string Music() const {
         auto* m = audioManager->musicSource;
         return m && m->clip ? m->clip->name() : "";
@@ -230,6 +183,40 @@ class ArmoryTest : public FlowTest {
     PopupArmory* armory = nullptr;
     PopupGunInfo* gunInfo = nullptr;
     PopupMeleeInfo* meleeInfo = nullptr;
+
+  private:
+    void Build() {
+        Input::Reset();
+        Input::SetViewport(Viewport::Fit(1920, 1080));
+        InputSystem::Of(*scene);
+        UISystem::Of(*scene);
+        data = DataManager::Create(
+            *scene, {ArmoryWeapons(), ArmoryGunInfos(), ArmoryMeleeInfos(), ArmoryLevels(), TestMaps()});
+        scene->CreateNode("PoolManager")->AddComponent<PoolManager>();
+        audioManager = AddAudioManager(*scene, {{AudioType::BG_MUSIC, Tone("bg", 2)},
+                                                {AudioType::BG_MUSIC_BackPack, Tone("pack", 2)},
+                                                {AudioType::CLICK, Tone("click", 0.05f)}});
+        light = scene->CreateNode("Global Light")->AddComponent<Light2D>();
+        AddMainCamera(*scene)->SetEnabled(false);
+
+        Node* canvasNode = AddCanvas(*scene);
+        canvas = canvasNode->GetComponent<Canvas>();
+        ui = scene->CreateNode("UIManager")->AddComponent<UIManager>();
+        home = ll::AddView<ScreenHome>(*scene, canvasNode, "ScreenHome", ui);
+        hud = BuildScreenInGame(*scene, canvasNode);
+        ui->arrScreens.push_back(hud);
+        BuildArmoryViews(*scene, canvasNode, ui);
+        ui->OnInit();
+        armory = ui->GetPopup<PopupArmory>();
+        gunInfo = ui->GetPopup<PopupGunInfo>();
+        meleeInfo = ui->GetPopup<PopupMeleeInfo>();
+
+        gm = GameManager::CreateWithManagers(*scene);
+        gm->mapManager->mapLight = light;
+        gm->node().SetActive(true);
+        gm->OnInit();
+        Frames(20);
+    }
 };
 
 }  // namespace ll::test

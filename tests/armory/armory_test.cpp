@@ -36,11 +36,11 @@ TEST_P(ArmorySortTest, OwnedFirstLatestOnTopLockedInInfoOrder) {
 
     // Showing again sorts the same list with the same unlocks: nothing moves.
     armory->OnShow();
-    Seconds(0.2f);
+    Run(0.2f);
     EXPECT_EQ(Types(armory->selectGun->Asset()), c.guns);
 
     // Every cell shows the entry at its own position.
-    Seconds(1);
+    Run(1);
     int shown = 0;
     for (ItemSelectGun* cell : armory->selectGun->Cells()) {
         if (!cell->node().activeInHierarchy()) continue;
@@ -67,7 +67,7 @@ TEST_F(ArmoryTest, MeleeListSortsWhenShown) {
     weapons()->UnlockWp(WT::BASE_BALL_BAT);
     OpenFromHome();
     armory->meleeItem->btnClick->Press();
-    Seconds(0.7f);
+    Run(0.7f);
     EXPECT_EQ(Types(armory->selectMelee->Asset()), (std::vector<WT>{WT::BASE_BALL_BAT, WT::KNIFE, WT::AXE}));
     ASSERT_NE(MeleeCell(WT::BASE_BALL_BAT), nullptr);
     EXPECT_EQ(MeleeCell(WT::BASE_BALL_BAT)->index, 0);
@@ -90,7 +90,7 @@ TEST_P(ArmorySlotTest, AGunSitsInOneSlotOnly) {
     OpenFromHome();
     if (c.secondary) {
         armory->secondaryItem->btnClick->Press();
-        Seconds(0.7f);
+        Run(0.7f);
         EXPECT_FALSE(armory->selectGun->isPrimary);
     }
     ItemSelectGun* cell = GunCell(c.pick);
@@ -147,7 +147,7 @@ TEST_F(ArmoryTest, MeleePickRefreshesTheMeleeSlotAndClearsTheNewMark) {
     EXPECT_EQ(armory->primaryItem->imgIcon->sprite(), "Icon_MiniGun");
 
     armory->meleeItem->btnClick->Press();
-    Seconds(0.7f);
+    Run(0.7f);
     ItemSelectMelee* axe = MeleeCell(WT::AXE);
     ASSERT_NE(axe, nullptr);
     EXPECT_TRUE(Visible(axe->imgNew));
@@ -181,14 +181,14 @@ TEST_F(ArmoryTest, LockedCellsNameTheLevelThatWinsThem) {
         }
     }
     armory->meleeItem->btnClick->Press();
-    Seconds(0.7f);
+    Run(0.7f);
     EXPECT_TRUE(MeleeCell(WT::AXE)->objLock->activeInHierarchy());
     EXPECT_EQ(MeleeCell(WT::AXE)->tmpUnlock->text, "Unlock at level 2");
 }
 
 TEST_F(ArmoryTest, TheLockCoversSelectButNotInfo) {
     OpenFromHome();
-    Seconds(1.2f);  // the list has glided to its top
+    Run(1.2f);  // the list has glided to its top
     ItemSelectGun* rifle = GunCell(WT::Rifle);
     ASSERT_NE(rifle, nullptr);
     Tap(rifle->btnSelect->GetNode());
@@ -211,7 +211,7 @@ TEST_F(ArmoryTest, BarsShowEachFigureAgainstItsScale) {
     EXPECT_FLOAT_EQ(akm->sliderBullet->fillAmount, 1) << "250 of 200 is a full bar";
 
     armory->meleeItem->btnClick->Press();
-    Seconds(0.7f);
+    Run(0.7f);
     ItemSelectMelee* knife = MeleeCell(WT::KNIFE);
     ASSERT_NE(knife, nullptr);
     EXPECT_FLOAT_EQ(knife->sliderDamage->fillAmount, 0.3f);
@@ -243,12 +243,12 @@ TEST_F(ArmoryTest, SwitchingListsFadesInRealTimeAndTheLatestSwitchWins) {
     armory->meleeItem->btnClick->Press();
     EXPECT_FALSE(Shows(armory->gunGroup)) << "stops taking touches at once";
     EXPECT_FALSE(armory->isGunSelect);
-    Seconds(0.2f);
+    Run(0.2f);
     EXPECT_FALSE(Shows(armory->meleeGroup));
     EXPECT_LT(armory->gunGroup->alpha, 1);
-    Seconds(0.15f);
+    Run(0.15f);
     EXPECT_TRUE(Shows(armory->meleeGroup)) << "after 0.3 s of real time";
-    Seconds(0.4f);
+    Run(0.4f);
     EXPECT_FLOAT_EQ(armory->meleeGroup->alpha, 1);
     EXPECT_FLOAT_EQ(armory->gunGroup->alpha, 0);
     EXPECT_FALSE(armory->meleeItem->btnClick->interactable);
@@ -260,17 +260,17 @@ TEST_F(ArmoryTest, SwitchingListsFadesInRealTimeAndTheLatestSwitchWins) {
 
     // Two quick presses: only the list of the second one shows.
     armory->secondaryItem->btnClick->Press();
-    Seconds(0.1f);
+    Run(0.1f);
     armory->meleeItem->btnClick->Press();
-    Seconds(0.8f);
+    Run(0.8f);
     EXPECT_TRUE(Shows(armory->meleeGroup));
     EXPECT_FALSE(Shows(armory->gunGroup));
     EXPECT_FLOAT_EQ(armory->gunGroup->alpha, 0);
 
     armory->primaryItem->btnClick->Press();
-    Seconds(0.1f);
+    Run(0.1f);
     armory->secondaryItem->btnClick->Press();
-    Seconds(0.8f);
+    Run(0.8f);
     EXPECT_TRUE(Shows(armory->gunGroup));
     EXPECT_FALSE(Shows(armory->meleeGroup));
     EXPECT_FLOAT_EQ(armory->meleeGroup->alpha, 0);
@@ -282,7 +282,7 @@ TEST_F(ArmoryTest, SwitchingListsFadesInRealTimeAndTheLatestSwitchWins) {
     EXPECT_TRUE(Shows(armory->gunGroup));
     EXPECT_FLOAT_EQ(armory->gunGroup->alpha, 1);
     EXPECT_TRUE(armory->selectGun->isPrimary);
-    Seconds(0.8f);
+    Run(0.8f);
     EXPECT_FALSE(Shows(armory->meleeGroup)) << "the switch before the showing was dropped";
 }
 
@@ -291,7 +291,7 @@ TEST_F(ArmoryTest, SwitchingListsFadesInRealTimeAndTheLatestSwitchWins) {
 TEST_F(ArmoryTest, GunDetailsShowEveryFigureAndLeadBack) {
     OpenFromHome();
     armory->secondaryItem->btnClick->Press();
-    Seconds(0.7f);
+    Run(0.7f);
     GunCell(WT::AKM)->btnInfo->Press();
     EXPECT_FALSE(Shows(armory->canvasGroup));
     ASSERT_TRUE(Shows(gunInfo->canvasGroup));
@@ -321,7 +321,7 @@ TEST_F(ArmoryTest, GunDetailsShowEveryFigureAndLeadBack) {
 TEST_F(ArmoryTest, MeleeDetailsShowEveryFigureAndLeadBack) {
     OpenFromHome();
     armory->meleeItem->btnClick->Press();
-    Seconds(0.7f);
+    Run(0.7f);
     MeleeCell(WT::KNIFE)->btnInfo->Press();
     EXPECT_FALSE(Shows(armory->canvasGroup));
     ASSERT_TRUE(Shows(meleeInfo->canvasGroup));
@@ -388,7 +388,7 @@ TEST_F(ArmoryTest, FromHomeBackReturnsHomeAndStartPlays) {
     EXPECT_FALSE(Shows(armory->canvasGroup));
     EXPECT_TRUE(hud->isShowing);
     EXPECT_EQ(armory->backScreen, hud);
-    Seconds(0.1f);
+    Run(0.1f);
     ASSERT_NE(gm->spawner->gameLevelConfig, nullptr) << "the level started";
     EXPECT_EQ(gm->spawner->gameLevelConfig->levelConfig.level, 1);
 }
@@ -396,7 +396,7 @@ TEST_F(ArmoryTest, FromHomeBackReturnsHomeAndStartPlays) {
 TEST_F(ArmoryTest, FromTheHudPausedWithoutStartAndBackReequips) {
     OpenFromHome();
     armory->btnStartButton->Press();
-    Seconds(0.5f);
+    Run(0.5f);
     ASSERT_NE(playerWeapon(), nullptr);
     ASSERT_NE(playerWeapon()->wp1, nullptr);
     EXPECT_EQ(playerWeapon()->wp1->weaponConfig.weaponType, WT::AKM);
@@ -409,11 +409,11 @@ TEST_F(ArmoryTest, FromTheHudPausedWithoutStartAndBackReequips) {
     EXPECT_TRUE(Shows(armory->canvasGroup));
     EXPECT_FALSE(armory->btnStart->activeInHierarchy());
     EXPECT_EQ(Music(), "pack");
-    Seconds(0.5f);
+    Run(0.5f);
 
     GunCell(WT::DESERT)->btnSelect->Press();
     armory->meleeItem->btnClick->Press();
-    Seconds(0.7f);
+    Run(0.7f);
     MeleeCell(WT::KNIFE)->btnInfo->Press();
     meleeInfo->btnBack->Press();
     EXPECT_FALSE(armory->btnStart->activeInHierarchy()) << "no level start from inside a level";
@@ -449,9 +449,9 @@ TEST_F(ArmoryTest, ViewsWithoutWidgetsStillKeepTheRecord) {
     bare->OnShow();
     bare->ShowBtnStart(false);
     bare->OnbtnMeleeClick();
-    Seconds(0.4f);
+    Run(0.4f);
     bare->OnbtnSecondaryClick();
-    Seconds(0.4f);
+    Run(0.4f);
     guns->OnSelect(WT::AKM);
     EXPECT_EQ(weapons()->GetWP2(), WT::AKM);
     EXPECT_EQ(weapons()->GetWP1(), WT::None);

@@ -38,11 +38,11 @@ TEST_F(LessonTest, LiftsTheSlotThenTheFirstFreeGunAndStoresThePass) {
 
     // The gun's button waits 1.5 s of real time, paused game or not.
     Time::timeScale = 0;
-    Seconds(1.3f);
+    Run(1.3f);
     EXPECT_TRUE(Bare(gunButton));
     Tap(gunButton);
     EXPECT_EQ(weapons()->GetWP2(), WeaponType::None) << "not lifted yet: the cover took the press";
-    Seconds(0.2f);
+    Run(0.2f);
     EXPECT_TRUE(Lifted(gunButton));
     EXPECT_FALSE(list->enabled());
 
@@ -61,7 +61,7 @@ TEST_F(LessonTest, LiftsTheSlotThenTheFirstFreeGunAndStoresThePass) {
 
     // After the pass the armory is plain again.
     Tap(armory->primaryItem->GetNode());
-    Seconds(0.4f);
+    Run(0.4f);
     Tap(SelectNode(WeaponType::AKM));
     EXPECT_EQ(weapons()->GetWP1(), WeaponType::AKM);
 }
@@ -89,7 +89,7 @@ TEST_F(LessonTest, PicksTheFirstCellInChildOrderThatHoldsNoSlottedGun) {
         ASSERT_EQ(lesson->btnList.size(), 2u);
         EXPECT_EQ(lesson->btnList[1]->GetNode(), SelectNode(c.expected));
         armory->OnHide();
-        Seconds(0.4f);
+        Run(0.4f);
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(LessonTest, AGunCellRecycledWhileTheListGlidesIsReplacedByAFreeGunOnShow)
     OpenFromHome();
     ASSERT_EQ(lesson->btnList.size(), 2u);
     Tap(SlotNode());
-    Seconds(1.6f);
+    Run(1.6f);
     Node* lifted = lesson->highlight;
     ASSERT_NE(lifted, nullptr);
     EXPECT_TRUE(lifted->activeInHierarchy()) << "the lifted button is on show";
@@ -122,7 +122,7 @@ TEST_F(LessonTest, ShownAgainBeforeThePassItStartsOverFromTheSlot) {
     OpenFromHome();
     Tap(SlotNode());
     armory->OnHide();  // closed half-way
-    Seconds(2);
+    Run(2);
 
     OpenFromHome();
     EXPECT_EQ(lesson->index, 0);
@@ -130,7 +130,7 @@ TEST_F(LessonTest, ShownAgainBeforeThePassItStartsOverFromTheSlot) {
     EXPECT_TRUE(Bare(SelectNode(WeaponType::DESERT))) << "the gun's lift from the first run is undone";
     Tap(SlotNode());
     EXPECT_EQ(lesson->index, 1) << "one step per press, not one per showing";
-    Seconds(1.6f);
+    Run(1.6f);
     Tap(SelectNode(WeaponType::DESERT));
     EXPECT_EQ(Pass2rdWp(), 1);
     EXPECT_EQ(weapons()->GetWP2(), WeaponType::DESERT);

@@ -46,7 +46,7 @@ TEST(ClipLibraryTest, BadPatchIsSkippedWithFileSoundAndFieldInTheLog) {
         {R"({"layers": [{"env": {"hold": 59}, "start": 5}]})", "layers"},
         {R"({"layers": []})", "layers"},
         {R"({"gain": 1})", "layers"},
-        {R"([1, 2])", "(whole entry)"},
+        {R"([1, 2])", "expected an object"},
         {R"({"layers": [{}], "loop": "yes"})", "loop"},
         {R"({"instruments": {"b": {"layers": [{}]}}, "patterns": {"a": {"bass": "A2"}}, "sequence": ["a"]})",
          "patterns.a.bass"},
@@ -61,7 +61,7 @@ TEST(ClipLibraryTest, BadPatchIsSkippedWithFileSoundAndFieldInTheLog) {
         {R"({"instruments": {"b": {"root": "Q", "layers": [{}]}}, "patterns": {"a": {"b": "x"}}, "sequence": ["a"]})",
          "instruments.b.root"},
         {R"({"tempo": 0, "instruments": {"b": {"layers": [{}]}}, "patterns": {"a": {"b": "x"}}, "sequence": ["a"]})",
-         "tempo"},
+         "tempo: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.patch);
@@ -74,8 +74,7 @@ TEST(ClipLibraryTest, BadPatchIsSkippedWithFileSoundAndFieldInTheLog) {
         ASSERT_EQ(Log::Captured().size(), 1u) << AllLines();
         const std::string& line = Log::Captured()[0];
         EXPECT_NE(line.find("sounds/bad.json"), std::string::npos) << line;
-        EXPECT_NE(line.find("'broken'"), std::string::npos) << line;
-        EXPECT_NE(line.find("field '" + std::string(c.field) + "'"), std::string::npos) << line;
+        EXPECT_NE(line.find("sounds/bad.json: broken: " + std::string(c.field)), std::string::npos) << line;
     }
 }
 
@@ -93,19 +92,21 @@ TEST(ClipLibraryTest, UnreadableFilesAreSkippedWithTheirName) {
     EXPECT_EQ(lib.size(), 0u);
 }
 
-TEST(ClipLibraryTest, UnknownFieldWarnsButTheSoundLoads) {
+// A misspelt field would otherwise fall back to its default unnoticed; keys
+// starting with '_' are comments.
+TEST(ClipLibraryTest, UnknownFieldIsAFaultButCommentsAreNot) {
     ClipLibrary lib;
     Captured capture;
-    EXPECT_EQ(
-        lib.LoadText(
-            "typo.json",
-            R"({"blip": {"_note": "comments are fine", "layers": [{"frq": 300, "env": {"decya": 1}}]}})"),
-        1u);
-    EXPECT_TRUE(lib.Has("blip"));
+    EXPECT_EQ(lib.LoadText("typo.json", R"({"blip": {"_note": "comments are fine",
+        "layers": [{"frq": 300, "env": {"decya": 1}}]},
+        "fine": {"_why": "a comment", "layers": [{"_also": 1}]}})"),
+              1u);
+    EXPECT_FALSE(lib.Has("blip"));
+    EXPECT_TRUE(lib.Has("fine"));
     const std::string all = AllLines();
-    EXPECT_NE(all.find("layers[0].frq"), std::string::npos) << all;
-    EXPECT_NE(all.find("layers[0].env.decya"), std::string::npos) << all;
-    EXPECT_EQ(all.find("_note"), std::string::npos) << all;
+    EXPECT_NE(all.find("typo.json: blip: layers[0].frq: unknown field"), std::string::npos) << all;
+    EXPECT_NE(all.find("typo.json: blip: layers[0].env.decya: unknown field"), std::string::npos) << all;
+    EXPECT_EQ(all.find("_"), std::string::npos) << all;
 }
 
 TEST(ClipLibraryTest, UnknownClipNameReturnsNothingAndNamesIt) {

@@ -31,6 +31,15 @@ bool EndsWithin(AudioBackend& b, VoiceId v, double seconds) {
     return false;
 }
 
+// Real time passing with a frame's update every 10 ms.
+void Pump(AudioBackend& b, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        b.Update(0.01f);
+    }
+}
+
 }  // namespace
 
 TEST(MixerBackendTest, OpensOnTheDummyDriverAndPlaysVoicesToTheirEnd) {
@@ -82,4 +91,49 @@ TEST(MixerBackendTest, AnUnavailableDeviceFallsBackToTheNullBackend) {
     EXPECT_EQ(system.backend().name(), "null");
     EXPECT_TRUE(Log::CapturedContains("Audio device unavailable"));
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A one-shot paused part-way stays where it was for as long as the pause lasts,
+// even past the clip's own length, and on resume plays out only its remainder:
+// its play head never runs past the end and the voice then ends.
+TEST(MixerBackendTest, APausedOneShotKeepsItsPlaceAndResumesToItsEnd) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string error;
+    auto mixer = MixerAudioBackend::Open(error);
+    if (!mixer) GTEST_SKIP() << "no SDL audio: " << error;
+    ClipPtr clip = Tone(0.4f);
+    const VoiceId shot = mixer->Play(clip, {0.5f, 1, false});
+    ASSERT_NE(shot, 0u);
+    Pump(*mixer, 0.1);
+    mixer->SetPaused(shot, true);
+    const float at = mixer->Position(shot);
+    ASSERT_GT(at, 0.0f);
+    ASSERT_LT(at, clip->length());
+
+    Pump(*mixer, 0.6);  // longer than the whole clip
+    ASSERT_TRUE(mixer->IsAlive(shot)) << "a pause is not an end";
+    EXPECT_TRUE(mixer->IsPaused(shot));
+    EXPECT_EQ(mixer->Position(shot), at) << "paused time does not count";
+    ASSERT_EQ(mixer->Voices().size(), 1u);
+    EXPECT_TRUE(mixer->Voices()[0].paused);
+
+    mixer->SetPaused(shot, false);
+    mixer->Update(0.01f);
+    ASSERT_TRUE(mixer->IsAlive(shot)) << "the rest of the clip is still to play";
+    EXPECT_FALSE(mixer->IsPaused(shot));
+    EXPECT_GE(mixer->Position(shot), at);
+    float last = at;
+    bool backwards = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (mixer->IsAlive(shot) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        mixer->Update(0.01f);
+        const float now = mixer->Position(shot);
+        if (mixer->IsAlive(shot) && now < last) backwards = true;
+        if (mixer->IsAlive(shot)) last = now;
+    }
+    EXPECT_FALSE(mixer->IsAlive(shot)) << "it ends after its remainder, it does not play again";
+    EXPECT_FALSE(backwards) << "the play head went back on resume";
+    EXPECT_LE(last, clip->length());
+    EXPECT_TRUE(mixer->Voices().empty());
 }

@@ -77,13 +77,13 @@ TEST_F(BadgesTest, ShownBadgesSurviveARestartUntilTheirListIsOpened) {
     ui->HideScreen<ScreenHome>();
     armory->backScreen = home;
     ui->ShowPopup<PopupArmory>();
-    Seconds(0.4f);
+    Run(0.4f);
     ExpectShown(false, true);
     EXPECT_EQ(Prefs::Instance().GetInt(SaveKey::unlockGunKey, -1), 0);
     EXPECT_EQ(Prefs::Instance().GetInt(SaveKey::unlockMeleeKey, -1), 1);
 
     armory->meleeItem->btnClick->Press();
-    Seconds(0.7f);
+    Run(0.7f);
     ExpectShown(false, false);
     EXPECT_EQ(Prefs::Instance().GetInt(SaveKey::unlockMeleeKey, -1), 0);
 
@@ -133,16 +133,16 @@ class SliderTest : public BadgeTest {
     // Pauses the level and drags the handle through the real input path.
     void DragHandleTo(float canvasY) {
         Vec2 from = CanvasPivot(Slider()->GetNode());
-        Input::InjectPointerDown(1, Win(from));
+        Press(from);
         Frames(1);
-        Input::InjectPointerMove(1, Win({from.x + 30, canvasY}));
+        Move({from.x + 30, canvasY});
         Frames(1);
-        Input::InjectPointerUp(1, Win({from.x + 30, canvasY}));
+        Release({from.x + 30, canvasY});
         Frames(1);
     }
     void Pause() {
         EnterLevel();
-        hud->node().FindDeep("BtnPause")->GetComponent<Button>()->Press();
+        ComponentNamed<Button>(&hud->node(), "BtnPause")->Press();
         Frames(2);
     }
 };
@@ -203,15 +203,15 @@ TEST_F(BadgeTest, FadeTextPulsesBetweenItsAlphasInGameTime) {
     EXPECT_NEAR(text->color.a, 0.2f, 0.05f);
     EXPECT_FLOAT_EQ(text->color.r, 0.2f);
     EXPECT_FLOAT_EQ(text->color.b, 0.6f);
-    Seconds(0.5f);
+    Run(0.5f);
     EXPECT_NEAR(text->color.a, 0.8f, 0.05f);
-    Seconds(0.5f);
+    Run(0.5f);
     EXPECT_NEAR(text->color.a, 0.2f, 0.05f) << "back down: yoyo";
-    Seconds(2.5f);
+    Run(2.5f);
     EXPECT_NEAR(text->color.a, 0.8f, 0.05f) << "still looping";
     float held = text->color.a;
     Time::timeScale = 0;
-    Seconds(0.3f);
+    Run(0.3f);
     EXPECT_FLOAT_EQ(text->color.a, held) << "game time stops with the game";
 }
 

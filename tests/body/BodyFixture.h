@@ -38,6 +38,8 @@
 #include "game/framework/GameManager.h"
 #include "game/framework/PoolManager.h"
 #include "game/weapon/WeaponMelee.h"
+#include "support/SceneDriver.h"
+#include "support/TreeWalk.h"
 
 namespace ll::test {
 
@@ -108,12 +110,13 @@ struct RigOptions {
     Vec2 at{0, 0};
 };
 
-class BodyTest : public ::testing::Test {
+class BodyTest : public SceneTest {
   protected:
     static constexpr float DT = 0.02f;
     static constexpr int BODY = 10, DEAD = 11, GROUND = 12;
 
     void SetUp() override {
+        step = DT;
         Time::Reset();
         Random::Seed(11);
         Log::SetEnabled(false);  // the audio manager lists every clip it lacks
@@ -281,9 +284,7 @@ class BodyTest : public ::testing::Test {
             j->breakTorque = 40;
         }
         r.skin->SetupHumanBody();
-        std::vector<SpriteRenderer*> all;
-        r.root->GetComponentsInChildren<SpriteRenderer>(all, true);
-        r.skin->bloodList = all;
+        r.skin->bloodList = ComponentsUnder<SpriteRenderer>(r.root);
         r.skin->ClearBlood();
         r.root->SetActive(true);
         r.zombie->OnInits();
@@ -299,25 +300,9 @@ class BodyTest : public ::testing::Test {
         return w;
     }
 
-    void Run(float seconds) {
-        int frames = static_cast<int>(seconds / DT + 0.5f);
-        for (int i = 0; i < frames; ++i) scene->Frame(DT);
-    }
-
     // Active instances of a pooled template.
-    int Live(const std::string& name) const {
-        int n = 0;
-        std::vector<Node*> stack{scene->rootNode()};
-        while (!stack.empty()) {
-            Node* x = stack.back();
-            stack.pop_back();
-            if (x->name() == name && x->activeInHierarchy()) ++n;
-            for (size_t i = 0; i < x->childCount(); ++i) stack.push_back(x->child(i));
-        }
-        return n;
-    }
+    int Live(const std::string& name) const { return CountLive(*scene, name); }
 
-    std::unique_ptr<Scene> scene;
     PoolManager* pools = nullptr;
     GameManager* gm = nullptr;
     std::shared_ptr<EnemyAsset> asset;

@@ -7,7 +7,7 @@ namespace {
 
 // Frames until `done` holds (at most `limit` seconds); the time it took.
 template <typename F>
-float RunUntil(Scene& scene, F done, float limit = 5) {
+float TimeUntil(Scene& scene, F done, float limit = 5) {
     float t = 0;
     while (!done() && t < limit) {
         scene.Frame(0.02f);
@@ -50,7 +50,7 @@ TEST_F(BombTest, ThrowMovesTheHandThroughEveryStageAndBlocksUntilItIsBack) {
     Node* projectile = nullptr;
     for (const Leg& leg : legs) {
         SCOPED_TRACE(static_cast<int>(leg.next));
-        float took = RunUntil(*scene, [&] { return w->stage() == leg.next; });
+        float took = TimeUntil(*scene, [&] { return w->stage() == leg.next; });
         EXPECT_NEAR(took, leg.expected, 2.5f * DT);
         if (leg.next == WeaponThrow::Stage::Holding) {
             // The projectile sits in the hand's mount, held still.
@@ -82,7 +82,7 @@ TEST_F(BombTest, ThrowMovesTheHandThroughEveryStageAndBlocksUntilItIsBack) {
 TEST_F(BombTest, ThrowLaunchesWithOneStepOfForce) {
     ThrowRig r = BuildPlayer();
     r.launcher->ThrowBomb();
-    RunUntil(*scene, [&] { return r.launcher->stage() == WeaponThrow::Stage::Releasing; });
+    TimeUntil(*scene, [&] { return r.launcher->stage() == WeaponThrow::Stage::Releasing; });
     Node* bomb = nullptr;
     for (size_t i = 0; i < container->childCount(); ++i) bomb = container->child(i);
     ASSERT_NE(bomb, nullptr);
@@ -107,7 +107,7 @@ TEST_F(BombTest, ThrowIsRefusedDuringAReloadAndAbortedByALevelStart) {
 
     r.gun->reloading = false;
     r.launcher->ThrowBomb();
-    RunUntil(*scene, [&] { return r.launcher->stage() == WeaponThrow::Stage::Holding; });
+    TimeUntil(*scene, [&] { return r.launcher->stage() == WeaponThrow::Stage::Holding; });
     Node* held = r.launcher->weapon;
     ASSERT_NE(held, nullptr);
     r.launcher->OnStart();
@@ -135,7 +135,7 @@ TEST_F(BombTest, LeavingALevelMidThrowLeavesNoRangeMarkerBehind) {
         SCOPED_TRACE(c.name);
         ThrowRig r = BuildPlayer();
         r.launcher->ThrowBomb();
-        RunUntil(*scene, [&] { return r.launcher->stage() == c.until; });
+        TimeUntil(*scene, [&] { return r.launcher->stage() == c.until; });
         ASSERT_TRUE(r.player->objRange->activeSelf());
         if (c.despawnBomb) {
             ASSERT_NE(r.player->objRange->parent(), r.player->GetNode()) << "it stays where the throw aimed";
@@ -158,7 +158,7 @@ TEST_F(BombTest, LeavingALevelMidThrowLeavesNoRangeMarkerBehind) {
 TEST_F(BombTest, FuseBurnsInRealTimeWhileTheEffectsWaitForTheGame) {
     ThrowRig r = BuildPlayer();
     r.launcher->ThrowBomb();
-    RunUntil(*scene, [&] { return r.launcher->stage() == WeaponThrow::Stage::Releasing; });
+    TimeUntil(*scene, [&] { return r.launcher->stage() == WeaponThrow::Stage::Releasing; });
     Node* bombNode = container->child(container->childCount() - 1);
     Bomb* bomb = bombNode->GetComponent<Bomb>();
     ASSERT_NE(bomb, nullptr);

@@ -21,6 +21,7 @@
 #include "engine/storage/Prefs.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/load/GameScene.h"
+#include "support/GameBoot.h"
 
 namespace ll::test {
 
@@ -36,32 +37,20 @@ inline void WriteJson(const std::filesystem::path& p, const nlohmann::json& j) {
 
 class AutoplayGame : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("ll_autoplay_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
     void TearDown() override {
         Prefs::Instance().Open("");
         Input::Reset();
-        std::filesystem::remove_all(dir);
     }
 
     // Boots the game scene on `dir` with the bot in it and runs frames until
     // the bot is done or `frameLimit` frames have passed. `level` 0 leaves the
     // bot to start from the home screen.
     void Run(int level, int frameLimit) {
-        Time::Reset();
-        Input::Reset();
-        Random::Seed(1);
-        const std::string content = ll::SourceContentDir();
-        App::LoadSprites(content);
         LaunchSettings options;
-        options.headless = true;
         options.level = level;
-        options.dataDir = dir.string();
+        options.dataDir = dir.str();
         GameBootstrap boot;
-        ASSERT_TRUE(boot.Prepare(options, content)) << FormatContentErrors(boot.errors);
+        ASSERT_TRUE(PrepareGame(boot, options, 1));
 
         Log::SetMinLevel(LogLevel::Error);
         {
@@ -90,7 +79,7 @@ class AutoplayGame : public ::testing::Test {
         return run;
     }
 
-    std::filesystem::path dir;
+    const TempDir dir;
     std::vector<std::string> lines;
     bool finished = false;
     int frames = 0;

@@ -96,4 +96,17 @@ sed -i '0,/"enemies"/s//"enemies" ,,/' "$tmp/content8/data/enemies.json"
 check "syntax error" 3 $?
 grep -q "content has 1 error" "$tmp/out8" || { echo "FAIL: only the root fault is reported"; head -5 "$tmp/out8"; fail=1; }
 
+# A misspelt key in a sound patch or a sprite is a content fault like any other:
+# status 3 and one line naming file, entry and field.
+cp -r "$src/content" "$tmp/content9"
+sed -i '0,/"gain": 0.9/s//"gian": 0.9/' "$tmp/content9/sounds/weapons.json"
+sed -i '0,/"outlineWidth"/s//"outlinewidth"/' "$tmp/content9/sprites/hud.json"
+"$bin" --headless --frames 5 --content "$tmp/content9" --data-dir "$tmp/data9" >"$tmp/out9" 2>&1
+check "misspelt keys" 3 $?
+grep -q "content has 2 errors" "$tmp/out9" || { echo "FAIL: one line per fault"; cat "$tmp/out9"; fail=1; }
+grep -q 'sounds/weapons.json: gun_pistol: gian: unknown field$' "$tmp/out9" ||
+    { echo "FAIL: the sound line names file, entry and field"; cat "$tmp/out9"; fail=1; }
+grep -q 'sprites/hud.json: sprites.hud_heart.shapes\[0\]: unknown field "outlinewidth"$' "$tmp/out9" ||
+    { echo "FAIL: the sprite line names file, entry and field"; cat "$tmp/out9"; fail=1; }
+
 exit $fail

@@ -43,7 +43,6 @@ class ConnectionPromptTest : public test::ScreensTest {
         Toast::Clear();
         ScreensTest::TearDown();
     }
-    void Frame() { scene->Frame(1 / 60.0f); }
     bool Shown() const { return prompt->isShow && prompt->contentGO->activeInHierarchy(); }
     // What a finger on the middle of the screen would reach.
     Node* UnderFinger() {
@@ -62,29 +61,29 @@ class ConnectionPromptTest : public test::ScreensTest {
 
 TEST_F(ConnectionPromptTest, FollowsTheNetworkOnTheNextFrameWhileTheLevelRunsOn) {
     PlayLevel(1);
-    Frame();
+    DisplayFrames(1);
     EXPECT_FALSE(Shown()) << "online: no prompt";
     EXPECT_FALSE(InPrompt(UnderFinger()));
 
     net.reachability = Reachability::None;
     const float before = Time::time;
-    Frame();
+    DisplayFrames(1);
     EXPECT_TRUE(Shown()) << "the first frame without network";
     EXPECT_TRUE(InPrompt(UnderFinger())) << "the dim takes the touches meant for the HUD";
-    for (int i = 0; i < 30; ++i) Frame();
+    for (int i = 0; i < 30; ++i) DisplayFrames(1);
     EXPECT_TRUE(Shown());
     EXPECT_EQ(Time::timeScale, 1) << "the prompt does not pause the game";
     EXPECT_GT(Time::time, before + 0.4f) << "game time runs under the prompt";
     EXPECT_FALSE(gm->isEndGame) << "the level keeps running";
 
     net.reachability = Reachability::MobileData;
-    Frame();
+    DisplayFrames(1);
     EXPECT_FALSE(Shown()) << "mobile data counts as a network";
     EXPECT_FALSE(InPrompt(UnderFinger()));
     net.reachability = Reachability::None;
-    Frame();
+    DisplayFrames(1);
     net.reachability = Reachability::LocalNetwork;
-    Frame();
+    DisplayFrames(1);
     EXPECT_FALSE(Shown()) << "a local network too";
 }
 
@@ -92,17 +91,17 @@ TEST_F(ConnectionPromptTest, ShowsAndHidesWhileTheGameIsPaused) {
     PlayLevel(1);
     gm->SetTimeScale(0);
     net.reachability = Reachability::None;
-    Frame();
+    DisplayFrames(1);
     EXPECT_TRUE(Shown());
     net.reachability = Reachability::LocalNetwork;
-    Frame();
+    DisplayFrames(1);
     EXPECT_FALSE(Shown());
     EXPECT_EQ(Time::timeScale, 0) << "the pause is left as it was";
 }
 
 TEST_F(ConnectionPromptTest, OkOpensTheSettingsOrSaysWhereTheyAreAndThePromptStays) {
     net.reachability = Reachability::None;
-    Frame();
+    DisplayFrames(1);
     ASSERT_TRUE(Shown());
 
     Tap(prompt->btnOk->GetNode());
@@ -131,11 +130,11 @@ TEST_F(ConnectionPromptTest, ThePromptAndTheToastDrawOverEveryView) {
 TEST_F(ConnectionPromptTest, AViewWithoutLayoutStillFollowsTheNetwork) {
     PopupInternetConnection* bare = scene->CreateNode("Bare")->AddComponent<PopupInternetConnection>();
     net.reachability = Reachability::None;
-    Frame();
+    DisplayFrames(1);
     EXPECT_TRUE(bare->isShow);
     bare->OnBtnOkClicked();
     net.reachability = Reachability::LocalNetwork;
-    Frame();
+    DisplayFrames(1);
     EXPECT_FALSE(bare->isShow);
 }
 

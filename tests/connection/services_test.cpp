@@ -16,6 +16,7 @@
 #include "engine/services/Toast.h"
 #include "game/load/LaunchSettings.h"
 #include "game/load/PlatformServices.h"
+#include "support/TempDir.h"
 
 using namespace ll;
 
@@ -133,9 +134,6 @@ class PathTest : public ::testing::Test {
         const char* old = std::getenv("PATH");
         hadPath = old != nullptr;
         if (old) oldPath = old;
-        dir = std::filesystem::temp_directory_path() / ("ll_connection_path_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         ::setenv("PATH", ("/nonexistent-ll:" + dir.string()).c_str(), 1);
     }
     void TearDown() override {
@@ -143,13 +141,13 @@ class PathTest : public ::testing::Test {
             ::setenv("PATH", oldPath.c_str(), 1);
         else
             ::unsetenv("PATH");
-        std::filesystem::remove_all(dir);
     }
     void File(const std::string& name, bool executable) {
         std::ofstream(dir / name) << "#!/bin/sh\n";
         ::chmod((dir / name).c_str(), executable ? 0755 : 0644);
     }
-    std::filesystem::path dir;
+    const test::TempDir tempDir;
+    const std::filesystem::path dir = tempDir.path();
     std::string oldPath;
     bool hadPath = false;
 };

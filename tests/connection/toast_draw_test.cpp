@@ -2,12 +2,8 @@
 // goes when its time is up.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <memory>
-
-#include "engine/render/Renderer.h"
 #include "engine/services/Toast.h"
+#include "support/Offscreen.h"
 #include "ui/ui_fixture.h"
 
 using namespace ll;
@@ -19,12 +15,7 @@ class ToastDrawTest : public test::UiTest {
     void SetUp() override {
         UiTest::SetUp();
         Toast::Clear();
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 540, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(surface, nullptr);
-        sdl = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(sdl, nullptr);
-        renderer = std::make_unique<Renderer>(sdl);
-        renderer->SetViewport(Viewport::Fit(960, 540));
+        ASSERT_TRUE(target.ok());
         // A white screen under a strip near the bottom.
         Box("Back", {960, 540}, {1920, 1080})->GetComponent<Image>()->raycastTarget = false;
         line = scene->CreateNode("ToastLine", canvasNode);
@@ -32,29 +23,13 @@ class ToastDrawTest : public test::UiTest {
         line->AddComponent<ToastView>();
     }
     void TearDown() override {
-        renderer.reset();
-        if (sdl) SDL_DestroyRenderer(sdl);
-        if (surface) SDL_FreeSurface(surface);
         Toast::Clear();
         UiTest::TearDown();
     }
-    void Draw() {
-        renderer->BeginFrame(Color::Black());
-        canvas->DrawOverlay(*renderer);
-        renderer->EndFrame();
-    }
-    int Luma(Vec2 canvasPoint) {
-        Vec2 p = renderer->viewport().CanvasToWindow(canvasPoint);
-        Uint32 px = static_cast<Uint32*>(
-            surface->pixels)[static_cast<int>(p.y) * (surface->pitch / 4) + static_cast<int>(p.x)];
-        SDL_Color c;
-        SDL_GetRGBA(px, surface->format, &c.r, &c.g, &c.b, &c.a);
-        return (c.r + c.g + c.b) / 3;
-    }
+    void Draw() { target.Draw(*canvas); }
+    int Luma(Vec2 canvasPoint) const { return target.Luma(canvasPoint); }
 
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<Renderer> renderer;
+    test::Offscreen target{960, 540};
     Node* line = nullptr;
 };
 

@@ -45,6 +45,11 @@ class BrokenContentTest : public ::testing::Test {
     }
 
     fs::path content() const { return root_ / "content"; }
+    // The sprites are read as the app starts, so a case that breaks one reads them again.
+    static void ReloadSprites(const fs::path& contentDir) {
+        SpriteLibrary::Default().Clear();
+        SpriteLibrary::Default().LoadFolder((contentDir / "sprites").string());
+    }
     fs::path dataDir() const { return root_ / "data"; }
 
     json ReadJson(const std::string& rel) const {
@@ -196,6 +201,95 @@ TEST_F(BrokenContentTest, EachFaultRefusesTheStartNamingFileEntryAndField) {
     }
 }
 
+// Every reader family reports through the one content reader: one fault is one
+// line "file: entry: field: what", and a misspelt key is a fault.
+TEST_F(BrokenContentTest, EveryReaderFamilyReportsOneLineInOneForm) {
+    struct Case {
+        const char* name;
+        const char* file;  // relative to the content folder
+        std::function<void(json&)> edit;
+        std::string line;  // the whole line after the content folder
+    };
+    const std::string poolTypes =
+        "Bullet_Sell, Blood_Hit, Blood, Blood_Explosion, Cafl_Fake, Hand_fake, Vomit, Vomit_Impact, Bomb, "
+        "Normal_zombie, Dog_zombie, Tank_zombie, Run_zombie, Vomit_zombie, DogRed_zombie, DogGreen_zombie, "
+        "Porky, Medic, BulletHit";
+    const Case cases[] = {
+        {"sprite field", "sprites/hud.json",
+         [](json& j) { j["sprites"]["hud_heart"]["shapes"][0]["radius"] = "big"; },
+         "sprites/hud.json: sprites.hud_heart.shapes[0]: radius: expected [x, y] or a number, got \"big\""},
+        {"sprite typo", "sprites/hud.json",
+         [](json& j) { j["sprites"]["hud_heart"]["shapes"][0]["fil"] = "#FFFFFF"; },
+         "sprites/hud.json: sprites.hud_heart.shapes[0]: unknown field \"fil\""},
+        {"clip typo", "anim/clips/weapon_reload_rifle.json", [](json& j) { j["tracks"][0]["pth"] = ""; },
+         "anim/clips/weapon_reload_rifle.json: tracks[0]: unknown field \"pth\""},
+        {"controller typo", "anim/controllers/weapon_rifle.json", [](json& j) { j["states"][0]["sped"] = 2; },
+         "anim/controllers/weapon_rifle.json: states[0]: unknown field \"sped\""},
+        {"skeleton field", "anim/skeletons/sample_brute.json",
+         [](json& j) { j["animations"]["attack"]["duration"] = "long"; },
+         "anim/skeletons/sample_brute.json: animations.attack: duration: expected a number, got \"long\""},
+        {"sound field", "sounds/weapons.json", [](json& j) { j["gun_pistol"]["layers"][0]["gain"] = 9; },
+         "sounds/weapons.json: gun_pistol: layers[0].gain: must be from 0 to 4, got 9"},
+        {"pool kind", "data/pools.json", [](json& j) { j["poolDataList"][0]["poolType"] = "Bulet"; },
+         "data/pools.json: poolDataList[0]: poolType: unknown PoolType \"Bulet\" (one of " + poolTypes + ")"},
+        {"sound table clip", "data/audio.json",
+         [](json& j) { j["audioDataSet"][0]["audioClip"] = "music_levl"; },
+         "data/audio.json: audioDataSet[0]: audioClip: no sound named \"music_levl\" in content/sounds"},
+        {"reminder typo", "data/notifications.json", [](json& j) { j["dataList"][0]["tilte"] = "x"; },
+         "data/notifications.json: dataList[0]: unknown field \"tilte\""},
+        {"data typo", "data/player.json", [](json& j) { j["data"]["hpp"] = 5; },
+         "data/player.json: data: unknown field \"hpp\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        EditJson(c.file, c.edit);
+        const bool sprites = std::string(c.file).rfind("sprites/", 0) == 0;
+        if (sprites) ReloadSprites(content());
+        auto errors = Check();
+        if (sprites) ReloadSprites(ll::SourceContentDir());
+        EXPECT_FALSE(ok_);
+        ASSERT_EQ(errors.size(), 1u) << Joined(errors);
+        EXPECT_EQ(errors[0], (content() / c.line).string()) << errors[0];
+    }
+}
+
+// Keys starting with '_' are comments in every content file.
+TEST_F(BrokenContentTest, CommentKeysAreAllowedEverywhere) {
+    const std::pair<const char*, std::function<void(json&)>> edits[] = {
+        {"sprites/hud.json",
+         [](json& j) {
+             j["_about"] = "hud";
+             j["sprites"]["hud_heart"]["_why"] = "a heart";
+             j["sprites"]["hud_heart"]["shapes"][0]["_note"] = 1;
+         }},
+        {"anim/clips/weapon_reload_rifle.json", [](json& j) { j["tracks"][0]["keys"][0]["_note"] = 1; }},
+        {"anim/controllers/weapon_rifle.json", [](json& j) { j["states"][0]["_note"] = 1; }},
+        {"anim/skeletons/sample_brute.json",
+         [](json& j) {
+             j["bones"][0]["_note"] = 1;
+             j["animations"]["_note"] = 1;
+         }},
+        {"data/healthColors.json", [](json& j) { j["_about"] = "bands"; }},
+        {"sounds/weapons.json", [](json& j) { j["gun_pistol"]["layers"][0]["env"]["_note"] = 1; }},
+        {"sounds/music.json",
+         [](json& j) {
+             j["music_level"]["instruments"]["_note"] = 1;
+             j["music_level"]["patterns"]["_note"] = 1;
+         }},
+        {"data/pools.json", [](json& j) { j["poolDataList"][0]["_note"] = 1; }},
+        {"data/audio.json", [](json& j) { j["audioDataSet"][0]["_note"] = 1; }},
+        {"data/notifications.json", [](json& j) { j["dataList"][0]["_note"] = 1; }},
+        {"data/levels.json", [](json& j) { j["levelList"][0]["WaveList"][0]["_note"] = 1; }},
+    };
+    for (auto& [file, edit] : edits) EditJson(file, edit);
+    ReloadSprites(content());
+    auto errors = Check();
+    ReloadSprites(ll::SourceContentDir());
+    EXPECT_TRUE(ok_) << Joined(errors);
+}
+
 // One root fault is one line: what follows from it is not reported again.
 TEST_F(BrokenContentTest, RootFaultsAreReportedOnce) {
     struct Case {
@@ -227,7 +321,7 @@ TEST_F(BrokenContentTest, RootFaultsAreReportedOnce) {
          [](BrokenContentTest& t) {
              std::ofstream(t.content() / "anim/clips/weapon_reload_rifle.json") << "{\"length\": ";
          },
-         {"weapon_reload_rifle.json", "not valid JSON"}},
+         {"weapon_reload_rifle.json", "malformed JSON"}},
         {"unknown zombie kind",
          [](BrokenContentTest& t) {
              t.EditJson("data/enemies.json", [](json& j) { j["enemies"][1]["type"] = "Walker"; });
@@ -258,15 +352,13 @@ TEST_F(BrokenContentTest, RootFaultsAreReportedOnce) {
 // The sprites are read as the app starts, from the same content folder.
 TEST_F(BrokenContentTest, ABrokenSpriteFileIsOneFault) {
     std::ofstream(content() / "sprites/hud.json") << "{\"sprites\": {";
-    SpriteLibrary::Default().Clear();
-    SpriteLibrary::Default().LoadFolder((content() / "sprites").string());
+    ReloadSprites(content());
     auto errors = Check();
-    SpriteLibrary::Default().Clear();
-    SpriteLibrary::Default().LoadFolder(std::string(ll::SourceContentDir()) + "/sprites");
+    ReloadSprites(ll::SourceContentDir());
     EXPECT_FALSE(ok_);
     ASSERT_EQ(errors.size(), 1u) << Joined(errors);
     EXPECT_NE(errors[0].find("sprites/hud.json"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("not valid JSON"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("malformed JSON"), std::string::npos) << errors[0];
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // The read-outs and the cheat controls in the real game scene, headless.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -38,18 +36,13 @@ namespace ll::test {
 class OverlayGame : public GameSceneTest {
   public:
     void Start(bool cheat) {
-        dir = FreshDataDir("overlay");
         LaunchSettings options;
         options.level = 3;
         options.cheat = cheat;
-        options.dataDir = dir.string();
         Log::SetMinLevel(LogLevel::Error);
-        ASSERT_TRUE(PrepareGame(boot, options, 1));
-        scene = std::make_unique<Scene>();
-        BuildGameScene(*scene, boot, options);
-        for (int i = 0; i < 600 && !Ready(); ++i) Frame();
-        ASSERT_TRUE(Ready()) << "the level did not start";
-        Run(60);  // past the first-frame fades
+        ASSERT_TRUE(Prepare(options, 1));
+        ASSERT_TRUE(Launch(options, [this] { return Ready(); })) << "the level did not start";
+        Frames(60);  // past the first-frame fades
         stats = scene->FindObjectOfType<RenderStatsScript>(true);
         fps = scene->FindObjectOfType<FPSDisplay>(true);
         cheatUi = scene->FindObjectOfType<CheatUi>(true);
@@ -82,7 +75,7 @@ class OverlayGame : public GameSceneTest {
         Frame();
         if (input && input->touchDown) touchSeen = true;
         Input::InjectPointerUp(9, at);
-        Run(2);
+        Frames(2);
     }
     PlayerHealth* Health() const { return player->GetCom<PlayerHealth>(); }
 
@@ -155,7 +148,7 @@ TEST_F(OverlayGame, FullHealthHealsOnlyWhereItsButtonCanBePressed) {
     Tap("BtnCheat");
     // Under the pause card it is covered like the rest of the HUD.
     Tap("BtnPause");
-    Run(60);
+    Frames(60);
     ASSERT_EQ(Time::timeScale, 0) << "the pause card is up";
     Tap("BtnFullHealth");
     EXPECT_FLOAT_EQ(Health()->currentHp, 30);
@@ -176,7 +169,7 @@ TEST_F(OverlayGame, WinWaveEndsTheWaveOnTheRoad) {
     EXPECT_EQ(sp->killedCount, killed + static_cast<int>(living));
     EXPECT_EQ(sp->waveIndex, wave + 1) << "the next wave is announced";
     // The rest of the won wave never arrives; the next one does.
-    Run(static_cast<int>(Spawner::WAVE_BREAK * 60) - 30);
+    Frames(static_cast<int>(Spawner::WAVE_BREAK * 60) - 30);
     EXPECT_TRUE(sp->zombieList.empty());
     EXPECT_EQ(gm->State(), LevelState::Playing);
 }
@@ -200,7 +193,7 @@ TEST_F(OverlayGame, UnlockAllStoresEveryWeapon) {
         if (w.weaponType == WeaponType::None) continue;
         EXPECT_TRUE(dp->IsUnlock(w.weaponType)) << static_cast<int>(w.weaponType);
     }
-    EXPECT_TRUE(std::filesystem::exists(dir / "DataPlayer.json"));
+    EXPECT_TRUE(std::filesystem::exists(*dir / "DataPlayer.json"));
 }
 
 // Keeps what the statistics block says in the last frame of a run.
@@ -215,9 +208,7 @@ class StatsProbe : public Component {
 // A headless capture with the read-outs on shows the figures of a drawn
 // frame, not the empty counters of the frames headless runs skip drawing.
 TEST(OverlayCapture, HeadlessCaptureShowsTheStatisticsOfADrawnFrame) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("ll_overlay_capture_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    TempDir dir;
     AppConfig config;
     config.headless = true;
     config.frames = 20;
@@ -242,10 +233,7 @@ TEST(OverlayCapture, HeadlessCaptureShowsTheStatisticsOfADrawnFrame) {
         }),
                   0);
     }
-    Log::SetMinLevel(LogLevel::Info);
-    Prefs::Instance().Open("");
-    Input::Reset();
-    Input::SetViewport(Viewport{});
+    ResetAfterGame();
     EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
     const size_t at = seen.find("Draw Calls: ");
     ASSERT_NE(at, std::string::npos) << seen;
@@ -253,7 +241,6 @@ TEST(OverlayCapture, HeadlessCaptureShowsTheStatisticsOfADrawnFrame) {
     const size_t mem = seen.find("System Memory: ");
     ASSERT_NE(mem, std::string::npos) << seen;
     EXPECT_GT(std::stoi(seen.substr(mem + 15)), 0) << seen;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace ll::test

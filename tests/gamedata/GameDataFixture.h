@@ -1,7 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -15,45 +14,19 @@
 #include "game/data/DataManager.h"
 #include "game/data/WeaponAsset.h"
 #include "game/framework/Cheat.h"
+#include "support/TempDir.h"
+#include "support/Weapons.h"
 
 namespace ll::test {
 
-// A private data folder per test, removed afterwards.
-class TempDir {
-  public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("ll_gamedata_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
 // Weapons of a small armory: four owned from the start, two locked.
 inline std::shared_ptr<WeaponAsset> SmallArmory() {
-    auto asset = std::make_shared<WeaponAsset>();
-    auto add = [&](WeaponType t, bool locked) {
-        WeaponConfig w;
-        w.weaponType = t;
-        w.isLock = locked;
-        asset->dataList.push_back(w);
-    };
-    add(WeaponType::AKM, false);
-    add(WeaponType::Rifle, true);
-    add(WeaponType::DESERT, false);
-    add(WeaponType::GLOCK_17, false);
-    add(WeaponType::BASE_BALL_BAT, true);
-    add(WeaponType::KNIFE, false);
-    return asset;
+    return WeaponsOf({{WeaponType::AKM, false},
+                      {WeaponType::Rifle, true},
+                      {WeaponType::DESERT, false},
+                      {WeaponType::GLOCK_17, false},
+                      {WeaponType::BASE_BALL_BAT, true},
+                      {WeaponType::KNIFE, false}});
 }
 
 // A data folder with a record store and preferences, and a way to start (and

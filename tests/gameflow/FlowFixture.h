@@ -1,11 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +22,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UIRect.h"
 #include "game/ads/AdsManager.h"
 #include "game/data/ConfigAssets.h"
 #include "game/data/DataLevel.h"
@@ -44,45 +42,17 @@
 #include "game/map/MapController.h"
 #include "game/map/MapManager.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerHealth.h"
 #include "game/player/PlayerParts.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/UiNotification.h"
 #include "game/ui/Views.h"
+#include "support/SceneDriver.h"
+#include "support/TempDir.h"
+#include "support/TreeWalk.h"
+#include "support/Weapons.h"
 
 namespace ll::test {
-
-// A private data folder per test, removed afterwards.
-class FlowDir {
-  public:
-    FlowDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("ll_gameflow_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~FlowDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string str() const { return path_.string(); }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-inline std::vector<std::string> ReadLines(const std::filesystem::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-inline std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A quiet tone of exactly `seconds`; the content does not matter here.
 inline ClipPtr Tone(const std::string& name, float seconds) {
@@ -144,6 +114,20 @@ inline Node* BuildTestPlayer(Scene& scene, const std::string& name) {
     return root;
 }
 
+// A player with real health (100 hit points) and nothing else; a fixture adds
+// the components it needs after it.
+inline Node* BuildHealthPlayer(Scene& scene, const std::string& name) {
+    Node* root = scene.CreateNode(name);
+    root->SetActive(false);
+    auto* p = root->AddComponent<Player>();
+    p->asset = &TestPlayerAsset();
+    p->startPos = PLAYER_START;
+    auto* health = root->AddComponent<PlayerHealth>();
+    health->healthColorList = {{Color(1, 0, 0, 1), 0.3f}, {Color(0, 1, 0, 1), 1}};
+    p->componentList = {health};
+    return root;
+}
+
 // Two maps (levels 1-4 and 5 on), each with its own player template.
 inline void RegisterTestTemplates() {
     TemplateRegistry& reg = TemplateRegistry::Default();
@@ -158,14 +142,16 @@ inline void RegisterTestTemplates() {
         reg.Register(player, [player](Scene& s) { return BuildTestPlayer(s, player); });
 }
 
-// Process-wide services pointed at a fresh folder, and a scene with tweens and silent audio.
-class FlowTest : public ::testing::Test {
+// Process-wide services pointed at a fresh folder, and a scene with tweens and
+// silent audio whose clock runs in frames of 0.05 s.
+class FlowTest : public SceneTest {
   protected:
     void SetUp() override {
+        step = 0.05f;
         Time::Reset();
         Audio::SetMasterVolume(1);
         Cheat::isOn = false;
-        dir = std::make_unique<FlowDir>();
+        dir = std::make_unique<TempDir>();
         Prefs::Instance().Open(dir->str());
         Prefs::Instance().DeleteAll();
         store = std::make_unique<RecordStore>(dir->str());
@@ -177,9 +163,7 @@ class FlowTest : public ::testing::Test {
         ads.doneAdsInterval = true;
         ads.isBannerShowing = ads.isMRecShowing = ads.isAdsShowing = false;
         ads.lastDecision.clear();
-        scene = std::make_unique<Scene>();
-        TweenSystem::Of(*scene);
-        audio = scene->AddSystem<AudioSystem>(AudioBackendKind::Null);
+        NewScene();
     }
     void TearDown() override {
         scene.reset();
@@ -192,21 +176,60 @@ class FlowTest : public ::testing::Test {
         dir.reset();
     }
 
-    // Real time in frames of `step`; the game clock follows the time scale.
-    void Run(float seconds, float step = 0.05f) {
-        int frames = static_cast<int>(std::lround(seconds / step));
-        for (int i = 0; i < frames; ++i) scene->Frame(step);
+    // The game quits (the preferences are written, as at quit) and a new,
+    // empty scene starts on the same data folder; the fixture builds on it again.
+    void Relaunch() {
+        Prefs::Instance().Save();
+        scene.reset();
+        Time::Reset();
+        Prefs::Instance().Open(dir->str());
+        NewScene();
     }
 
     std::filesystem::path DataFile(const std::string& name) const { return *dir / name; }
     std::vector<std::string> AnalyticsLines() const { return ReadLines(DataFile("analytics.jsonl")); }
 
     // A fresh data folder for every SetUp, so a test may start over with TearDown and SetUp.
-    std::unique_ptr<FlowDir> dir;
+    std::unique_ptr<TempDir> dir;
     std::unique_ptr<RecordStore> store;
-    std::unique_ptr<Scene> scene;
     AudioSystem* audio = nullptr;
+
+  private:
+    void NewScene() {
+        scene = std::make_unique<Scene>();
+        TweenSystem::Of(*scene);
+        audio = scene->AddSystem<AudioSystem>(AudioBackendKind::Null);
+    }
 };
+
+// The audio manager playing only `clips`: they are in place before it wakes,
+// so the authored sound table is never read.
+inline AudioManager* AddAudioManager(Scene& scene, std::vector<AudioData> clips) {
+    Node* n = scene.CreateNode("AudioManager");
+    n->SetActive(false);
+    auto* audio = n->AddComponent<AudioManager>();
+    audio->audioAsset = std::make_shared<AudioAsset>();
+    audio->audioAsset->audioDataSet = std::move(clips);
+    n->SetActive(true);
+    audio->OnInit();
+    return audio;
+}
+
+// The camera the game controller and the follow script look for, by its tag.
+inline CameraFollow* AddMainCamera(Scene& scene) {
+    Node* cam = scene.CreateNode("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    return cam->AddComponent<CameraFollow>();
+}
+
+// A screen canvas stretched over the whole window.
+inline Node* AddCanvas(Scene& scene) {
+    Node* n = scene.CreateNode("Canvas");
+    n->AddComponent<UIRect>()->SetStretch();
+    n->AddComponent<Canvas>();
+    return n;
+}
 
 // Views registered with a UI manager the way the game scene does it.
 template <typename T, typename Base>
@@ -231,18 +254,10 @@ inline bool Shown(const PopupBase* p) {
 }
 
 inline std::shared_ptr<WeaponAsset> TestArmory() {
-    auto asset = std::make_shared<WeaponAsset>();
-    auto add = [&](WeaponType t, bool locked) {
-        WeaponConfig w;
-        w.weaponType = t;
-        w.isLock = locked;
-        asset->dataList.push_back(w);
-    };
-    add(WeaponType::AKM, false);
-    add(WeaponType::GLOCK_17, false);
-    add(WeaponType::KNIFE, false);
-    add(WeaponType::Rifle, true);
-    return asset;
+    return WeaponsOf({{WeaponType::AKM, false},
+                      {WeaponType::GLOCK_17, false},
+                      {WeaponType::KNIFE, false},
+                      {WeaponType::Rifle, true}});
 }
 
 // Levels 1-6; level 2 rewards the locked Rifle, level 3 the owned AKM.
@@ -264,41 +279,29 @@ inline std::shared_ptr<MapAsset> TestMaps() {
     return asset;
 }
 
-// The game scene's managers, wired as at boot, on the fixture's scene.
-struct GameWorld {
+// What every hand-wired game world has: the managers, the home and in-game
+// screens and the end-of-level popups, and what tests ask of them.
+struct FlowWorld {
     DataManager* data = nullptr;
     PoolManager* pools = nullptr;
     AudioManager* audio = nullptr;
     UIManager* ui = nullptr;
     GameManager* gm = nullptr;
-    Light2D* light = nullptr;
     CameraFollow* follow = nullptr;
     ScreenHome* home = nullptr;
     ScreenInGame* inGame = nullptr;
+    PopupUnlockWp* unlock = nullptr;
     PopupWin* win = nullptr;
     PopupLose* lose = nullptr;
     RateUs* rate = nullptr;
-    PopupUnlockWp* unlock = nullptr;
-    Image* fade = nullptr;
 
-    explicit GameWorld(Scene& scene) {
-        RegisterTestTemplates();
-        data = DataManager::Create(scene, {TestArmory(), TestLevels(), TestMaps()});
-        pools = scene.CreateNode("PoolManager")->AddComponent<PoolManager>();
-        audio = scene.CreateNode("AudioManager")->AddComponent<AudioManager>();
-        auto clips = std::make_shared<AudioAsset>();
-        clips->audioDataSet = {{AudioType::BG_MUSIC, Tone("bg", 2)},
-                               {AudioType::PlayerDead, Tone("dead", 0.5f)},
-                               {AudioType::PlayerWin, Tone("win", 0.5f)}};
-        audio->audioAsset = clips;
-        audio->OnInit();
-        light = scene.CreateNode("Global Light")->AddComponent<Light2D>();
-        Node* cam = scene.CreateNode("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>();
-        follow = cam->AddComponent<CameraFollow>();
-        follow->SetEnabled(false);  // the controller enables it once there is a player
+    Player* player() const { return gm->GetPlayer(); }
+    DataLevel* levels() const { return data->GetData<DataLevel>(); }
+    DataPlayer* weapons() const { return data->GetData<DataPlayer>(); }
 
+  protected:
+    // The UI manager with the views registered; the caller runs its OnInit.
+    void AddViews(Scene& scene) {
         ui = scene.CreateNode("UIManager")->AddComponent<UIManager>();
         home = AddView<ScreenHome>(scene, &ui->arrScreens, "ScreenHome");
         inGame = AddView<ScreenInGame>(scene, &ui->arrScreens, "ScreenInGame");
@@ -306,6 +309,25 @@ struct GameWorld {
         win = AddView<PopupWin>(scene, &ui->arrPopups, "PopupWin");
         lose = AddView<PopupLose>(scene, &ui->arrPopups, "PopupLose");
         rate = AddView<RateUs>(scene, &ui->arrPopups, "RateUs");
+    }
+};
+
+// The game scene's managers, wired as at boot, on the fixture's scene.
+struct GameWorld : FlowWorld {
+    Light2D* light = nullptr;
+    Image* fade = nullptr;
+
+    explicit GameWorld(Scene& scene) {
+        RegisterTestTemplates();
+        data = DataManager::Create(scene, {TestArmory(), TestLevels(), TestMaps()});
+        pools = scene.CreateNode("PoolManager")->AddComponent<PoolManager>();
+        audio = AddAudioManager(scene, {{AudioType::BG_MUSIC, Tone("bg", 2)},
+                                        {AudioType::PlayerDead, Tone("dead", 0.5f)},
+                                        {AudioType::PlayerWin, Tone("win", 0.5f)}});
+        light = scene.CreateNode("Global Light")->AddComponent<Light2D>();
+        follow = AddMainCamera(scene);
+        follow->SetEnabled(false);  // the controller enables it once there is a player
+        AddViews(scene);
         ui->OnInit();
 
         Node* fadeNode = scene.CreateNode("ImgFade");
@@ -324,13 +346,10 @@ struct GameWorld {
         gm->OnInit();
     }
 
-    Player* player() const { return gm->GetPlayer(); }
     template <typename T>
     T* com() const {
         return player()->GetCom<T>();
     }
-    DataLevel* levels() const { return data->GetData<DataLevel>(); }
-    DataPlayer* weapons() const { return data->GetData<DataPlayer>(); }
     void HidePopups() {
         ui->HidePopup<PopupWin>();
         ui->HidePopup<PopupLose>();

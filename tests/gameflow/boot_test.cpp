@@ -1,11 +1,8 @@
 // The real game scene, built as the program builds it, booting headless.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -20,22 +17,14 @@
 #include "game/framework/UIManager.h"
 #include "game/load/GameScene.h"
 #include "game/ui/Views.h"
+#include "support/TempDir.h"
 
 using namespace ll;
 namespace fs = std::filesystem;
 
-namespace {
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-}  // namespace
-
 TEST(BootTest, ManagersComeUpInOrderAndTheFirstRunStoresItsRecords) {
-    fs::path dir = fs::temp_directory_path() / ("lastlane_boot_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const test::TempDir tempDir;
+    const fs::path& dir = tempDir.path();
     Time::Reset();
     SpriteLibrary::Default().LoadFolder(std::string(ll::SourceContentDir()) + "/sprites");
     LaunchSettings options;
@@ -78,18 +67,17 @@ TEST(BootTest, ManagersComeUpInOrderAndTheFirstRunStoresItsRecords) {
         EXPECT_TRUE(fs::exists(dir / "DataCurrency.json"));
         EXPECT_FALSE(fs::exists(dir / "DataUser.json"));
         EXPECT_FALSE(fs::exists(dir / "DataPlayer.json"));
-        std::string level = ReadAll(dir / "DataLevel.json");
+        std::string level = test::ReadText(dir / "DataLevel.json");
         EXPECT_NE(level.find("\"currentLevel\": 1"), std::string::npos) << level;
         EXPECT_NE(level.find("\"highestLevel\": 0"), std::string::npos) << level;
 
         scene.ApplicationQuit();
     }
     Log::StopCapture();
-    std::string player = ReadAll(dir / "DataPlayer.json");
+    std::string player = test::ReadText(dir / "DataPlayer.json");
     for (const char* w : {"\"wp1\": \"AKM\"", "\"wp2\": \"GLOCK_17\"", "\"wpMelee\": \"KNIFE\""})
         EXPECT_NE(player.find(w), std::string::npos) << player;
     EXPECT_TRUE(fs::exists(dir / "DataUser.json"));
     EXPECT_TRUE(fs::exists(dir / "prefs.json"));
     Prefs::Instance().Open("");
-    fs::remove_all(dir);
 }

@@ -193,7 +193,11 @@ TEST_F(PlayerTest, PendingTimersAreHarmlessOnceThePlayerIsGone) {
     player->StartLevel();
     player->Revive();
     player->OnWin();
+    const TweenSystem& tweens = *TweenSystem::Of(*scene);
+    ASSERT_GE(tweens.ActiveCount(), 2) << "the revive and win timers are pending";
     scene->Destroy(root);
+    Frame();
+    EXPECT_EQ(tweens.ActiveCount(), 0) << "the player's timers went with it";
     Run(5);  // under the address sanitizer a timer touching the freed player fails here
     EXPECT_EQ(scene->FindNode("player"), nullptr);
 }

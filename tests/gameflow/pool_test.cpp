@@ -141,7 +141,7 @@ TEST_F(PoolTest, PoolTableReadsItsOptionalPreloadCounts) {
         {"fraction", R"(, "preload": {"gf_crate": 2.5})", false, {}},
         {"text", R"(, "preload": {"gf_crate": "many"})", false, {}},
     };
-    FlowDir dir;
+    TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string file = (dir / (std::string(c.name) + ".json")).string();

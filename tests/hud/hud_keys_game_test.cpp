@@ -30,23 +30,19 @@
 #include "game/ui/Views.h"
 #include "game/weapon/WeaponGun.h"
 #include "support/GameBoot.h"
+#include "support/TreeWalk.h"
 
 namespace ll::test {
 
 class HudKeysGame : public GameSceneTest {
   public:
     void SetUp() override {
-        dir = FreshDataDir("hudkeys");
         LaunchSettings options;
         options.level = 3;
-        options.dataDir = dir.string();
         Log::SetMinLevel(LogLevel::Error);
-        ASSERT_TRUE(PrepareGame(boot, options, 1));
-        scene = std::make_unique<Scene>();
-        BuildGameScene(*scene, boot, options);
-        for (int i = 0; i < 600 && !Ready(); ++i) Frame();
-        ASSERT_TRUE(Ready()) << "the level did not start";
-        Run(60);  // past the first-frame fades
+        ASSERT_TRUE(Prepare(options, 1));
+        ASSERT_TRUE(Launch(options, [this] { return Ready(); })) << "the level did not start";
+        Frames(60);  // past the first-frame fades
         CountPresses();
     }
 
@@ -62,13 +58,10 @@ class HudKeysGame : public GameSceneTest {
 
     // Every press that reaches one of the HUD's buttons or walk controls.
     void CountPresses() {
-        std::vector<Button*> buttons;
-        hud->node().GetComponentsInChildren<Button>(buttons, true);
-        for (Button* b : buttons)
+        for (Button* b : ComponentsUnder<Button>(&hud->node()))
             b->onPointerDown.AddListener([this](const PointerEventData&) { ++presses; });
-        std::vector<BtnMoveHandle*> walks;
-        hud->node().GetComponentsInChildren<BtnMoveHandle>(walks, true);
-        for (BtnMoveHandle* w : walks) w->mouseDownEvent.AddListener([this] { ++presses; });
+        for (BtnMoveHandle* w : ComponentsUnder<BtnMoveHandle>(&hud->node()))
+            w->mouseDownEvent.AddListener([this] { ++presses; });
     }
 
     // A window point over the road, clear of every button and of the pause card.
@@ -124,10 +117,10 @@ TEST_F(HudKeysGame, KeysPressTheHudsButtonsWhileItIsOnTop) {
     EXPECT_NE(weapon->currentWp, before) << "C switches the gun";
     EXPECT_GE(presses, 1);
     Input::InjectKey(Key::A, true);
-    Run(2);
+    Frames(2);
     EXPECT_TRUE(input->isLeftDown);
     Input::InjectKey(Key::A, false);
-    Run(2);
+    Frames(2);
     EXPECT_FALSE(input->isLeftDown);
 
     // The mouse over a button: F is not a press on the touch area.
@@ -142,13 +135,13 @@ TEST_F(HudKeysGame, KeysPressTheHudsButtonsWhileItIsOnTop) {
     // F held is a finger held on the road; the pause panel makes it let go.
     MouseAt(RoadPoint());
     Input::InjectKey(Key::F, true);
-    Run(2);
+    Frames(2);
     EXPECT_TRUE(input->touchDown);
     hud->OnBtnPauseClick();
-    Run(1);
+    Frames(1);
     EXPECT_FALSE(input->touchDown) << "nothing keeps firing under the pause panel";
     Input::InjectKey(Key::F, false);
-    Run(2);
+    Frames(2);
 }
 
 // Under the pause panel, a popup (the revive offer), the in-level armory and
@@ -185,7 +178,7 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
         ASSERT_TRUE(hud);
         MouseAt(RoadPoint());
         c.cover(*this);
-        Run(3);
+        Frames(3);
         presses = 0;
         const Seen before = Look();
         for (Key k : GAME_KEYS) {
@@ -194,9 +187,9 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
         }
         // A finger on the road (where the touch area lies) fires nothing either.
         Input::InjectPointerDown(7, RoadPoint());
-        Run(3);
+        Frames(3);
         Input::InjectPointerUp(7, RoadPoint());
-        Run(2);
+        Frames(2);
         EXPECT_EQ(Shots(), before.shots);
         // Nor do the weapon buttons: a dead player's gun stays with the ragdoll.
         if (!c.overHud) continue;
@@ -207,9 +200,9 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
             rect->Refresh();
             const Vec2 at = Input::viewport().CanvasToWindow((rect->CanvasMin() + rect->CanvasMax()) * 0.5f);
             Input::InjectPointerDown(7, at);
-            Run(2);
+            Frames(2);
             Input::InjectPointerUp(7, at);
-            Run(2);
+            Frames(2);
             EXPECT_EQ(weapon->currentWp, before.current) << name;
             EXPECT_EQ(weapon->currentWp ? weapon->currentWp->node().parent() : nullptr, before.gunParent)
                 << name;
@@ -222,17 +215,17 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
 TEST_F(HudKeysGame, TheBombButtonInCoolDownTakesPressesWithoutFiring) {
     TapKey(Key::B);
     ASSERT_FALSE(hud->btnBomb->enabled()) << "the throw started the cool-down";
-    Run(120);  // the hand is back; the cool-down still runs
+    Frames(120);  // the hand is back; the cool-down still runs
     ASSERT_FALSE(hud->btnBomb->enabled());
     const int shots = Shots();
     auto* rect = hud->btnBomb->node().GetComponent<UIRect>();
     rect->Refresh();
     const Vec2 at = Input::viewport().CanvasToWindow((rect->CanvasMin() + rect->CanvasMax()) * 0.5f);
     Input::InjectPointerDown(7, at);
-    Run(3);
+    Frames(3);
     EXPECT_FALSE(input->touchDown);
     Input::InjectPointerUp(7, at);
-    Run(2);
+    Frames(2);
     TapKey(Key::B);
     EXPECT_EQ(Shots(), shots);
     EXPECT_FALSE(weapon->weaponThrow->isActive) << "no second throw";

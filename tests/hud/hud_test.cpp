@@ -9,6 +9,7 @@
 #include "game/framework/GameManager.h"
 #include "game/helper/ComboUi.h"
 #include "hud_fixture.h"
+#include "support/TreeWalk.h"
 
 using namespace ll;
 using ll::test::HudTest;
@@ -209,7 +210,7 @@ TEST_F(HudTest, EachWarningSchedulesItsOwnHide) {
 TEST_F(HudTest, PausePanelCoversTheHudAndStopsTheGameUntilResumed) {
     scene->CreateNode("GameManager")->AddComponent<GameManager>();
     ClickCounter reload;
-    Button* btnReload = canvasNode->FindDeep("BtnReload")->GetComponent<Button>();
+    Button* btnReload = test::ComponentNamed<Button>(canvasNode, "BtnReload");
     reload.Attach(btnReload);
     EXPECT_FALSE(hud->canvasPause->blocksRaycasts) << "shown without the pause panel";
     Tap(canvasNode->FindDeep("BtnPause"));
@@ -227,24 +228,24 @@ TEST_F(HudTest, PausePanelCoversTheHudAndStopsTheGameUntilResumed) {
 }
 
 TEST_F(HudTest, WalkButtonBelongsToThePointerThatPressedIt) {
-    auto* left = canvasNode->FindDeep("BtnLeft")->GetComponent<BtnMoveHandle>();
+    auto* left = test::ComponentNamed<BtnMoveHandle>(canvasNode, "BtnLeft");
     int downs = 0, ups = 0;
     left->mouseDownEvent.AddListener([&] { ++downs; });
     left->mouseUpEvent.AddListener([&] { ++ups; });
     Vec2 at = CenterOf(left->GetNode());
-    Down(at, 1);
+    Press(at, 1);
     Frame();
-    Down(at, 2);
+    Press(at, 2);
     Frame();
-    Up(at, 2);
+    Release(at, 2);
     Frame();
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(ups, 0) << "another finger's release does not end the walk";
-    Up(at + Vec2{300, 300}, 1);  // released elsewhere still ends it
+    Release(at + Vec2{300, 300}, 1);  // released elsewhere still ends it
     Frame();
     EXPECT_EQ(ups, 1);
 
-    Down(at, 3);
+    Press(at, 3);
     Frame();
     left->GetNode()->SetActive(false);
     EXPECT_EQ(ups, 2) << "a control that goes away while held stops the walk";
@@ -252,7 +253,7 @@ TEST_F(HudTest, WalkButtonBelongsToThePointerThatPressedIt) {
 
 TEST_F(HudTest, HidingTheScreenStopsTouchesAtOnce) {
     ClickCounter reload;
-    Button* btnReload = canvasNode->FindDeep("BtnReload")->GetComponent<Button>();
+    Button* btnReload = test::ComponentNamed<Button>(canvasNode, "BtnReload");
     reload.Attach(btnReload);
     hud->OnHide();
     EXPECT_GT(hud->cvGroup->alpha, 0) << "still fading out";

@@ -46,14 +46,8 @@
 #include "support/GameBoot.h"
 
 using namespace ll;
-using ll::test::EndGame;
-using ll::test::FreshDataDir;
-using ll::test::PrepareGame;
-namespace fs = std::filesystem;
 
 namespace {
-
-constexpr float FRAME = 1 / 60.f;
 
 enum class Leave { Win, LossAndReplay, PauseAndHome };
 
@@ -69,37 +63,18 @@ const char* Name(Leave how) {
     return "?";
 }
 
-class LevelClearGame : public ::testing::Test {
+class LevelClearGame : public ll::test::GameSceneTest {
   protected:
     void SetUp() override {
-        dir = FreshDataDir("levelclear");
         LaunchSettings options;
-        options.dataDir = dir.string();
-        ASSERT_TRUE(PrepareGame(boot, options, 7));
+        ASSERT_TRUE(Prepare(options, 7));
         // Straight into the levels: the first-run lessons are not what is tested here.
         Prefs::Instance().SetInt(TutorialManager::PASS_KEY, 1);
         Prefs::Instance().SetInt(TutorialManager::PASS_2RD_WP_KEY, 1);
         Log::SetMinLevel(LogLevel::Error);
-        scene = std::make_unique<Scene>();
-        BuildGameScene(*scene, boot, options);
-        for (int i = 0; i < 600 && !(Master::Instance() && Master::Instance()->isMasterReady); ++i) Frames(1);
-        ASSERT_TRUE(Master::Instance()->isMasterReady);
+        ASSERT_TRUE(Launch(options, [] { return Master::Instance() && Master::Instance()->isMasterReady; }));
         gm = GameManager::Instance();
         ASSERT_TRUE(gm && gm->spawner && gm->GetPlayer());
-    }
-
-    void TearDown() override { EndGame(scene, dir); }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) scene->Frame(FRAME);
-    }
-    // Frames until `done` or `limit` frames; whether it came.
-    bool FramesUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            scene->Frame(FRAME);
-        }
-        return done();
     }
 
     Player* player() const { return gm->GetPlayer(); }
@@ -151,7 +126,7 @@ class LevelClearGame : public ::testing::Test {
         EXPECT_NE(thrower, nullptr);
         if (thrower) {
             thrower->ThrowBomb();
-            EXPECT_TRUE(FramesUntil([&] { return thrower->stage() == WeaponThrow::Stage::Releasing; }, 300));
+            EXPECT_TRUE(RunUntil([&] { return thrower->stage() == WeaponThrow::Stage::Releasing; }, 300));
         }
         // A spark where a shot met something, then a little flight for all of it.
         if (auto* gun = weapons ? dynamic_cast<WeaponGun*>(weapons->currentWp) : nullptr)
@@ -207,7 +182,7 @@ class LevelClearGame : public ::testing::Test {
                               << ", level ended: " << gm->isEndGame << ")";
                 return;
             }
-            if (f < frames) scene->Frame(FRAME);
+            if (f < frames) Frame();
         }
         for (Node* n : debris)
             EXPECT_FALSE(Tween::IsTweening(n, scene.get()))
@@ -222,9 +197,6 @@ class LevelClearGame : public ::testing::Test {
         for (BombDropper* d : droppers) EXPECT_TRUE(d->bombList.empty()) << "a salvo is still on";
     }
 
-    fs::path dir;
-    GameBootstrap boot;
-    std::unique_ptr<Scene> scene;
     GameManager* gm = nullptr;
 };
 
@@ -238,21 +210,21 @@ TEST_F(LevelClearGame, ALevelStartedAfterAnyWayOutShowsNothingOfTheLevelBefore) 
     for (Leave how : {Leave::Win, Leave::LossAndReplay, Leave::PauseAndHome}) {
         SCOPED_TRACE(Name(how));
         StartLevel(1);
-        ASSERT_TRUE(FramesUntil([&] { return Playing(); }, 300));
+        ASSERT_TRUE(RunUntil([&] { return Playing(); }, 300));
         Frames(30);
         std::vector<Node*> debris = FillWithDebris();
         UIManager* ui = UIManager::Instance();
         switch (how) {
             case Leave::Win:
                 gm->OnWin();
-                ASSERT_TRUE(FramesUntil([&] { return Showing<PopupWin>(); }, 600));
+                ASSERT_TRUE(RunUntil([&] { return Showing<PopupWin>(); }, 600));
                 ui->GetPopup<PopupWin>()->OnBtnNextClick();
                 break;
             case Leave::LossAndReplay:
                 player()->GetCom<PlayerHealth>()->TakeDame(1e6f);
-                ASSERT_TRUE(FramesUntil([&] { return Showing<PopupRevive>(); }, 600));
+                ASSERT_TRUE(RunUntil([&] { return Showing<PopupRevive>(); }, 600));
                 ui->GetPopup<PopupRevive>()->OnBtnCloseClick();
-                ASSERT_TRUE(FramesUntil([&] { return Showing<PopupLose>(); }, 600));
+                ASSERT_TRUE(RunUntil([&] { return Showing<PopupLose>(); }, 600));
                 ui->GetPopup<PopupLose>()->OnBtnReplayClick();
                 break;
             case Leave::PauseAndHome: {
@@ -260,16 +232,15 @@ TEST_F(LevelClearGame, ALevelStartedAfterAnyWayOutShowsNothingOfTheLevelBefore) 
                 hud->OnBtnPauseClick();
                 Frames(10);
                 hud->OnBtnBackClick();
-                ASSERT_TRUE(FramesUntil([&] { return ui->GetScreen<ScreenHome>()->isShowing; }, 600));
+                ASSERT_TRUE(RunUntil([&] { return ui->GetScreen<ScreenHome>()->isShowing; }, 600));
                 ExpectNothingLeft(debris, 180, "on the home screen");
                 StartLevel(1);
                 break;
             }
         }
-        ASSERT_TRUE(FramesUntil([&] { return Playing(); }, 600)) << "the next level never started";
+        ASSERT_TRUE(RunUntil([&] { return Playing(); }, 600)) << "the next level never started";
         ExpectNothingLeft(debris, 54, "in the next level");
         gm->BackGame();  // a clean start for the next way out
-        ASSERT_TRUE(
-            FramesUntil([&] { return UIManager::Instance()->GetScreen<ScreenHome>()->isShowing; }, 600));
+        ASSERT_TRUE(RunUntil([&] { return UIManager::Instance()->GetScreen<ScreenHome>()->isShowing; }, 600));
     }
 }

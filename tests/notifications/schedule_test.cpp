@@ -14,6 +14,8 @@
 #include "engine/services/NotificationService.h"
 #include "engine/storage/Prefs.h"
 #include "game/notifications/NotificationManager.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using namespace ll;
 namespace fs = std::filesystem;
@@ -87,21 +89,10 @@ std::vector<std::string> SlotsOn(const std::vector<NotificationRequest>& pending
 
 class NotificationScheduleTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "ll_noti_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        Prefs::Instance().Open(dir.string());
-        Log::SetEnabled(false);
-        Log::StartCapture();
-    }
+    void SetUp() override { Prefs::Instance().Open(dir.string()); }
     void TearDown() override {
         scene.reset();
         LocalClock::SetFixed(std::nullopt);
-        Log::StopCapture();
-        Log::SetEnabled(true);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     // A machine that never ran the game, for each case of a table.
     void Fresh() {
@@ -128,7 +119,9 @@ class NotificationScheduleTest : public ::testing::Test {
         return m;
     }
 
-    fs::path dir;
+    test::TempDir tempDir;
+    const fs::path dir = tempDir.path();
+    test::MutedLog log;
     FakeNotifications service;
     std::unique_ptr<Scene> scene;
 };

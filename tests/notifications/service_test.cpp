@@ -14,22 +14,16 @@
 #include "engine/services/NotificationService.h"
 #include "game/notifications/NotiData.h"
 #include "lastlane/CommandLine.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using namespace ll;
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test::ReadText;
+using test::WriteText;
 
 namespace {
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-void WriteText(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-}
 
 LocalDateTime At(const char* text) {
     auto t = LocalDateTime::Parse(text);
@@ -50,21 +44,10 @@ NotificationRequest Request(const char* when, const char* body, const char* grou
 
 class TempDirTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "ll_notisvc_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        Log::SetEnabled(false);
-        Log::StartCapture();
-    }
-    void TearDown() override {
-        LocalClock::SetFixed(std::nullopt);
-        Log::StopCapture();
-        Log::SetEnabled(true);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
+    void TearDown() override { LocalClock::SetFixed(std::nullopt); }
+    test::TempDir tempDir;
+    const fs::path dir = tempDir.path();
+    test::MutedLog log;
 };
 
 // ---- Local date and time ----
@@ -353,7 +336,7 @@ TEST_F(NotificationContentTest, EachFaultIsOneLineNamingFileEntryAndField) {
         {"body too long", [](json& j) { j["contents"][0] = std::string(300, 'a'); }, "contents[0]"},
         {"no texts", [](json& j) { j["contents"] = json::array(); },
          "contents: needs at least one body text"},
-        {"not JSON", nullptr, "not valid JSON"},
+        {"not JSON", nullptr, "malformed JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,6 +24,7 @@
 #include "game/player/PlayerParts.h"
 #include "game/weapon/WeaponGun.h"
 #include "game/weapon/WeaponMelee.h"
+#include "support/SceneDriver.h"
 
 namespace ll {
 namespace {
@@ -54,9 +55,8 @@ struct FakeRevive : PopupBase {
     void OnShow() override { ++shown; }
 };
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public test::SceneTest {
   protected:
-    std::unique_ptr<Scene> scene;
     Player* player = nullptr;
     PlayerInput* input = nullptr;
     PlayerMovement* movement = nullptr;
@@ -70,6 +70,7 @@ class PlayerTest : public ::testing::Test {
     CountingHaptics haptics;
 
     void SetUp() override {
+        step = DT;
         Log::SetEnabled(false);
         Time::Reset();
         Physics2D::ResetLayers();
@@ -115,11 +116,6 @@ class PlayerTest : public ::testing::Test {
         Physics2D::ResetLayers();
         Time::Reset();
         Log::SetEnabled(true);
-    }
-
-    void Run(float seconds) {
-        const int frames = static_cast<int>(seconds / DT + 0.5f);
-        for (int i = 0; i < frames; ++i) scene->Frame(DT);
     }
 
     template <typename T>

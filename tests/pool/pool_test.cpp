@@ -16,6 +16,7 @@ std::vector<std::string> g_events;
 
 // Sits on a template root: records its lifecycle and the pose OnEnable saw.
 struct Probe : Component, IPoolable {
+    static inline int destroyed = 0;  // across all probes, for the scene's end
     int enables = 0, spawns = 0, despawns = 0;
     Vec2 enablePosition{-999, -999};
     float enableRotation = -999;
@@ -27,6 +28,7 @@ struct Probe : Component, IPoolable {
         g_events.push_back("OnEnable");
     }
     void OnDisable() override { g_events.push_back("OnDisable"); }
+    void OnDestroy() override { ++destroyed; }
     void OnSpawned() override {
         ++spawns;
         activeWhenSpawned = node().activeInHierarchy();
@@ -329,14 +331,19 @@ TEST_F(PoolTest, InstancesOutliveTheirPool) {
 TEST(PoolTeardownTest, SceneEndsCleanlyWhateverTheOrderOfPoolAndInstances) {
     TemplateRegistry registry;
     registry.Register("Zombie", ZombieBuilder(false));
-    Scene scene;
-    Node* before = scene.CreateNode("Before");  // freed before the pool
-    SpawnPool* pool = SpawnPool::Create(scene, "Pool", &registry);
-    Node* after = scene.CreateNode("After");  // freed after it
-    pool->Spawn("Zombie", {0, 0}, 0, before);
-    pool->Spawn("Zombie", {0, 0}, 0, after);
-    pool->Despawn(pool->Spawn("Zombie"));
-    EXPECT_EQ(pool->InstanceCount(), 3u);
+    Probe::destroyed = 0;
+    {
+        Scene scene;
+        Node* before = scene.CreateNode("Before");  // freed before the pool
+        SpawnPool* pool = SpawnPool::Create(scene, "Pool", &registry);
+        Node* after = scene.CreateNode("After");  // freed after it
+        pool->Spawn("Zombie", {0, 0}, 0, before);
+        pool->Spawn("Zombie", {0, 0}, 0, after);
+        pool->Despawn(pool->Spawn("Zombie"));
+        EXPECT_EQ(pool->InstanceCount(), 3u);
+    }
+    // Out under another parent or back in the pool, each copy ends once with the scene.
+    EXPECT_EQ(Probe::destroyed, 3);
 }
 
 }  // namespace

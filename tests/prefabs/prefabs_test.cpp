@@ -23,6 +23,7 @@
 #include "game/player/PlayerParts.h"
 #include "game/prefabs/MapPrefabs.h"
 #include "game/prefabs/PlayerPrefabs.h"
+#include "support/TreeWalk.h"
 
 namespace ll {
 namespace {
@@ -57,12 +58,7 @@ class PrefabTest : public ::testing::Test {
     Scene scene;
 };
 
-std::vector<Node*> Descendants(Node* root) {
-    std::vector<Node*> out{root};
-    for (size_t i = 0; i < out.size(); ++i)
-        for (size_t c = 0; c < out[i]->childCount(); ++c) out.push_back(out[i]->child(c));
-    return out;
-}
+using test::Descendants;
 
 // ---------------------------------------------------------------- every template
 
@@ -110,8 +106,8 @@ TEST_F(PrefabTest, MapsCarryTheirBossColourTwoTilesAndGrounds) {
         EXPECT_NEAR(Vec2::Distance(loop->bg_1->position(), loop->bg_2->position()), MapLayout::TILE_WIDTH,
                     1e-4);
         for (Node* tile : {loop->bg_1, loop->bg_2}) {
-            auto* road = tile->FindDeep("Road")->GetComponent<SpriteRenderer>();
-            auto* sky = tile->FindDeep("Sky")->GetComponent<SpriteRenderer>();
+            auto* road = test::ComponentNamed<SpriteRenderer>(tile, "Road");
+            auto* sky = test::ComponentNamed<SpriteRenderer>(tile, "Sky");
             ASSERT_TRUE(road && road->sprite && sky && sky->sprite);
             EXPECT_NEAR(road->sprite->size.x, MapLayout::TILE_WIDTH, 1e-3);
             EXPECT_GE(sky->sprite->size.x, MapLayout::TILE_WIDTH - 1e-3);

@@ -35,6 +35,7 @@
 #include "game/framework/PoolManager.h"
 #include "game/prefabs/EffectPrefabs.h"
 #include "game/prefabs/ZombiePrefabs.h"
+#include "support/TreeWalk.h"
 
 namespace ll {
 namespace {
@@ -76,12 +77,7 @@ class ZombiePrefabTest : public ::testing::Test {
     PhysicsWorld* world = &PhysicsWorld::Of(scene);
 };
 
-std::vector<Node*> Descendants(Node* root) {
-    std::vector<Node*> out{root};
-    for (size_t i = 0; i < out.size(); ++i)
-        for (size_t c = 0; c < out[i]->childCount(); ++c) out.push_back(out[i]->child(c));
-    return out;
-}
+using test::Descendants;
 
 // ---------------------------------------------------------------- structure
 

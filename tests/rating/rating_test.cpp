@@ -17,6 +17,7 @@
 #include "game/ui/RateUs.h"
 #include "game/ui/ReviewClient.h"
 #include "game/ui/Views.h"
+#include "support/SceneDriver.h"
 
 using namespace ll;
 
@@ -52,9 +53,10 @@ struct FakeStore : StoreReview {
 constexpr float STEP = 0.01f;
 
 // The rating popup as the game scene lays it out, registered and shown.
-class RateTest : public ::testing::Test {
+class RateTest : public test::SceneTest {
   protected:
     void SetUp() override {
+        step = STEP;
         Time::Reset();
         Input::Reset();
         store = FakeStore{};
@@ -74,7 +76,7 @@ class RateTest : public ::testing::Test {
         ASSERT_EQ(rate->btnArray.size(), 5u);
         ASSERT_EQ(rate->imgArray.size(), 5u);
         ASSERT_TRUE(rate->inputGO && rate->btnRate && rate->btnClose && rate->reviewClient);
-        scene->Frame(STEP);  // the popup's set-up runs before its first frame
+        Frame();  // the popup's set-up runs before its first frame
         ui->ShowPopup<RateUs>();
     }
     void TearDown() override {
@@ -89,7 +91,7 @@ class RateTest : public ::testing::Test {
     static float Now() { return Time::timeScale > 0 ? Time::time : Time::unscaledTime; }
     // Runs frames until `seconds` have passed since `from` on that clock.
     void RunTo(float from, float seconds) {
-        while (Now() < from + seconds - 1e-4f) scene->Frame(STEP);
+        while (Now() < from + seconds - 1e-4f) Frame();
     }
     void Press(int star) {
         rate->btnArray[star]->Press();
@@ -108,7 +110,6 @@ class RateTest : public ::testing::Test {
     }
 
     FakeStore store;
-    std::unique_ptr<Scene> scene;
     UIManager* ui = nullptr;
     RateUs* rate = nullptr;
     float pressedAt = 0;
@@ -255,14 +256,7 @@ TEST_F(RateTest, TheFifthStarIsReachedByItsNameThroughThePointer) {
     ASSERT_NE(star, nullptr);
     EXPECT_NE(scene->FindNode("BtnRate"), nullptr);
     EXPECT_NE(scene->FindNode("BtnClose"), nullptr);
-    auto* r = star->GetComponent<UIRect>();
-    r->Refresh();
-    const Vec2 c = (r->CanvasMin() + r->CanvasMax()) * 0.5f;
-    const Vec2 w{c.x, CANVAS_HEIGHT - c.y};
-    Input::InjectPointerDown(1, w);
-    scene->Frame(STEP);
-    Input::InjectPointerUp(1, w);
-    scene->Frame(STEP);
+    Tap(star);
     RunTo(Time::time, 0.6f);
     EXPECT_EQ(Stars(), "GGGGG");
     EXPECT_EQ(store.requestTimes.size(), 1u);

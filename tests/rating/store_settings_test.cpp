@@ -10,6 +10,7 @@
 #include "engine/services/StoreReview.h"
 #include "game/load/LaunchSettings.h"
 #include "game/load/PlatformServices.h"
+#include "support/TempDir.h"
 
 using namespace ll;
 namespace fs = std::filesystem;
@@ -18,15 +19,10 @@ namespace {
 
 class StoreSettingsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("ll_rating_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
+    void SetUp() override { fs::create_directories(dir / "data"); }
     void TearDown() override {
         StoreReview::Install(nullptr);
         Log::StopCapture();
-        fs::remove_all(dir);
     }
     std::string Write(const std::string& text) {
         const fs::path file = dir / "data" / "services.json";
@@ -34,7 +30,8 @@ class StoreSettingsTest : public ::testing::Test {
         return file.string();
     }
 
-    fs::path dir;
+    const test::TempDir tempDir;
+    const fs::path dir = tempDir.path();
 };
 
 }  // namespace
@@ -55,14 +52,17 @@ TEST_F(StoreSettingsTest, ABadFileIsNamedWithItsFieldAndChangesNothing) {
         const char* says;
     } cases[] = {
         {nullptr, "missing"},
-        {"{ not json", "not a JSON object"},
-        {"[1, 2]", "not a JSON object"},
-        {R"({"storePageUrl": "https://store.example/{applicationId}"})", "\"applicationId\""},
-        {R"({"applicationId": 7, "storePageUrl": "https://store.example/x"})", "\"applicationId\""},
-        {R"({"applicationId": "a.b"})", "\"storePageUrl\""},
-        {R"({"applicationId": "a.b", "storePageUrl": ""})", "\"storePageUrl\""},
+        {"{ not json", "malformed JSON"},
+        {"[1, 2]", "expected an object at the top"},
+        {R"({"storePageUrl": "https://store.example/{applicationId}"})", ": applicationId: missing"},
+        {R"({"applicationId": 7, "storePageUrl": "https://store.example/x"})",
+         ": applicationId: expected a string"},
+        {R"({"applicationId": "a.b"})", ": storePageUrl: missing"},
+        {R"({"applicationId": "a.b", "storePageUrl": ""})", ": storePageUrl: must not be empty"},
+        {R"({"applicationId": "a.b", "storePageUrl": "https://x.example", "storeUrl": "x"})",
+         ": unknown field \"storeUrl\""},
         {R"({"applicationId": "a.b", "storePageUrl": "market://details?id={applicationId}"})",
-         "\"storePageUrl\" must be an http:// or https:// address"},
+         ": storePageUrl: must be an http:// or https:// address"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(no file)");
@@ -105,7 +105,7 @@ TEST_F(StoreSettingsTest, ABrokenFileLeavesTheGameRunningWithoutAStorePage) {
     options.contentDir = dir.string();
     Log::StartCapture();
     InstallReviewService(options);
-    EXPECT_TRUE(Log::CapturedContains("services.json: \"storePageUrl\""));
+    EXPECT_TRUE(Log::CapturedContains("services.json: storePageUrl: missing"));
     EXPECT_FALSE(StoreReview::Get().OpenStorePage());
     EXPECT_TRUE(StoreReview::Get().RequestReviewFlow()->HasError()) << "the review still falls back";
 }

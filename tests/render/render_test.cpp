@@ -21,32 +21,14 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "support/Offscreen.h"
 
 namespace ll {
 namespace {
 
 // ---------------------------------------------------------------- helpers
 
-// A software target like the headless app's.
-struct Offscreen {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<Renderer> renderer;
-    Offscreen(int w, int h) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        sdl = SDL_CreateSoftwareRenderer(surface);
-        renderer = std::make_unique<Renderer>(sdl);
-    }
-    ~Offscreen() {
-        renderer.reset();
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
-    }
-    SDL_Color Pixel(int x, int y) const {
-        auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
+using test::Offscreen;
 
 void ExpectRgb(SDL_Color c, int r, int g, int b, int tolerance = 3) {
     EXPECT_NEAR(c.r, r, tolerance);
@@ -323,22 +305,23 @@ TEST(SpriteContent, ErrorsNameTheFileAndFieldAndTheRestLoads) {
         std::string expected;  // in the logged line, after the file name
     };
     const Case cases[] = {
-        {"not json", "{ \"sprites\": { ", "(file): not valid JSON"},
-        {"no shapes", R"({"sprites": {"bad": {"size": [1, 1]}}})", "sprites.bad.shapes: missing"},
+        {"not json", "{ \"sprites\": { ", "malformed JSON"},
+        {"no shapes", R"({"sprites": {"bad": {"size": [1, 1]}}})", "sprites.bad: shapes: missing"},
         {"unknown type", R"({"sprites": {"bad": {"shapes": [{"type": "star"}]}}})",
-         "sprites.bad.shapes[0].type: unknown shape type 'star'"},
+         "sprites.bad.shapes[0]: type: unknown shape type \"star\""},
         {"radius", R"({"sprites": {"bad": {"shapes": [{"type": "circle", "radius": "big"}]}}})",
-         "sprites.bad.shapes[0].radius: expected a number"},
+         "sprites.bad.shapes[0]: radius: expected [x, y] or a number"},
         {"colour", R"({"sprites": {"bad": {"shapes": [{"type": "circle", "radius": 1, "fill": "red"}]}}})",
-         "sprites.bad.shapes[0].fill: expected a colour"},
+         "sprites.bad.shapes[0]: fill: expected a colour"},
         {"child",
          R"({"sprites": {"bad": {"shapes": [{"type": "circle", "radius": 1,
              "children": [{"type": "polygon", "points": [[0, 0], [1, 0]]}]}]}}})",
-         "sprites.bad.shapes[0].children[0].points: expected at least three"},
+         "sprites.bad.shapes[0].children[0]: points: expected at least three"},
         {"point",
          R"({"sprites": {"bad": {"shapes": [{"type": "capsule", "a": [0], "b": [0, 1], "radius": 1}]}}})",
-         "sprites.bad.shapes[0].a: expected [x, y]"},
-        {"texture", R"({"textures": {"t": {"kind": "plaid"}}})", "textures.t.kind: expected"},
+         "sprites.bad.shapes[0]: a: expected [x, y]"},
+        {"texture", R"({"textures": {"t": {"kind": "plaid"}}})",
+         "textures.t: kind: unknown texture kind \"plaid\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,16 +29,12 @@ struct StandInArmory : PopupArmory {
 
 inline constexpr const char* SCREENS_PLAYER = "sc_player";
 
-// A player with real health (100 hit points), the ability slot and the counter.
+// A player with real health, the ability slot and the counter.
 inline Node* BuildScreensPlayer(Scene& scene) {
-    Node* root = scene.CreateNode(SCREENS_PLAYER);
-    root->SetActive(false);
-    auto* p = root->AddComponent<Player>();
-    p->asset = &TestPlayerAsset();
-    p->startPos = PLAYER_START;
-    auto* health = root->AddComponent<PlayerHealth>();
-    health->healthColorList = {{Color(1, 0, 0, 1), 0.3f}, {Color(0, 1, 0, 1), 1}};
-    p->componentList = {health, root->AddComponent<PlayerAbility>(), root->AddComponent<StartCounter>()};
+    Node* root = BuildHealthPlayer(scene, SCREENS_PLAYER);
+    auto& list = root->GetComponent<Player>()->componentList;
+    list.push_back(root->AddComponent<PlayerAbility>());
+    list.push_back(root->AddComponent<StartCounter>());
     return root;
 }
 
@@ -89,22 +85,13 @@ class ScreensTest : public FlowTest {
         maps->dataList = {{1, "gf_map_a", SCREENS_PLAYER}};
         data = DataManager::Create(*scene, {TestArmory(), Levels(o.levels), maps, GunInfo()});
         scene->CreateNode("PoolManager")->AddComponent<PoolManager>();
-        Node* audioNode = scene->CreateNode("AudioManager");
-        audioNode->SetActive(false);  // the clips before it wakes
-        auto* audioManager = audioNode->AddComponent<AudioManager>();
-        auto clips = std::make_shared<AudioAsset>();
-        clips->audioDataSet = {{AudioType::BG_MUSIC, Tone("bg", 1)},
-                               {AudioType::CLICK, Tone("click", 0.1f)},
-                               {AudioType::Star, Tone("star", 0.1f)},
-                               {AudioType::Health, Tone("heal", 0.1f)},
-                               {AudioType::PlayerDead, Tone("dead", 0.1f)}};
-        audioManager->audioAsset = clips;
-        audioNode->SetActive(true);
-        audioManager->OnInit();
+        AddAudioManager(*scene, {{AudioType::BG_MUSIC, Tone("bg", 1)},
+                                 {AudioType::CLICK, Tone("click", 0.1f)},
+                                 {AudioType::Star, Tone("star", 0.1f)},
+                                 {AudioType::Health, Tone("heal", 0.1f)},
+                                 {AudioType::PlayerDead, Tone("dead", 0.1f)}});
 
-        Node* canvas = scene->CreateNode("Canvas");
-        canvas->AddComponent<UIRect>()->SetStretch();
-        canvas->AddComponent<Canvas>();
+        Node* canvas = AddCanvas(*scene);
         ui = scene->CreateNode("UIManager")->AddComponent<UIManager>();
         BuildHomeViews(*scene, canvas, ui);
         inGame = ll::AddView<ScreenInGame>(*scene, canvas, "ScreenInGame", ui);
@@ -141,22 +128,6 @@ class ScreensTest : public FlowTest {
     PlayerHealth* health() const { return player()->GetCom<PlayerHealth>(); }
     int starts() const { return player()->GetCom<StartCounter>()->starts; }
     int currentLevel() const { return gm->levelManager->GetLevel(); }
-
-    // The centre of a node's rectangle in canvas units.
-    static Vec2 CenterOf(const Node* n) {
-        auto* r = n->GetComponent<UIRect>();
-        r->Refresh();
-        return (r->CanvasMin() + r->CanvasMax()) * 0.5f;
-    }
-    // A finger on the middle of the node, as a player would press it.
-    void Tap(const Node* n) {
-        const Vec2 c = CenterOf(n);
-        const Vec2 w{c.x, CANVAS_HEIGHT - c.y};
-        Input::InjectPointerDown(1, w);
-        scene->Frame(1 / 60.0f);
-        Input::InjectPointerUp(1, w);
-        scene->Frame(1 / 60.0f);
-    }
 
     DataManager* data = nullptr;
     UIManager* ui = nullptr;

@@ -35,19 +35,6 @@ struct ShownRate : RateUs {
 
 constexpr const char* SETTINGS_PLAYER = "st_player";
 
-// A player with real health and nothing else.
-Node* BuildSettingsPlayer(Scene& scene) {
-    Node* root = scene.CreateNode(SETTINGS_PLAYER);
-    root->SetActive(false);
-    auto* p = root->AddComponent<Player>();
-    p->asset = &TestPlayerAsset();
-    p->startPos = PLAYER_START;
-    auto* health = root->AddComponent<PlayerHealth>();
-    health->healthColorList = {{Color(1, 0, 0, 1), 0.3f}, {Color(0, 1, 0, 1), 1}};
-    p->componentList = {health};
-    return root;
-}
-
 // The real home screen, in-game HUD and settings popup on a canvas that fills
 // a 1920 x 1080 window, with the game controller and a player, booted in the
 // game's order; fingers go through the real input path. Restart quits and
@@ -59,7 +46,7 @@ class SettingsTest : public FlowTest {
         Haptics::Install(&haptics);
         RegisterTestTemplates();
         TemplateRegistry::Default().Register(SETTINGS_PLAYER,
-                                             [](Scene& s) { return BuildSettingsPlayer(s); });
+                                             [](Scene& s) { return BuildHealthPlayer(s, SETTINGS_PLAYER); });
         Boot();
     }
     void TearDown() override {
@@ -70,12 +57,7 @@ class SettingsTest : public FlowTest {
     }
 
     void Restart() {
-        Prefs::Instance().Save();
-        scene.reset();
-        Time::Reset();
-        scene = std::make_unique<Scene>();
-        TweenSystem::Of(*scene);
-        audio = scene->AddSystem<AudioSystem>(AudioBackendKind::Null);
+        Relaunch();
         Boot();
     }
 
@@ -88,18 +70,10 @@ class SettingsTest : public FlowTest {
         maps->dataList = {{1, "gf_map_a", SETTINGS_PLAYER}};
         data = DataManager::Create(*scene, {TestArmory(), TestLevels(), maps});
         scene->CreateNode("PoolManager")->AddComponent<PoolManager>();
-        Node* audioNode = scene->CreateNode("AudioManager");
-        audioNode->SetActive(false);
-        am = audioNode->AddComponent<AudioManager>();
-        auto clips = std::make_shared<AudioAsset>();
-        clips->audioDataSet = {{AudioType::BG_MUSIC, Tone("bg", 3)}, {AudioType::CLICK, Tone("click", 0.3f)}};
-        am->audioAsset = clips;
-        audioNode->SetActive(true);
-        am->OnInit();
+        am = AddAudioManager(*scene,
+                             {{AudioType::BG_MUSIC, Tone("bg", 3)}, {AudioType::CLICK, Tone("click", 0.3f)}});
 
-        Node* canvas = scene->CreateNode("Canvas");
-        canvas->AddComponent<UIRect>()->SetStretch();
-        canvas->AddComponent<Canvas>();
+        Node* canvas = AddCanvas(*scene);
         ui = scene->CreateNode("UIManager")->AddComponent<UIManager>();
         BuildHomeViews(*scene, canvas, ui);
         hud = BuildScreenInGame(*scene, canvas);
@@ -122,21 +96,6 @@ class SettingsTest : public FlowTest {
     DataUser* user() const { return data->GetData<DataUser>(); }
     Node* Find(Component* view, const char* name) const { return view->node().FindDeep(name); }
 
-    static Vec2 CenterOf(const Node* n) {
-        auto* r = n->GetComponent<UIRect>();
-        r->Refresh();
-        return (r->CanvasMin() + r->CanvasMax()) * 0.5f;
-    }
-    // A finger on the middle of the node, as a player would press it.
-    void Tap(const Node* n) {
-        ASSERT_NE(n, nullptr);
-        const Vec2 c = CenterOf(n);
-        const Vec2 w{c.x, CANVAS_HEIGHT - c.y};
-        Input::InjectPointerDown(1, w);
-        scene->Frame(1 / 60.0f);
-        Input::InjectPointerUp(1, w);
-        scene->Frame(1 / 60.0f);
-    }
     // Clicks started and not ended, paused ones included (a paused click
     // resumes when sound comes back); the clip is long enough to outlast a tap.
     size_t Clicks() const {

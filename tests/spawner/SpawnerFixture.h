@@ -158,15 +158,8 @@ inline std::shared_ptr<GameLevelAsset> Levels(std::vector<std::vector<WaveConfig
 // The game controller with its managers, a HUD with the wave and warning
 // read-outs, a camera with the spawn areas, and the zombie, boss, item and
 // effect templates of this folder in the pools.
-struct SpawnerWorld {
-    DataManager* data = nullptr;
-    PoolManager* pools = nullptr;
-    AudioManager* audio = nullptr;
-    UIManager* ui = nullptr;
-    GameManager* gm = nullptr;
+struct SpawnerWorld : FlowWorld {
     Spawner* spawner = nullptr;
-    ScreenInGame* hud = nullptr;
-    CameraFollow* follow = nullptr;
 
     SpawnerWorld(Scene& scene, std::shared_ptr<GameLevelAsset> levels) {
         RegisterTestTemplates();
@@ -177,48 +170,30 @@ struct SpawnerWorld {
         pools->poolAsset.poolDataList = {{PoolType::Normal_zombie, "sp_normal"},
                                          {PoolType::Dog_zombie, "sp_dog"},
                                          {PoolType::Run_zombie, "sp_run"}};
-        Node* audioNode = scene.CreateNode("AudioManager");
-        audioNode->SetActive(false);  // the sound table below, not the authored one
-        audio = audioNode->AddComponent<AudioManager>();
-        auto clips = std::make_shared<AudioAsset>();
-        clips->audioDataSet = {{AudioType::BG_MUSIC, Tone("bg", 2)},
-                               {AudioType::Warning, Tone("warning", 60)},
-                               {AudioType::WIN, Tone("win", 60)},
-                               {AudioType::PlayerDead, Tone("dead", 0.5f)}};
-        audio->audioAsset = clips;
-        audioNode->SetActive(true);
-        audio->OnInit();
+        audio = AddAudioManager(scene, {{AudioType::BG_MUSIC, Tone("bg", 2)},
+                                        {AudioType::Warning, Tone("warning", 60)},
+                                        {AudioType::WIN, Tone("win", 60)},
+                                        {AudioType::PlayerDead, Tone("dead", 0.5f)}});
         Light2D* light = scene.CreateNode("Global Light")->AddComponent<Light2D>();
-        Node* cam = scene.CreateNode("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>();
-        follow = cam->AddComponent<CameraFollow>();
+        follow = AddMainCamera(scene);
 
-        ui = scene.CreateNode("UIManager")->AddComponent<UIManager>();
-        AddView<ScreenHome>(scene, &ui->arrScreens, "ScreenHome");
-        hud = AddView<ScreenInGame>(scene, &ui->arrScreens, "ScreenInGame");
-        hud->objWave = scene.CreateNode("ObjWave", &hud->node());
-        hud->tmpWave = scene.CreateNode("TmpWave", hud->objWave)->AddComponent<Text>();
-        hud->objWarning = scene.CreateNode("ObjWarning", &hud->node());
-        hud->tmpWarning = scene.CreateNode("TmpWarning", hud->objWarning)->AddComponent<Text>();
-        AddView<PopupUnlockWp>(scene, &ui->arrPopups, "PopupUnlockWp");
-        AddView<PopupWin>(scene, &ui->arrPopups, "PopupWin");
-        AddView<PopupLose>(scene, &ui->arrPopups, "PopupLose");
-        AddView<RateUs>(scene, &ui->arrPopups, "RateUs");
+        AddViews(scene);
+        inGame->objWave = scene.CreateNode("ObjWave", &inGame->node());
+        inGame->tmpWave = scene.CreateNode("TmpWave", inGame->objWave)->AddComponent<Text>();
+        inGame->objWarning = scene.CreateNode("ObjWarning", &inGame->node());
+        inGame->tmpWarning = scene.CreateNode("TmpWarning", inGame->objWarning)->AddComponent<Text>();
         ui->OnInit();
 
         gm = GameManager::CreateWithManagers(scene);
         Node* gmNode = &gm->node();
         spawner = gm->spawner;
-        spawner->BuildSceneLayout(cam);
+        spawner->BuildSceneLayout(&follow->node());
         gm->mapManager->mapLight = light;
         gm->deadAudio = scene.CreateNode("DeadAudio", gmNode)->AddComponent<AudioSource>();
         gmNode->SetActive(true);
         gm->OnInit();
     }
 
-    Player* player() const { return gm->GetPlayer(); }
-    DataLevel* levels() const { return data->GetData<DataLevel>(); }
     MapController* map() const { return gm->mapManager->currentMap; }
     // Starts level `level` from the armory, as its start button does.
     void Play(int level) {
@@ -227,8 +202,8 @@ struct SpawnerWorld {
         ui->ShowScreen<ScreenInGame>();
         gm->StartLevel();
     }
-    const std::string& waveText() const { return hud->tmpWave->text; }
-    const std::string& warningText() const { return hud->tmpWarning->text; }
+    const std::string& waveText() const { return inGame->tmpWave->text; }
+    const std::string& warningText() const { return inGame->tmpWarning->text; }
     SpawnZombie* zombie(size_t i) const { return static_cast<SpawnZombie*>(spawner->zombieList.at(i)); }
     SpawnBoss* boss(size_t i) const { return static_cast<SpawnBoss*>(spawner->bossList.at(i)); }
     void KillAll() {
@@ -248,16 +223,10 @@ class SpawnerTest : public FlowTest {
         levels_ = levels;
         world = std::make_unique<SpawnerWorld>(*scene, std::move(levels));
     }
-    // The game quits (the preferences are written, as at quit) and starts again.
+    // The game quits and starts again.
     void Restart() {
-        Prefs::Instance().Save();
         world.reset();
-        scene.reset();
-        Time::Reset();
-        Prefs::Instance().Open(dir->str());
-        scene = std::make_unique<Scene>();
-        TweenSystem::Of(*scene);
-        audio = scene->AddSystem<AudioSystem>(AudioBackendKind::Null);
+        Relaunch();
         world = std::make_unique<SpawnerWorld>(*scene, levels_);
     }
     size_t VoicesOf(const std::string& clip) const {

@@ -163,9 +163,9 @@ TEST_F(SpawnerTest, TheDogWarningShowsOncePerDevice) {
     Run(1.2f);
     ASSERT_EQ(world->spawner->zombieList.size(), 1u);
     EXPECT_EQ(world->warningText(), "DOG CAN'T BE ATTACK BY KNIFE");
-    EXPECT_TRUE(world->hud->objWarning->activeSelf());
+    EXPECT_TRUE(world->inGame->objWarning->activeSelf());
     EXPECT_EQ(Prefs::Instance().GetInt("dogWarning"), 1);
-    world->hud->tmpWarning->SetText("");
+    world->inGame->tmpWarning->SetText("");
     Run(0.6f);
     ASSERT_EQ(world->spawner->zombieList.size(), 2u);
     EXPECT_EQ(world->warningText(), "") << "later dogs come without it";
@@ -193,14 +193,14 @@ TEST_F(SpawnerTest, OnlyTheFirstTwoBossesOfALevelAreAnnounced) {
     EXPECT_FALSE(world->map()->isBossAlive) << "the last living boss is gone";
     EXPECT_EQ(VoicesOf("win"), 0u) << "the boss list is still spawning";
 
-    world->hud->tmpWarning->SetText("");
+    world->inGame->tmpWarning->SetText("");
     Run(1);
     ASSERT_EQ(sp->bossList.size(), 1u);
     EXPECT_EQ(world->warningText(), "BOSS APPEAR");
     EXPECT_TRUE(world->map()->isBossAlive);
     world->boss(0)->OnDead();
 
-    world->hud->tmpWarning->SetText("");
+    world->inGame->tmpWarning->SetText("");
     Run(1);
     ASSERT_EQ(sp->bossList.size(), 1u);
     EXPECT_EQ(world->warningText(), "") << "after two boss deaths the next comes silently";
@@ -288,7 +288,7 @@ TEST_F(SpawnerTest, ThePlayersDeathStopsTheWavesAndTheNextStartClearsTheRoad) {
     EXPECT_TRUE(sp->zombieList.empty() && sp->bossList.empty() && sp->bossDeadList.empty());
 
     // A death while the next announcement is still pending: it never comes.
-    world->hud->tmpWave->SetText("");
+    world->inGame->tmpWave->SetText("");
     Run(0.5f);
     world->gm->OnPlayerDead();
     Run(4);

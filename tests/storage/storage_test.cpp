@@ -13,44 +13,25 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/RecordStore.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using namespace ll;
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test::ReadText;
+using test::WriteText;
 
 namespace {
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteText(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 // A fresh folder per test, removed afterwards; the log is captured (and muted:
 // the refusals are expected).
 class StorageTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "ll_storage_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        Log::SetEnabled(false);
-        Log::StartCapture();
-    }
-    void TearDown() override {
-        Log::StopCapture();
-        Log::SetEnabled(true);
-        AtomicWriteFaults::crashBeforeRename = false;
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
+    void TearDown() override { AtomicWriteFaults::crashBeforeRename = false; }
+    test::TempDir tempDir;
+    const fs::path dir = tempDir.path();
+    test::MutedLog log;
 };
 
 // ---- Preferences ----

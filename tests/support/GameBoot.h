@@ -2,10 +2,9 @@
 // For tests that run the real game scene headless: a data folder of their own
 // and the start-up a run makes before it builds the scene.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,17 +18,10 @@
 #include "engine/storage/Prefs.h"
 #include "game/load/GameScene.h"
 #include "game/load/LaunchSettings.h"
+#include "support/SceneDriver.h"
+#include "support/TempDir.h"
 
 namespace ll::test {
-
-// An empty folder under the system's temp folder, one per test process and tag.
-inline std::filesystem::path FreshDataDir(const std::string& tag) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("ll_" + tag + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // Clocks, input and the random generator start afresh, the sprites are read and
 // the shipped content is prepared with `options`, which become headless.
@@ -45,37 +37,43 @@ inline ::testing::AssertionResult PrepareGame(GameBootstrap& boot, LaunchSetting
     return ::testing::AssertionSuccess();
 }
 
-// Quits the scene as the app would, then leaves nothing behind for the next test:
-// the log level, the preference store, the input queue and the data folder.
-inline void EndGame(std::unique_ptr<Scene>& scene, const std::filesystem::path& dir) {
-    if (scene) scene->ApplicationQuit();
-    scene.reset();
+// Leaves nothing behind for the next test: the log level, the preference
+// store and the input queue (the scene has quit by then).
+inline void ResetAfterGame() {
     Log::SetMinLevel(LogLevel::Info);
     Prefs::Instance().Open("");
     Input::Reset();
-    std::filesystem::remove_all(dir);
 }
 
-// A fixture that drives the real game scene a frame at a time; the test's SetUp
-// fills `dir`, `boot` and `scene`.
-class GameSceneTest : public ::testing::Test {
+// A fixture that drives the real game scene a frame at a time from a data
+// folder of its own: Prepare, then anything the first launch should find, then
+// Launch.
+class GameSceneTest : public SceneTest {
   protected:
-    void TearDown() override { EndGame(scene, dir); }
-    void Frame() { scene->Frame(1 / 60.0f); }
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i) Frame();
-    }
-    // A key pressed and let go as a player would, two frames each way.
-    void TapKey(Key k) {
-        Input::InjectKey(k, true);
-        Run(2);
-        Input::InjectKey(k, false);
-        Run(2);
+    // Quits the scene as the app would.
+    void TearDown() override {
+        if (scene) scene->ApplicationQuit();
+        scene.reset();
+        ResetAfterGame();
+        dir.reset();
     }
 
-    std::filesystem::path dir;
+    // A fresh data folder for `options` and the content prepared, as a run starts.
+    ::testing::AssertionResult Prepare(LaunchSettings& options, uint64_t seed) {
+        dir = std::make_unique<TempDir>();
+        options.dataDir = dir->str();
+        return PrepareGame(boot, options, seed);
+    }
+    // The game scene built and run until `ready` holds, for at most ten seconds.
+    ::testing::AssertionResult Launch(const LaunchSettings& options, const std::function<bool()>& ready) {
+        scene = std::make_unique<Scene>();
+        BuildGameScene(*scene, boot, options);
+        if (!RunUntil(ready, 600)) return ::testing::AssertionFailure() << "not ready after 600 frames";
+        return ::testing::AssertionSuccess();
+    }
+
+    std::unique_ptr<TempDir> dir;
     GameBootstrap boot;
-    std::unique_ptr<Scene> scene;
 };
 
 }  // namespace ll::test

@@ -24,6 +24,7 @@
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerInput.h"
 #include "lab/TutorialDriver.h"
+#include "support/GameBoot.h"
 
 using namespace ll;
 namespace fs = std::filesystem;
@@ -49,19 +50,12 @@ bool Shown(const PopupBase* p) {
 // Plays the tutorial from a fresh data folder until home offers continue;
 // `eachFrame` looks in after every frame.
 Result PlayTutorial(const std::function<void(GameManager&, TutorialDriver&)>& eachFrame = {}) {
-    const fs::path dir = fs::temp_directory_path() / ("ll_tutorial_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    Time::Reset();
-    Input::Reset();
-    Random::Seed(3);
-    const std::string content = ll::SourceContentDir();
-    App::LoadSprites(content);
+    const test::TempDir dir;
     LaunchSettings options;
-    options.headless = true;
-    options.dataDir = dir.string();
+    options.dataDir = dir.str();
     GameBootstrap boot;
     Result r;
-    EXPECT_TRUE(boot.Prepare(options, content)) << FormatContentErrors(boot.errors);
+    EXPECT_TRUE(test::PrepareGame(boot, options, 3));
     if (!boot.errors.empty()) return r;
 
     Log::SetMinLevel(LogLevel::Error);
@@ -97,7 +91,6 @@ Result PlayTutorial(const std::function<void(GameManager&, TutorialDriver&)>& ea
         scene.ApplicationQuit();
     }
     Log::SetMinLevel(LogLevel::Info);
-    fs::remove_all(dir);
     return r;
 }
 

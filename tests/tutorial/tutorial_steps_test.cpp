@@ -94,9 +94,6 @@ class TutorialTest : public FlowTest {
         z->node().SetPosition({playerNode->position().x + d, z->node().position().y});
     }
     static EnemyMove* Move(ZombieHuman* z) { return z->GetCom<EnemyMove>(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) scene->Frame(1 / 60.0f);
-    }
 
     std::unique_ptr<GameWorld> world;
     TutorialManager* tm = nullptr;
@@ -220,18 +217,18 @@ TEST_F(TutorialTest, KillStepStopsTheZombieWithinSevenUnitsAndEndsTwoSecondsAfte
     EXPECT_FLOAT_EQ(z->node().position().y, 0.8f) << "the zombie keeps its own height";
 
     At(z, 7.2f);
-    Frames(1);
+    DisplayFrames(1);
     EXPECT_FALSE(kill->objText->activeSelf());
     EXPECT_FLOAT_EQ(Move(z)->speedRate, 1);
     At(z, 6.9f);
-    Frames(1);
+    DisplayFrames(1);
     EXPECT_TRUE(kill->objText->activeSelf());
     EXPECT_FLOAT_EQ(Move(z)->speedRate, 0);
     EXPECT_EQ(Move(z)->dir.SqrLength(), 0);
 
     z->isDead = true;
     world->gm->SetTimeScale(0);  // the wait is real time
-    Frames(1);
+    DisplayFrames(1);
     EXPECT_FALSE(kill->node().activeSelf());
     EXPECT_FALSE(kill->objText->activeSelf());
     EXPECT_EQ(tm->tutorialIndex, 0);
@@ -257,12 +254,12 @@ TEST_F(TutorialTest, SlowDownStepAimsAtTheMarkUntilTheZombieRestsThenLetsItComeT
     EXPECT_TRUE(slow->objText->activeSelf());
 
     At(z, 6);
-    Frames(1);
+    DisplayFrames(1);
     EXPECT_FLOAT_EQ(Move(z)->speedRate, 0);
     EXPECT_EQ(input->target, slow->target) << "still aiming at the legs while it stands";
 
     z->isResting = true;
-    Frames(1);
+    DisplayFrames(1);
     EXPECT_TRUE(slow->isResetTarget);
     EXPECT_EQ(input->target, nullptr);
     EXPECT_FALSE(slow->target->activeSelf());
@@ -272,15 +269,15 @@ TEST_F(TutorialTest, SlowDownStepAimsAtTheMarkUntilTheZombieRestsThenLetsItComeT
 
     z->isResting = false;
     At(z, 2.5f);
-    Frames(1);
+    DisplayFrames(1);
     EXPECT_FLOAT_EQ(Move(z)->speedRate, 1);
     At(z, 1.9f);
-    Frames(1);
+    DisplayFrames(1);
     EXPECT_FLOAT_EQ(Move(z)->speedRate, 0);
     EXPECT_FALSE(slow->objText->activeSelf()) << "only the finish line shows once it was down";
 
     z->isDead = true;
-    Frames(1);
+    DisplayFrames(1);
     EXPECT_FALSE(slow->killObj->activeSelf());
     EXPECT_FALSE(slow->node().activeSelf());
 }
@@ -296,7 +293,7 @@ TEST_F(TutorialTest, SlowDownStepKilledWhileRestingEndsWithoutTheFinishLine) {
     Start();
     z->isResting = true;
     z->isDead = true;
-    Frames(1);
+    DisplayFrames(1);
     EXPECT_FALSE(slow->node().activeSelf());
     EXPECT_FALSE(slow->killObj->activeSelf());
 }
@@ -359,19 +356,19 @@ TEST_F(TutorialTest, BombStepPromptsOnceForTheGroupAndEndsWhenAllThreeAreDead) {
     Start();
     for (ZombieHuman* z : bomb->zombieList) EXPECT_TRUE(z->node().activeSelf());
     EXPECT_TRUE(bomb->objText->activeSelf());
-    Frames(2);
+    DisplayFrames(2);
     EXPECT_FALSE(bomb->isNearPlayer);
     EXPECT_FALSE(cover->activeSelf());
 
     At(bomb->zombieList[0], 6.9f);
-    Frames(1);
+    DisplayFrames(1);
     EXPECT_TRUE(bomb->isNearPlayer);
     EXPECT_TRUE(cover->activeSelf());
     EXPECT_TRUE(bomb->objClickText->activeSelf());
     EXPECT_EQ(btn->node().parent(), cover);
     EXPECT_EQ(btn->onClick.listenerCount(), 1u);
     for (ZombieHuman* z : {bomb->zombieList[1], bomb->zombieList[2]}) At(z, 6.8f);
-    Frames(2);
+    DisplayFrames(2);
     EXPECT_EQ(btn->onClick.listenerCount(), 1u) << "one prompt for the whole group";
     for (ZombieHuman* z : bomb->zombieList) EXPECT_FLOAT_EQ(Move(z)->speedRate, 0);
 
@@ -384,10 +381,10 @@ TEST_F(TutorialTest, BombStepPromptsOnceForTheGroupAndEndsWhenAllThreeAreDead) {
     EXPECT_EQ(btn->onClick.listenerCount(), 0u);
 
     bomb->zombieList[0]->isDead = bomb->zombieList[1]->isDead = true;
-    Frames(2);
+    DisplayFrames(2);
     EXPECT_TRUE(bomb->node().activeSelf()) << "one is still standing";
     bomb->zombieList[2]->isDead = true;
-    Frames(1);
+    DisplayFrames(1);
     EXPECT_FALSE(bomb->node().activeSelf());
     EXPECT_FALSE(bomb->objText->activeSelf());
     Run(3.4f);
@@ -406,10 +403,10 @@ TEST_F(TutorialTest, BombStepEndingWithThePromptUpPutsTheButtonBack) {
     bomb->objCover = cover;
     Start();
     At(bomb->zombieList[0], 5);
-    Frames(1);
+    DisplayFrames(1);
     ASSERT_EQ(btn->node().parent(), cover);
     bomb->zombieList[0]->isDead = true;
-    Frames(1);
+    DisplayFrames(1);
     EXPECT_EQ(btn->node().parent(), hud);
     EXPECT_FALSE(cover->activeSelf());
     EXPECT_EQ(btn->onClick.listenerCount(), 0u);

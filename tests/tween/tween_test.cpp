@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -563,6 +564,106 @@ TEST(TweenScene, HandlesOutliveTheirScene) {
     EXPECT_TRUE(Log::CapturedContains("no scene"));
     Log::StopCapture();
     Log::SetEnabled(true);
+}
+
+}  // namespace
+
+namespace {
+
+bool Near(Vec2 a, Vec2 b) {
+    return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f;
+}
+
+// Each door of the facade drives its own property, world or local, on the
+// node it is given; a null node gets an empty handle and nothing runs.
+TEST_F(TweenTest, EveryNodeDoorDrivesItsPropertyAndANullNodeGetsNothing) {
+    const Vec2 point{1, 2};
+    const Vec2 one[] = {point};
+    struct Door {
+        const char* name;
+        std::function<TweenHandle(Node*)> start;
+        std::function<bool(const Node&)> reached;  // checked once the tween has ended
+    };
+    const Door doors[] = {
+        {"Move", [&](Node* n) { return Tween::Move(n, point, 1); },
+         [&](const Node& n) { return Near(n.position(), point); }},
+        {"MoveX", [](Node* n) { return Tween::MoveX(n, 1, 1); },
+         [](const Node& n) {
+             return Near(n.position(), {1, 0});
+         }},
+        {"MoveY", [](Node* n) { return Tween::MoveY(n, 2, 1); },
+         [](const Node& n) {
+             return Near(n.position(), {10, 2});
+         }},
+        {"LocalMove", [&](Node* n) { return Tween::LocalMove(n, point, 1); },
+         [&](const Node& n) { return Near(n.localPosition(), point); }},
+        {"LocalMoveX", [](Node* n) { return Tween::LocalMoveX(n, 1, 1); },
+         [](const Node& n) {
+             return Near(n.localPosition(), {1, 0});
+         }},
+        {"LocalMoveY", [](Node* n) { return Tween::LocalMoveY(n, 2, 1); },
+         [](const Node& n) {
+             return Near(n.localPosition(), {0, 2});
+         }},
+        {"Rotate", [](Node* n) { return Tween::Rotate(n, 90, 1); },
+         [](const Node& n) { return std::fabs(n.rotation() - 90) < 1e-3f; }},
+        {"LocalRotate", [](Node* n) { return Tween::LocalRotate(n, 90, 1); },
+         [](const Node& n) { return std::fabs(n.localRotation() - 90) < 1e-3f; }},
+        {"Scale",
+         [](Node* n) {
+             return Tween::Scale(n, Vec2{2, 3}, 1);
+         },
+         [](const Node& n) {
+             return Near(n.localScale(), {2, 3});
+         }},
+        {"Scale uniform", [](Node* n) { return Tween::Scale(n, 2.0f, 1); },
+         [](const Node& n) {
+             return Near(n.localScale(), {2, 2});
+         }},
+        {"Jump", [&](Node* n) { return Tween::Jump(n, point, 1, 2, 1); },
+         [&](const Node& n) { return Near(n.position(), point); }},
+        {"LocalJump", [&](Node* n) { return Tween::LocalJump(n, point, 1, 2, 1); },
+         [&](const Node& n) { return Near(n.localPosition(), point); }},
+        {"Path", [&](Node* n) { return Tween::Path(n, one, 1); },
+         [&](const Node& n) { return Near(n.position(), point); }},
+        {"LocalPath", [&](Node* n) { return Tween::LocalPath(n, one, 1); },
+         [&](const Node& n) { return Near(n.localPosition(), point); }},
+        // Punches come back to where they started.
+        {"PunchScale",
+         [](Node* n) {
+             return Tween::PunchScale(n, {1, 1}, 1);
+         },
+         [](const Node& n) {
+             return Near(n.localScale(), {1, 1});
+         }},
+        {"PunchPosition",
+         [](Node* n) {
+             return Tween::PunchPosition(n, {1, 1}, 1);
+         },
+         [](const Node& n) {
+             return Near(n.localPosition(), {0, 0});
+         }},
+        {"PunchRotation", [](Node* n) { return Tween::PunchRotation(n, 30, 1); },
+         [](const Node& n) { return std::fabs(n.localRotation()) < 1e-3f; }},
+    };
+    // World and local differ: the parent stands at (10, 0), turned by 30 degrees.
+    Node* parent = scene.CreateNode("parent");
+    parent->SetPosition({10, 0});
+    parent->SetRotation(30);
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.name);
+        EXPECT_FALSE(door.start(nullptr).IsActive());
+        Node* n = scene.CreateNode(door.name, parent);
+        TweenHandle h = door.start(n);
+        EXPECT_TRUE(h.IsActive());
+        RunFor(0.5f);
+        EXPECT_TRUE(h.IsPlaying());
+        RunFor(0.6f);
+        EXPECT_FALSE(h.IsActive());
+        EXPECT_TRUE(door.reached(*n));
+        EXPECT_EQ(Tween::Kill(n), 0) << "nothing left on the node";
+    }
+    EXPECT_EQ(Tween::Kill(static_cast<Node*>(nullptr)), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Text.h"
+#include "support/Offscreen.h"
 #include "ui_fixture.h"
 
 using namespace ll;
@@ -17,37 +18,12 @@ class UiDrawTest : public UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 1400, 600, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(surface, nullptr);
-        sdl = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(sdl, nullptr);
-        renderer = std::make_unique<Renderer>(sdl);
-        renderer->SetViewport(Viewport::Fit(1400, 600));
+        ASSERT_TRUE(target.ok());
     }
-    void TearDown() override {
-        renderer.reset();
-        if (sdl) SDL_DestroyRenderer(sdl);
-        if (surface) SDL_FreeSurface(surface);
-        UiTest::TearDown();
-    }
-    void Draw() {
-        renderer->BeginFrame(Color::Black());
-        canvas->DrawOverlay(*renderer);
-        renderer->EndFrame();
-    }
-    // The pixel at a canvas point.
-    SDL_Color At(Vec2 canvasPoint) {
-        Vec2 p = renderer->viewport().CanvasToWindow(canvasPoint);
-        int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-        Uint32 px = static_cast<Uint32*>(surface->pixels)[y * (surface->pitch / 4) + x];
-        SDL_Color c;
-        SDL_GetRGBA(px, surface->format, &c.r, &c.g, &c.b, &c.a);
-        return c;
-    }
+    void Draw() { target.Draw(*canvas); }
+    SDL_Color At(Vec2 canvasPoint) const { return target.At(canvasPoint); }
 
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<Renderer> renderer;
+    test::Offscreen target{1400, 600};
 };
 
 bool IsRed(SDL_Color c) {
@@ -97,10 +73,7 @@ TEST_F(UiDrawTest, ImagesFillsGroupsAndMasksLandWhereLaidOut) {
     EXPECT_TRUE(IsBlack(At({1540, 710})));
     EXPECT_TRUE(IsBlack(At({1440, 300})));
     // The letterbox bar stays black.
-    Uint32 bar = static_cast<Uint32*>(surface->pixels)[300 * (surface->pitch / 4) + 5];
-    SDL_Color c;
-    SDL_GetRGBA(bar, surface->format, &c.r, &c.g, &c.b, &c.a);
-    EXPECT_TRUE(IsBlack(c));
+    EXPECT_TRUE(IsBlack(target.Pixel(5, 300)));
 }
 
 TEST_F(UiDrawTest, ScrollListRowsAreClippedToTheViewport) {

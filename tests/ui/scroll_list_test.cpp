@@ -147,14 +147,14 @@ TEST_F(ScrollListTest, CountChangesRebindEveryCell) {
 
 TEST_F(ScrollListTest, DraggingScrollsAndInertiaCarriesOnInRealTime) {
     Time::timeScale = 0;  // lists in pause menus still scroll
-    Down({960, 500});
+    Press({960, 500});
     Frame();
     Move({960, 610});  // pull up by 110: one row further down
     Frame();
     EXPECT_TRUE(list->isDragging());
     EXPECT_FLOAT_EQ(list->scrollOffset(), 110);
     ExpectConsistent();
-    Up({960, 610});
+    Release({960, 610});
     Frame();
     float released = list->scrollOffset();
     for (int i = 0; i < 30; ++i) Frame();
@@ -167,11 +167,11 @@ TEST_F(ScrollListTest, DraggingScrollsAndInertiaCarriesOnInRealTime) {
     EXPECT_EQ(list->scrollOffset(), settled);
 
     // Dragging down past the top stops at the top.
-    Down({960, 500});
+    Press({960, 500});
     Frame();
     Move({960, 500 - settled - 300});
     Frame();
-    Up({960, 500 - settled - 300});
+    Release({960, 500 - settled - 300});
     Frame();
     EXPECT_FLOAT_EQ(list->scrollOffset(), 0);
     ExpectConsistent();

@@ -113,6 +113,11 @@ TEST(RichText, WrapsBetweenWordsAcrossColourRuns) {
         // A word never splits, even when longer than the line or coloured mid-way.
         {"unbreakable x", 50, {"unbreakable", "x"}},
         {"ab <color=red>cd</color>ef gh", 60, {"ab", "cdef", "gh"}},
+        // Spaces that open a text or a line stay; spaces that end one are not laid out.
+        {"  a", 0, {"  a"}},
+        {"a\n  b", 1000, {"a", "  b"}},
+        {"a  ", 0, {"a"}},
+        {"", 0, {""}},
     };
     for (const Case& c : cases) {
         auto lines = LayoutText(ParseRichText(c.text, BASE), c.width, Mono);
@@ -128,4 +133,23 @@ TEST(RichText, WrapsBetweenWordsAcrossColourRuns) {
     EXPECT_FLOAT_EQ(lines[0].pieces[1].x, 50);
     EXPECT_FLOAT_EQ(lines[0].pieces[2].x, 70);
     EXPECT_FLOAT_EQ(lines[0].width, 110);
+}
+
+// The labels lay out every frame into the same lines: a shorter text reuses
+// them and leaves no pieces of the longer one behind.
+TEST(RichText, LayoutIntoUsedLinesKeepsOnlyTheNewText) {
+    std::vector<TextLine> out;
+    auto layout = [&](const char* text, float width) {
+        std::vector<TextRun> runs = ParseRichText(text, BASE);
+        size_t n = LayoutText(runs.data(), runs.size(), width, Mono, out);
+        return std::vector<TextLine>(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+    };
+    EXPECT_EQ(LineTexts(layout("a <color=red>b</color> c\nd <color=red>e</color>\nf", 0)),
+              (std::vector<std::string>{"a b c", "d e", "f"}));
+    std::vector<TextLine> lines = layout("x", 0);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].pieces.size(), 1u);
+    EXPECT_EQ(lines[0].pieces[0].text, "x");
+    EXPECT_EQ(lines[0].pieces[0].color, BASE);
+    EXPECT_FLOAT_EQ(lines[0].width, 10);
 }

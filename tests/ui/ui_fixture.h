@@ -11,12 +11,13 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
+#include "support/SceneDriver.h"
 
 namespace ll::test {
 
 // A scene with one canvas in a 1920 x 1080 window (canvas units are window
-// pixels with y flipped), and pointer helpers that go through the real input path.
-class UiTest : public ::testing::Test {
+// pixels with y flipped), driven through the real input path.
+class UiTest : public SceneTest {
   protected:
     void SetUp() override {
         Time::Reset();
@@ -42,19 +43,6 @@ class UiTest : public ::testing::Test {
         return n;
     }
 
-    static Vec2 Win(Vec2 canvasPoint) { return {canvasPoint.x, CANVAS_HEIGHT - canvasPoint.y}; }
-    void Down(Vec2 c, int64_t id = 1) { Input::InjectPointerDown(id, Win(c)); }
-    void Move(Vec2 c, int64_t id = 1) { Input::InjectPointerMove(id, Win(c)); }
-    void Up(Vec2 c, int64_t id = 1) { Input::InjectPointerUp(id, Win(c)); }
-    void Frame(float dt = 1 / 60.0f) { scene->Frame(dt); }
-    void Tap(Vec2 c, int64_t id = 1) {
-        Down(c, id);
-        Frame();
-        Up(c, id);
-        Frame();
-    }
-
-    std::unique_ptr<Scene> scene;
     Node* canvasNode = nullptr;
     Canvas* canvas = nullptr;
 };

@@ -173,9 +173,9 @@ TEST_F(UiTest, ButtonClicksOnlyOnDownAndUpInsideWhileUsable) {
         int otherClicks = 0;
         other->AddComponent<Button>()->onClick.AddListener([&] { ++otherClicks; });
 
-        Down(c.down);
+        Press(c.down);
         Frame();
-        Up(c.up);
+        Release(c.up);
         Frame();
         EXPECT_EQ(clicks, c.wantClick ? 1 : 0);
         EXPECT_EQ(otherClicks, 0);
@@ -193,11 +193,11 @@ TEST_F(UiTest, ButtonTintsItsGraphicForPressedAndDisabled) {
     auto* button = bn->AddComponent<Button>();
     Frame();
     EXPECT_EQ(image->stateTint, button->normalColor);
-    Down({300, 300});
+    Press({300, 300});
     Frame();
     EXPECT_TRUE(button->IsPressed());
     EXPECT_EQ(image->stateTint, button->pressedColor);
-    Up({300, 300});
+    Release({300, 300});
     Frame();
     EXPECT_EQ(image->stateTint, button->normalColor);
     button->SetInteractable(false);
@@ -334,7 +334,7 @@ TEST_F(UiTest, DraggingFromAButtonHandsThePointerToTheDragArea) {
     button->onClick.AddListener([&] { log.push_back("click"); });
     button->onPointerUp.AddListener([&](const PointerEventData&) { log.push_back("up"); });
 
-    Down({960, 540});
+    Press({960, 540});
     Frame();
     Move({960, 545});  // under the threshold: still a press
     Frame();
@@ -345,7 +345,7 @@ TEST_F(UiTest, DraggingFromAButtonHandsThePointerToTheDragArea) {
     EXPECT_FALSE(button->IsPressed());
     Move({960, 575});
     Frame();
-    Up({960, 575});
+    Release({960, 575});
     Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"begin", "up", "drag 20", "drag 10", "end"}));
 }

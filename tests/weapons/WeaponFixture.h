@@ -21,6 +21,7 @@
 #include "game/framework/PoolManager.h"
 #include "game/weapon/DropBullet.h"
 #include "game/weapon/WeaponGun.h"
+#include "support/SceneDriver.h"
 
 namespace ll::test {
 
@@ -32,12 +33,13 @@ struct FakeBody : Component, IBody {
     void TakeDame(const WeaponConfig&, Vec2 dir) override { hits.push_back(dir); }
 };
 
-class GunTest : public ::testing::Test {
+class GunTest : public SceneTest {
   public:
     static constexpr int TARGET = 10;
     static constexpr int WALL = 11;
 
     void SetUp() override {
+        step = 0.02f;
         Time::Reset();
         Random::Seed(5);
         Log::SetEnabled(false);
@@ -128,7 +130,6 @@ class GunTest : public ::testing::Test {
                                : 0);
     }
 
-    std::unique_ptr<Scene> scene;
     PoolManager* pools = nullptr;
 };
 

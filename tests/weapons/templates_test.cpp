@@ -23,9 +23,6 @@ class WeaponTemplateTest : public GunTest {
         if (w) w->OnInit(Config(0.1f, maxBullet));
         return w;
     }
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) scene->Frame(0.02f);
-    }
     int Dropped() const {
         int n = 0;
         for (size_t i = 0; i < scene->rootCount(); ++i)

@@ -39,6 +39,8 @@
 #include "game/level/Spawner.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerParts.h"
+#include "support/SceneDriver.h"
+#include "support/TreeWalk.h"
 
 namespace ll::test {
 
@@ -144,11 +146,12 @@ struct Rig {
 // A road with a player at x = 0 and zombies built in code: a root body and
 // collider, an animator with every zombie parameter, the walking, health and
 // attack components and, when asked, a look component with recording parts.
-class ZombieTest : public ::testing::Test {
+class ZombieTest : public SceneTest {
   protected:
     static constexpr float DT = 0.02f;  // one fixed step per frame
 
     void SetUp() override {
+        step = DT;
         Time::Reset();
         Random::Seed(7);
         Physics2D::ResetLayers();
@@ -285,12 +288,6 @@ class ZombieTest : public ::testing::Test {
         return r;
     }
 
-    // Frames of DT real seconds; game time follows the time scale.
-    void Run(float seconds) {
-        int frames = static_cast<int>(seconds / DT + 0.5f);
-        for (int i = 0; i < frames; ++i) scene->Frame(DT);
-    }
-    void Frame() { scene->Frame(DT); }
     // An event raised by one of the zombie's clips.
     static bool Raise(const Rig& r, const char* event) {
         AnimationEventArgs args;
@@ -299,17 +296,7 @@ class ZombieTest : public ::testing::Test {
     }
 
     // Spawned and not yet returned instances of a pooled kind's template.
-    int Live(const std::string& name) const {
-        int n = 0;
-        std::vector<Node*> stack{scene->rootNode()};
-        while (!stack.empty()) {
-            Node* x = stack.back();
-            stack.pop_back();
-            if (x->name() == name && x->activeInHierarchy()) ++n;
-            for (size_t i = 0; i < x->childCount(); ++i) stack.push_back(x->child(i));
-        }
-        return n;
-    }
+    int Live(const std::string& name) const { return CountLive(*scene, name); }
 
     static WeaponConfig Weapon(float damage, float forceBack = 0) {
         WeaponConfig w;
@@ -320,7 +307,6 @@ class ZombieTest : public ::testing::Test {
 
     static constexpr int PLAYER_LAYER = 9;
     static constexpr int ZOMBIE_LAYER = 10;
-    std::unique_ptr<Scene> scene;
     PoolManager* pools = nullptr;
     TestGameManager* gm = nullptr;
     Spawner* spawner = nullptr;

@@ -146,19 +146,6 @@ TEST_F(ZombieTest, FeedingOnTheDeadPlayerBleedsAroundTheMouth) {
     EXPECT_TRUE(playerHealth->hits.empty());
 }
 
-namespace {
-Node* FindLiveIn(Scene& scene, const std::string& name) {
-    std::vector<Node*> stack{scene.rootNode()};
-    while (!stack.empty()) {
-        Node* x = stack.back();
-        stack.pop_back();
-        if (x->name() == name && x->activeInHierarchy()) return x;
-        for (size_t i = 0; i < x->childCount(); ++i) stack.push_back(x->child(i));
-    }
-    return nullptr;
-}
-}  // namespace
-
 TEST_F(ZombieTest, BloodDecalsLandWhereThePlayerOrTheMouthIsWhenTheSplashEnds) {
     // A bite: the decal goes under the player where the player stands 0.35 s later.
     Rig r = Build(Kind::Human, {0.9f, 0});
@@ -168,7 +155,7 @@ TEST_F(ZombieTest, BloodDecalsLandWhereThePlayerOrTheMouthIsWhenTheSplashEnds) {
     Raise(r, "OnDamePlayer");
     player->node().SetPosition({-2, 0.5f});
     Run(0.4f);
-    Node* decal = FindLiveIn(*scene, "zt_blood");
+    Node* decal = FindLive(*scene, "zt_blood");
     ASSERT_NE(decal, nullptr);
     EXPECT_NEAR(Vec2::Distance(decal->position(), {-2, 0.5f}), 0, 1e-4f);
 
@@ -180,7 +167,7 @@ TEST_F(ZombieTest, BloodDecalsLandWhereThePlayerOrTheMouthIsWhenTheSplashEnds) {
     Raise(r, "OnAttackPlayerDead");
     r.mouth->SetPosition({4, 0});
     Run(0.12f);
-    decal = FindLiveIn(*scene, "zt_blood");
+    decal = FindLive(*scene, "zt_blood");
     ASSERT_NE(decal, nullptr);
     EXPECT_LE(Vec2::Distance(decal->position(), {4, 0}), 1.0001f);
 }
@@ -192,7 +179,7 @@ class VomitGlobTest : public ZombieTest {
         Raise(r, "Vomit");
         return Live("zt_vomit") == 1 ? FindLive("zt_vomit") : nullptr;
     }
-    Node* FindLive(const std::string& name) const { return FindLiveIn(*scene, name); }
+    Node* FindLive(const std::string& name) const { return ll::test::FindLive(*scene, name); }
 };
 
 TEST_F(VomitGlobTest, AGlobShotDownDoesNoDamageAndLeavesAnImpact) {

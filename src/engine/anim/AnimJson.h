@@ -1,157 +1,54 @@
 #pragma once
-// Shared reading helpers for the animation content files. Every problem is logged
-// as "<file>: <field>: <what>" and the caller skips the bad element.
-#include <nlohmann/json.hpp>
-
+// Shared reading helpers for the animation content files. Every problem is one
+// content fault line "<file>: <entry>: <field>: <what>" and the caller skips
+// the bad element.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/content/ContentReader.h"
 #include "engine/core/Math.h"
 
 namespace ll::animjson {
 
 using Json = nlohmann::json;
 
-// While one is alive on this thread, every animation content fault is also
-// kept as a line "<file>: <field>: <what>", so a start-up check can refuse
-// content that would otherwise load with parts missing.
-class FaultCollector {
-  public:
-    explicit FaultCollector(std::vector<std::string>& out) : previous_(current_), out_(out) {
-        current_ = this;
-    }
-    ~FaultCollector() { current_ = previous_; }
-    FaultCollector(const FaultCollector&) = delete;
-    FaultCollector& operator=(const FaultCollector&) = delete;
-
-    // True when a collector took the line; the caller then logs nothing, as
-    // the check prints its faults itself.
-    static bool Report(std::string line) {
-        if (!current_) return false;
-        current_->out_.push_back(std::move(line));
-        return true;
-    }
-
-  private:
-    static inline thread_local FaultCollector* current_ = nullptr;
-    FaultCollector* previous_;
-    std::vector<std::string>& out_;
-};
-
+// The animation readers' calls on the content reader. Fields are written as
+// paths ("tracks[0].keys[1].value"); a fault line names the object's path as
+// the entry and the last key as the field. Lines go to the ContentFaultScope
+// open on this thread (the start-up check) or to the log.
 struct Reader {
-    std::string source;
-    int errors = 0;
+    explicit Reader(std::string source) : reader(std::move(source), sink) {}
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
-    void Error(const std::string& field, std::string_view what) {
-        ++errors;
-        if (!FaultCollector::Report(source + ": " + field + ": " + std::string(what)))
-            Log::Error("Animation content {}: {}: {}", source, field, what);
-    }
+    ContentSink sink;
+    ContentReader reader;
 
-    // Optional number; present but not a number is an error and leaves out untouched.
+    size_t errors() const { return sink.count(); }
+
+    void Error(const std::string& field, std::string_view what);
+    // Unknown keys of an object at `field` ("" or ending in '.').
+    void Keys(const Json& obj, const std::string& field, std::initializer_list<std::string_view> keys);
+
+    // Reads return false when the field was refused or is required and
+    // missing; out is then left untouched.
     bool Number(const Json& obj, const char* key, const std::string& field, float& out,
-                bool required = false) {
-        auto it = obj.find(key);
-        if (it == obj.end()) {
-            if (required) Error(field + key, "missing");
-            return !required;
-        }
-        if (!it->is_number()) {
-            Error(field + key, "expected a number");
-            return false;
-        }
-        out = it->get<float>();
-        return true;
-    }
-    bool Int(const Json& obj, const char* key, const std::string& field, int& out) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return true;
-        if (!it->is_number()) {
-            Error(field + key, "expected a number");
-            return false;
-        }
-        out = it->is_number_integer() ? it->get<int>() : static_cast<int>(it->get<float>());
-        return true;
-    }
-    bool Bool(const Json& obj, const char* key, const std::string& field, bool& out) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return true;
-        if (!it->is_boolean()) {
-            Error(field + key, "expected true or false");
-            return false;
-        }
-        out = it->get<bool>();
-        return true;
-    }
+                bool required = false);
+    bool Int(const Json& obj, const char* key, const std::string& field, int& out);
+    bool Bool(const Json& obj, const char* key, const std::string& field, bool& out);
     bool String(const Json& obj, const char* key, const std::string& field, std::string& out,
-                bool required = false) {
-        auto it = obj.find(key);
-        if (it == obj.end()) {
-            if (required) Error(field + key, "missing");
-            return !required;
-        }
-        if (!it->is_string()) {
-            Error(field + key, "expected a string");
-            return false;
-        }
-        out = it->get<std::string>();
-        return true;
-    }
+                bool required = false);
     // [x, y], {"x": .., "y": ..}, or a single number for both when uniform is allowed.
-    bool Vector(const Json& v, const std::string& field, Vec2& out, bool allowUniform) {
-        if (allowUniform && v.is_number()) {
-            out = {v.get<float>(), v.get<float>()};
-            return true;
-        }
-        if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
-            out = {v[0].get<float>(), v[1].get<float>()};
-            return true;
-        }
-        if (v.is_object() && v.contains("x") && v.contains("y") && v["x"].is_number() && v["y"].is_number()) {
-            out = {v["x"].get<float>(), v["y"].get<float>()};
-            return true;
-        }
-        Error(field, allowUniform ? "expected [x, y] or a number" : "expected [x, y]");
-        return false;
-    }
+    bool Vector(const Json& v, const std::string& field, Vec2& out, bool allowUniform);
     // An array field; absent is an empty list.
-    const Json* Array(const Json& obj, const char* key, const std::string& field, bool required = false) {
-        auto it = obj.find(key);
-        if (it == obj.end()) {
-            if (required) Error(field + key, "missing");
-            return nullptr;
-        }
-        if (!it->is_array()) {
-            Error(field + key, "expected a list");
-            return nullptr;
-        }
-        return &*it;
-    }
+    const Json* Array(const Json& obj, const char* key, const std::string& field, bool required = false);
 };
 
-// Parses text; a syntax error is logged against the source.
-inline bool Parse(std::string_view text, Reader& r, Json& out) {
-    out = Json::parse(text, nullptr, false);
-    if (out.is_discarded()) {
-        // Parse again with exceptions on, only to learn where it broke.
-        std::string where;
-        try {
-            [[maybe_unused]] Json again = Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            where = std::string(": ") + e.what();
-        }
-        r.Error("(file)", "not valid JSON" + where);
-        return false;
-    }
-    if (!out.is_object()) {
-        r.Error("(file)", "expected an object at the top");
-        return false;
-    }
-    return true;
-}
+// Parses text; a syntax error is reported against the source.
+bool Parse(std::string_view text, Reader& r, Json& out);
 
-// Reads a whole file; a missing file is logged.
+// Reads a whole file; a fault is reported.
 bool ReadText(const std::string& path, std::string& out);
 // Every *.json file under dir, sorted for a stable load order.
 std::vector<std::string> JsonFilesUnder(const std::string& dir);

@@ -8,20 +8,19 @@
 
 namespace ll {
 
+namespace {
+constexpr EnumName<ClipProperty> PROPERTY_NAMES[] = {
+    {ClipProperty::LocalPosition, "localPosition"},
+    {ClipProperty::LocalRotation, "localRotation"},
+    {ClipProperty::LocalScale, "localScale"},
+    {ClipProperty::Active, "active"},
+    {ClipProperty::Sprite, "sprite"},
+};
+
+}  // namespace
+
 const char* ClipPropertyName(ClipProperty p) {
-    switch (p) {
-        case ClipProperty::LocalPosition:
-            return "localPosition";
-        case ClipProperty::LocalRotation:
-            return "localRotation";
-        case ClipProperty::LocalScale:
-            return "localScale";
-        case ClipProperty::Active:
-            return "active";
-        case ClipProperty::Sprite:
-            return "sprite";
-    }
-    return "?";
+    return ToName(PROPERTY_NAMES, p);
 }
 
 size_t ClipTrack::KeyIndexAt(float t) const {
@@ -58,19 +57,9 @@ using animjson::Json;
 using animjson::Reader;
 
 bool ParseProperty(const std::string& s, ClipProperty& out) {
-    static const std::pair<const char*, ClipProperty> NAMES[] = {
-        {"localPosition", ClipProperty::LocalPosition},
-        {"localRotation", ClipProperty::LocalRotation},
-        {"localScale", ClipProperty::LocalScale},
-        {"active", ClipProperty::Active},
-        {"sprite", ClipProperty::Sprite},
-    };
-    for (auto& [n, p] : NAMES)
-        if (s == n) {
-            out = p;
-            return true;
-        }
-    return false;
+    auto found = EnumFromName(PROPERTY_NAMES, s);
+    if (found) out = *found;
+    return found.has_value();
 }
 
 bool ParseKey(const Json& j, const std::string& field, ClipProperty prop, Reader& r, ClipKey& key) {
@@ -78,6 +67,7 @@ bool ParseKey(const Json& j, const std::string& field, ClipProperty prop, Reader
         r.Error(field, "expected an object");
         return false;
     }
+    r.Keys(j, field + ".", {"time", "value", "interpolation"});
     if (!r.Number(j, "time", field + ".", key.time, true)) return false;
     auto v = j.find("value");
     if (v == j.end()) {
@@ -118,18 +108,18 @@ bool ParseKey(const Json& j, const std::string& field, ClipProperty prop, Reader
     key.interpolation = discrete ? KeyInterpolation::Step : KeyInterpolation::Linear;
     std::string interp;
     if (!r.String(j, "interpolation", field + ".", interp)) return false;
-    if (interp == "step")
-        key.interpolation = KeyInterpolation::Step;
-    else if (interp == "linear" && !discrete)
-        key.interpolation = KeyInterpolation::Linear;
-    else if (!interp.empty() && interp != "linear") {
+    if (interp.empty()) return true;
+    auto named = EnumFromName(KEY_INTERPOLATION_NAMES, interp);
+    if (!named) {
         r.Error(field + ".interpolation", "expected \"linear\" or \"step\"");
         return false;
     }
+    if (!discrete) key.interpolation = *named;
     return true;
 }
 
 bool ParseClip(const Json& j, Reader& r, AnimationClip& clip) {
+    r.Keys(j, "", {"name", "length", "loop", "tracks", "events"});
     if (!r.String(j, "name", "", clip.name)) return false;
     if (!r.Number(j, "length", "", clip.length, true)) return false;
     if (clip.length < 0) {
@@ -146,15 +136,14 @@ bool ParseClip(const Json& j, Reader& r, AnimationClip& clip) {
                 r.Error(field, "expected an object");
                 continue;
             }
+            r.Keys(tj, field + ".", {"path", "property", "keys"});
             ClipTrack track;
             std::string prop;
             if (!r.String(tj, "path", field + ".", track.path)) continue;
             if (!r.String(tj, "property", field + ".", prop, true)) continue;
             if (!ParseProperty(prop, track.property)) {
                 r.Error(field + ".property",
-                        Format("unknown property \"{}\" (localPosition, localRotation, localScale, active, "
-                               "sprite)",
-                               prop));
+                        Format("unknown property \"{}\" ({})", prop, EnumNameList(PROPERTY_NAMES)));
                 continue;
             }
             const Json* keys = r.Array(tj, "keys", field + ".", true);
@@ -182,6 +171,7 @@ bool ParseClip(const Json& j, Reader& r, AnimationClip& clip) {
                 r.Error(field, "expected an object");
                 continue;
             }
+            r.Keys(ej, field, {"time", "name", "float", "int", "string"});
             ClipEvent e;
             if (!r.Number(ej, "time", field, e.time, true) ||
                 !r.String(ej, "name", field, e.args.name, true) ||

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/Math.h"
 
 namespace ll {
@@ -14,6 +15,10 @@ class Node;
 
 enum class ClipProperty { LocalPosition, LocalRotation, LocalScale, Active, Sprite };
 enum class KeyInterpolation { Linear, Step };
+
+// How content files name the interpolations.
+inline constexpr EnumName<KeyInterpolation> KEY_INTERPOLATION_NAMES[] = {{KeyInterpolation::Linear, "linear"},
+                                                                         {KeyInterpolation::Step, "step"}};
 
 // One key of a track. Vector properties use x and y, rotation uses x (degrees),
 // active uses x != 0; sprite keys keep their name in `text`.

@@ -16,17 +16,7 @@ constexpr int MAX_CYCLES_PER_FRAME = 1000;    // a huge frame on a tiny loop dro
 constexpr double EPS = 1e-5;
 
 const char* ParamTypeName(AnimatorParamType t) {
-    switch (t) {
-        case AnimatorParamType::Float:
-            return "float";
-        case AnimatorParamType::Int:
-            return "int";
-        case AnimatorParamType::Bool:
-            return "bool";
-        case AnimatorParamType::Trigger:
-            return "trigger";
-    }
-    return "?";
+    return ToName(ANIMATOR_PARAM_TYPE_NAMES, t);
 }
 
 const std::string EMPTY;
@@ -175,10 +165,6 @@ bool Animator::GetTrigger(std::string_view name) const {
     auto* v = Param(name, AnimatorParamType::Trigger);
     return v && v->b;
 }
-bool Animator::HasParameter(std::string_view name) const {
-    return controller_ && controller_->FindParameter(name) >= 0;
-}
-
 // State queries.
 
 const std::string& Animator::CurrentStateName() const {

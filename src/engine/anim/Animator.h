@@ -44,7 +44,6 @@ class Animator : public Component, private AnimationSystem::Watcher {
     int GetInt(std::string_view name) const;
     bool GetBool(std::string_view name) const;
     bool GetTrigger(std::string_view name) const;
-    bool HasParameter(std::string_view name) const;
 
     // Jumps to a state at a normalized time (0 = its start, which raises its time-0 events).
     void Play(std::string_view stateName, float normalizedTime = 0);

@@ -24,32 +24,21 @@ namespace {
 using animjson::Json;
 using animjson::Reader;
 
+constexpr EnumName<ConditionMode> MODE_NAMES[] = {
+    {ConditionMode::Greater, "Greater"},   {ConditionMode::Less, "Less"}, {ConditionMode::Equals, "Equals"},
+    {ConditionMode::NotEqual, "NotEqual"}, {ConditionMode::If, "If"},     {ConditionMode::IfNot, "IfNot"},
+};
+
 bool ParseParamType(const std::string& s, AnimatorParamType& out) {
-    if (s == "float")
-        out = AnimatorParamType::Float;
-    else if (s == "int")
-        out = AnimatorParamType::Int;
-    else if (s == "bool")
-        out = AnimatorParamType::Bool;
-    else if (s == "trigger")
-        out = AnimatorParamType::Trigger;
-    else
-        return false;
-    return true;
+    auto found = EnumFromName(ANIMATOR_PARAM_TYPE_NAMES, s);
+    if (found) out = *found;
+    return found.has_value();
 }
 
 bool ParseMode(const std::string& s, ConditionMode& out) {
-    static const std::pair<const char*, ConditionMode> NAMES[] = {
-        {"Greater", ConditionMode::Greater}, {"Less", ConditionMode::Less},
-        {"Equals", ConditionMode::Equals},   {"NotEqual", ConditionMode::NotEqual},
-        {"If", ConditionMode::If},           {"IfNot", ConditionMode::IfNot},
-    };
-    for (auto& [n, m] : NAMES)
-        if (s == n) {
-            out = m;
-            return true;
-        }
-    return false;
+    auto found = EnumFromName(MODE_NAMES, s);
+    if (found) out = *found;
+    return found.has_value();
 }
 
 // Which condition modes make sense for which parameter type.
@@ -78,11 +67,13 @@ void ParseParameters(const Json& j, Reader& r, AnimatorController& c) {
             r.Error(field, "expected an object");
             continue;
         }
+        r.Keys(pj, field, {"name", "type", "default"});
         AnimatorParameter p;
         std::string type;
         if (!r.String(pj, "name", field, p.name, true) || !r.String(pj, "type", field, type, true)) continue;
         if (!ParseParamType(type, p.type)) {
-            r.Error(field + "type", Format("unknown type \"{}\" (float, int, bool, trigger)", type));
+            r.Error(field + "type",
+                    Format("unknown type \"{}\" ({})", type, EnumNameList(ANIMATOR_PARAM_TYPE_NAMES)));
             continue;
         }
         if (c.FindParameter(p.name) >= 0) {
@@ -116,6 +107,7 @@ void ParseStates(const Json& j, Reader& r, const AnimationClipLibrary& clips, An
             r.Error(field, "expected an object");
             continue;
         }
+        r.Keys(sj, field, {"name", "clip", "speed", "speedParameter", "loop"});
         AnimatorState s;
         std::string speedParam;
         if (!r.String(sj, "name", field, s.name, true) || !r.String(sj, "clip", field, s.clipName) ||
@@ -158,6 +150,8 @@ void ParseTransitions(const Json& j, Reader& r, AnimatorController& c) {
             r.Error(field, "expected an object");
             continue;
         }
+        r.Keys(tj, field,
+               {"from", "to", "hasExitTime", "exitTime", "duration", "canTransitionToSelf", "conditions"});
         AnimatorTransition t;
         std::string from, to;
         if (!r.String(tj, "from", field, from, true) || !r.String(tj, "to", field, to, true) ||
@@ -182,6 +176,7 @@ void ParseTransitions(const Json& j, Reader& r, AnimatorController& c) {
             for (size_t ci = 0; ci < conds->size() && ok; ++ci) {
                 const Json& cj = (*conds)[ci];
                 std::string cf = Format("{}conditions[{}].", field, ci);
+                if (cj.is_object()) r.Keys(cj, cf, {"parameter", "mode", "threshold"});
                 AnimatorCondition cond;
                 std::string param, mode;
                 if (!cj.is_object()) {
@@ -214,8 +209,7 @@ void ParseTransitions(const Json& j, Reader& r, AnimatorController& c) {
                     }
                     cond.mode = ConditionMode::If;
                 } else if (!ParseMode(mode, cond.mode)) {
-                    r.Error(cf + "mode",
-                            Format("unknown mode \"{}\" (Greater, Less, Equals, NotEqual, If, IfNot)", mode));
+                    r.Error(cf + "mode", Format("unknown mode \"{}\" ({})", mode, EnumNameList(MODE_NAMES)));
                     ok = false;
                 } else if (!ModeFits(cond.mode, type)) {
                     r.Error(cf + "mode", Format("\"{}\" does not apply to parameter \"{}\"", mode, param));
@@ -244,6 +238,7 @@ bool ControllerLibrary::LoadString(std::string_view text, const std::string& def
     Json j;
     if (!animjson::Parse(text, r, j)) return false;
     auto c = std::make_shared<AnimatorController>();
+    r.Keys(j, "", {"name", "parameters", "entry", "states", "transitions"});
     if (!r.String(j, "name", "", c->name)) return false;
     if (c->name.empty()) c->name = defaultName;
     ParseParameters(j, r, *c);

@@ -7,10 +7,18 @@
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/core/EnumNames.h"
 
 namespace ll {
 
 enum class AnimatorParamType { Float, Int, Bool, Trigger };
+
+// The parameter types as controller files name them.
+inline constexpr EnumName<AnimatorParamType> ANIMATOR_PARAM_TYPE_NAMES[] = {
+    {AnimatorParamType::Float, "float"},
+    {AnimatorParamType::Int, "int"},
+    {AnimatorParamType::Bool, "bool"},
+    {AnimatorParamType::Trigger, "trigger"}};
 enum class ConditionMode { Greater, Less, Equals, NotEqual, If, IfNot };
 
 struct AnimatorParameter {

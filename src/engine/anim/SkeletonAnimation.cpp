@@ -48,6 +48,7 @@ bool ParseBones(const Json& j, Reader& r, SkeletonData& s) {
             r.Error(field, "expected an object");
             continue;
         }
+        r.Keys(bj, field, {"name", "parent", "position", "rotation", "scale", "sprite"});
         SkeletonBoneData b;
         std::string parent;
         if (!r.String(bj, "name", field, b.name, true) || !r.String(bj, "parent", field, parent) ||
@@ -89,6 +90,7 @@ bool ParseTimeline(const Json& keys, const std::string& field, ClipProperty prop
             r.Error(kf, "expected an object");
             continue;
         }
+        r.Keys(kj, kf, {"time", "value", "interpolation"});
         if (!r.Number(kj, "time", kf, k.time, true)) continue;
         auto v = kj.find("value");
         if (v == kj.end()) {
@@ -106,11 +108,13 @@ bool ParseTimeline(const Json& keys, const std::string& field, ClipProperty prop
         }
         std::string interp;
         if (!r.String(kj, "interpolation", kf, interp)) continue;
-        if (interp == "step")
-            k.interpolation = KeyInterpolation::Step;
-        else if (!interp.empty() && interp != "linear") {
-            r.Error(kf + "interpolation", "expected \"linear\" or \"step\"");
-            continue;
+        if (!interp.empty()) {
+            auto named = EnumFromName(KEY_INTERPOLATION_NAMES, interp);
+            if (!named) {
+                r.Error(kf + "interpolation", "expected \"linear\" or \"step\"");
+                continue;
+            }
+            k.interpolation = *named;
         }
         track.keys.push_back(std::move(k));
     }
@@ -126,17 +130,19 @@ void ParseAnimations(const Json& j, Reader& r, SkeletonData& s) {
         r.Error("animations", "expected an object of animations by name");
         return;
     }
-    static const std::pair<const char*, ClipProperty> KINDS[] = {
-        {"rotate", ClipProperty::LocalRotation},
-        {"translate", ClipProperty::LocalPosition},
-        {"scale", ClipProperty::LocalScale},
+    static constexpr EnumName<ClipProperty> KINDS[] = {
+        {ClipProperty::LocalRotation, "rotate"},
+        {ClipProperty::LocalPosition, "translate"},
+        {ClipProperty::LocalScale, "scale"},
     };
     for (auto& [name, aj] : it->items()) {
+        if (ContentReader::IsComment(name)) continue;
         std::string field = "animations." + name;
         if (!aj.is_object()) {
             r.Error(field, "expected an object");
             continue;
         }
+        r.Keys(aj, field + ".", {"duration", "bones", "events"});
         SkeletonAnimationData a;
         a.name = name;
         float end = 0;
@@ -145,6 +151,7 @@ void ParseAnimations(const Json& j, Reader& r, SkeletonData& s) {
                 r.Error(field + ".bones", "expected an object of timelines by bone name");
             } else {
                 for (auto& [boneName, tl] : bones->items()) {
+                    if (ContentReader::IsComment(boneName)) continue;
                     std::string bf = field + ".bones." + boneName;
                     int bone = s.FindBone(boneName);
                     if (bone < 0) {
@@ -155,7 +162,8 @@ void ParseAnimations(const Json& j, Reader& r, SkeletonData& s) {
                         r.Error(bf, "expected an object");
                         continue;
                     }
-                    for (auto& [kind, prop] : KINDS) {
+                    r.Keys(tl, bf + ".", {"rotate", "translate", "scale"});
+                    for (auto& [prop, kind] : KINDS) {
                         auto k = tl.find(kind);
                         if (k == tl.end()) continue;
                         BoneTimeline t;
@@ -175,6 +183,7 @@ void ParseAnimations(const Json& j, Reader& r, SkeletonData& s) {
                     r.Error(ef, "expected an object");
                     continue;
                 }
+                r.Keys(ej, ef, {"time", "name", "int", "float", "string"});
                 SkeletonEvent e;
                 if (!r.Number(ej, "time", ef, e.time, true) || !r.String(ej, "name", ef, e.name, true) ||
                     !r.Int(ej, "int", ef, e.intValue) || !r.Number(ej, "float", ef, e.floatValue) ||
@@ -199,6 +208,7 @@ bool SkeletonLibrary::LoadString(std::string_view text, const std::string& defau
     Reader r{source};
     Json j;
     if (!animjson::Parse(text, r, j)) return false;
+    r.Keys(j, "", {"name", "bones", "animations"});
     auto s = std::make_shared<SkeletonData>();
     if (!r.String(j, "name", "", s->name)) return false;
     if (s->name.empty()) s->name = defaultName;

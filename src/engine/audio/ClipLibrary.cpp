@@ -1,13 +1,10 @@
 #include "engine/audio/ClipLibrary.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/audio/PatchJson.h"
+#include "engine/content/ContentReader.h"
 #include "engine/core/Log.h"
 
 namespace ll {
@@ -18,10 +15,9 @@ ClipLibrary& ClipLibrary::Shared() {
 }
 
 namespace {
-// True when the caller collects faults; it prints them, so nothing is logged.
-bool Fault(std::vector<std::string>* faults, std::string line) {
-    if (faults) faults->push_back(std::move(line));
-    return faults != nullptr;
+// Faults go to the caller's list when it collects them (it prints them), else to the log.
+ContentSink SinkFor(std::vector<std::string>* faults) {
+    return faults ? ContentSink(*faults) : ContentSink();
 }
 }  // namespace
 
@@ -32,8 +28,8 @@ size_t ClipLibrary::LoadDirectory(const std::string& dir, std::vector<std::strin
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
     if (ec) {
-        if (!Fault(faults, dir + ": cannot read the sounds folder: " + ec.message()))
-            Log::Error("Sounds: cannot read folder {}: {}", dir, ec.message());
+        ContentSink sink = SinkFor(faults);
+        ContentReader(dir, sink).Fault("", "cannot read the sounds folder: " + ec.message());
         return 0;
     }
     std::sort(files.begin(), files.end());
@@ -43,59 +39,39 @@ size_t ClipLibrary::LoadDirectory(const std::string& dir, std::vector<std::strin
 }
 
 size_t ClipLibrary::LoadFile(const std::string& path, std::vector<std::string>* faults) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (!Fault(faults, path + ": cannot be read")) Log::Error("Sounds: cannot open {}", path);
+    std::string text, error;
+    if (!ReadContentText(path, text, error)) {
+        ContentSink sink = SinkFor(faults);
+        ContentReader(path, sink).Fault("", error);
         return 0;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return LoadText(path, text.str(), faults);
+    return LoadText(path, text, faults);
 }
 
 size_t ClipLibrary::LoadText(std::string_view source, std::string_view text,
                              std::vector<std::string>* faults) {
     const std::string src(source);
+    ContentSink sink = SinkFor(faults);
+    ContentReader r(src, sink);
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        if (!Fault(faults, src + ": malformed JSON: " + e.what()))
-            Log::Error("Sounds: {}: {}; file skipped", source, e.what());
-        return 0;
-    }
-    if (!doc.is_object()) {
-        if (!Fault(faults, src + ": expected an object of named sounds"))
-            Log::Error("Sounds: {}: expected an object of named sounds; file skipped", source);
-        return 0;
-    }
+    if (!r.Parse(text, doc)) return 0;
     size_t added = 0;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& name = it.key();
-        if (name.empty() || name[0] == '_') continue;  // comments
+        if (name.empty() || ContentReader::IsComment(name)) continue;
         if (auto prev = sources_.find(name); prev != sources_.end()) {
-            Log::Warning("Sounds: {}: sound '{}' already defined in {}; this one ignored", source, name,
-                         prev->second);
             // Loading the same folder again is a reload; a second file of one
             // folder naming the sound is an authoring slip.
             namespace fs = std::filesystem;
             if (prev->second != src && fs::path(prev->second).parent_path() == fs::path(src).parent_path())
-                Fault(faults, src + ": " + name + ": already defined in " + prev->second);
+                r.Fault(name, "already defined in " + prev->second);
+            else
+                Log::Warning("Sounds: {}: sound '{}' already defined in {}; this one ignored", source, name,
+                             prev->second);
             continue;
         }
         AnyPatch patch;
-        PatchIssue error;
-        std::vector<PatchIssue> warnings;
-        const bool ok = ParsePatch(name, it.value(), patch, error, warnings);
-        for (const PatchIssue& w : warnings)
-            Log::Warning("Sounds: {}: sound '{}': field '{}': {}", source, name, w.field, w.message);
-        if (!ok) {
-            const std::string field = error.field.empty() ? "(whole entry)" : error.field;
-            if (!Fault(faults, src + ": " + name + ": " + field + ": " + error.message))
-                Log::Error("Sounds: {}: sound '{}': field '{}': {}; sound skipped", source, name, field,
-                           error.message);
-            continue;
-        }
+        if (!ParsePatch(name, it.value(), r, patch)) continue;
         std::vector<float> pcm;
         bool loop = true;
         if (auto* s = std::get_if<SoundPatch>(&patch)) {

@@ -10,7 +10,8 @@
 namespace ll {
 
 // Clips by name, synthesised from the patch files of content/sounds when loaded.
-// Bad patches are logged (file, sound, field) and skipped; the rest load.
+// Bad patches are reported as "<file>: <sound>: <field>: <what>" and skipped;
+// the rest load.
 class ClipLibrary {
   public:
     // The process-wide library the game loads at boot.

@@ -25,7 +25,6 @@ class MixerAudioBackend : public TrackedAudioBackend {
     void Update(float realDelta) override;
 
     int deviceRate() const { return freq_; }
-    int deviceChannels() const { return outChannels_; }
     int channelCount() const { return static_cast<int>(channelVoice_.size()); }
 
   private:

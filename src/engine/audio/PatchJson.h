@@ -2,7 +2,6 @@
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -10,17 +9,14 @@
 
 namespace ll {
 
-// What is wrong with a patch, and where: field is a path such as "layers[1].env.attack".
-struct PatchIssue {
-    std::string field;
-    std::string message;
-};
-
 using AnyPatch = std::variant<SoundPatch, MusicPatch>;
 
+class ContentReader;
+
 // Reads one named patch (an object with "layers" for a sound or "patterns" for
-// music). False with the first error; fields it does not know go to warnings.
-bool ParsePatch(std::string_view name, const nlohmann::json& value, AnyPatch& out, PatchIssue& error,
-                std::vector<PatchIssue>& warnings);
+// music). Every fault goes to `r` as "file: name: field: what", the field a path
+// such as "layers[1].env.attack"; false when there was any, and the patch is not
+// to be played.
+bool ParsePatch(std::string_view name, const nlohmann::json& value, ContentReader& r, AnyPatch& out);
 
 }  // namespace ll

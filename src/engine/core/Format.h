@@ -107,10 +107,8 @@ consteval void CheckFormatString(std::string_view f, size_t argCount) {
 template <typename... Args>
 struct FormatString {
     template <typename S>
-        requires std::is_convertible_v<const S&, std::string_view>
-    consteval FormatString(const S& s) : text(s) {
-        format_detail::CheckFormatString(text, sizeof...(Args));
-    }
+    requires std::is_convertible_v<const S&, std::string_view>
+    consteval FormatString(const S& s) : text(s) { format_detail::CheckFormatString(text, sizeof...(Args)); }
     std::string_view text;
 };
 

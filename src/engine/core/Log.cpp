@@ -3,6 +3,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/core/EnumNames.h"
+
 namespace ll {
 namespace {
 bool g_enabled = true;
@@ -35,15 +37,11 @@ LogLevel Log::MinLevel() {
 }
 
 bool Log::ParseLevel(std::string_view text, LogLevel& out) {
-    if (text == "info")
-        out = LogLevel::Info;
-    else if (text == "warning")
-        out = LogLevel::Warning;
-    else if (text == "error")
-        out = LogLevel::Error;
-    else
-        return false;
-    return true;
+    static constexpr EnumName<LogLevel> NAMES[] = {
+        {LogLevel::Info, "info"}, {LogLevel::Warning, "warning"}, {LogLevel::Error, "error"}};
+    auto found = EnumFromName(NAMES, text);
+    if (found) out = *found;
+    return found.has_value();
 }
 
 void Log::Write(LogLevel level, std::string_view message) {

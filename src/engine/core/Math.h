@@ -87,9 +87,6 @@ inline float Clamp01(float v) {
 inline float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
-inline float InverseLerp(float a, float b, float v) {
-    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
-}
 // Wraps an angle in degrees to (-180, 180].
 inline float WrapAngle(float deg) {
     deg = std::fmod(deg, 360.0f);
@@ -99,10 +96,6 @@ inline float WrapAngle(float deg) {
 }
 inline float DeltaAngle(float from, float to) {
     return WrapAngle(to - from);
-}
-inline float MoveTowards(float cur, float target, float maxDelta) {
-    if (std::fabs(target - cur) <= maxDelta) return target;
-    return cur + (target > cur ? maxDelta : -maxDelta);
 }
 
 }  // namespace ll

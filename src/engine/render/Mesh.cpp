@@ -14,18 +14,6 @@ SubMesh& Mesh::PartFor(const std::string& texture) {
     return parts.back();
 }
 
-size_t Mesh::VertexCount() const {
-    size_t n = 0;
-    for (auto& p : parts) n += p.vertices.size();
-    return n;
-}
-
-size_t Mesh::TriangleCount() const {
-    size_t n = 0;
-    for (auto& p : parts) n += p.indices.size() / 3;
-    return n;
-}
-
 namespace {
 
 constexpr float UV_INSET = 1.0f / 2048.0f;

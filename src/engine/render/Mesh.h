@@ -27,8 +27,6 @@ struct Mesh {
     std::vector<SubMesh> parts;
     // Adds triangles to the last part when it has this texture, else to a new part.
     SubMesh& PartFor(const std::string& texture);
-    size_t VertexCount() const;
-    size_t TriangleCount() const;
 };
 
 // Splits textured triangles at whole-number texture coordinates so every piece

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/content/ContentReader.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 
@@ -193,225 +191,128 @@ namespace {
 
 using nlohmann::json;
 
-struct Reader {
-    const std::string& file;
-    std::vector<std::string>* faults = nullptr;
-    bool ok = true;
-    void Fail(const std::string& field, const std::string& what) {
-        Log::Error("{}: {}: {}", file, field, what);
-        if (faults) faults->push_back(file + ": " + field + ": " + what);
-        ok = false;
-    }
-    bool Number(const json& j, const std::string& field, float& out) {
-        if (!j.is_number()) {
-            Fail(field, "expected a number");
-            return false;
-        }
-        out = j.get<float>();
-        return true;
-    }
-    bool Int(const json& j, const std::string& field, int& out) {
-        if (!j.is_number_integer()) {
-            Fail(field, "expected a whole number");
-            return false;
-        }
-        out = j.get<int>();
-        return true;
-    }
-    bool Point(const json& j, const std::string& field, Vec2& out) {
-        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
-            Fail(field, "expected [x, y]");
-            return false;
-        }
-        out = {j[0].get<float>(), j[1].get<float>()};
-        return true;
-    }
-    bool Colour(const json& j, const std::string& field, Color& out) {
-        if (!j.is_string() || !Color::FromHex(j.get<std::string>().c_str(), out)) {
-            Fail(field, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
-            return false;
-        }
-        return true;
-    }
-};
+constexpr EnumName<Shape::Type> SHAPE_TYPES[] = {{Shape::Type::Polygon, "polygon"},
+                                                 {Shape::Type::Circle, "circle"},
+                                                 {Shape::Type::Capsule, "capsule"},
+                                                 {Shape::Type::RoundedRect, "rect"}};
+constexpr EnumName<TextureDesc::Kind> TEXTURE_KINDS[] = {{TextureDesc::Kind::Noise, "noise"},
+                                                         {TextureDesc::Kind::Stripes, "stripes"}};
 
-bool ReadShape(const json& j, const std::string& at, Reader& r, Shape& s) {
-    if (!j.is_object()) {
-        r.Fail(at, "expected a shape object");
-        return false;
-    }
-    auto type = j.find("type");
-    if (type == j.end() || !type->is_string()) {
-        r.Fail(at + ".type", "missing (polygon, circle, capsule or rect)");
-        return false;
-    }
-    std::string t = type->get<std::string>();
-    auto need = [&](const char* key) -> const json* {
-        auto it = j.find(key);
-        if (it == j.end()) {
-            r.Fail(at + "." + key, "missing");
-            return nullptr;
-        }
-        return &*it;
-    };
-    bool ok = true;
-    if (t == "polygon") {
-        s.type = Shape::Type::Polygon;
-        const json* pts = need("points");
-        if (!pts) return false;
-        if (!pts->is_array() || pts->size() < 3) {
-            r.Fail(at + ".points", "expected at least three [x, y] points");
-            return false;
-        }
-        for (size_t i = 0; i < pts->size(); ++i) {
-            Vec2 p;
-            if (!r.Point((*pts)[i], at + ".points[" + std::to_string(i) + "]", p)) return false;
-            s.points.push_back(p);
-        }
-    } else if (t == "circle") {
-        s.type = Shape::Type::Circle;
-        const json* rad = need("radius");
-        if (!rad) return false;
-        if (rad->is_array())
-            ok = r.Point(*rad, at + ".radius", s.radius);
-        else if (float v = 0; r.Number(*rad, at + ".radius", v))
-            s.radius = {v, v};
-        else
-            ok = false;
-        if (ok && (s.radius.x <= 0 || s.radius.y <= 0)) {
-            r.Fail(at + ".radius", "must be above 0");
-            ok = false;
-        }
-    } else if (t == "capsule") {
-        s.type = Shape::Type::Capsule;
-        const json *a = need("a"), *b = need("b"), *rad = need("radius");
-        if (!a || !b || !rad) return false;
-        ok = r.Point(*a, at + ".a", s.a) && r.Point(*b, at + ".b", s.b) &&
-             r.Number(*rad, at + ".radius", s.capsuleRadius);
-        if (ok && s.capsuleRadius <= 0) {
-            r.Fail(at + ".radius", "must be above 0");
-            ok = false;
-        }
-    } else if (t == "rect") {
-        s.type = Shape::Type::RoundedRect;
-        const json* size = need("size");
-        if (!size) return false;
-        ok = r.Point(*size, at + ".size", s.size);
-        if (ok && (s.size.x <= 0 || s.size.y <= 0)) {
-            r.Fail(at + ".size", "must be above 0");
-            ok = false;
-        }
-        if (auto it = j.find("radius"); ok && it != j.end())
-            ok = r.Number(*it, at + ".radius", s.cornerRadius);
-    } else {
-        r.Fail(at + ".type", "unknown shape type '" + t + "' (polygon, circle, capsule or rect)");
-        return false;
-    }
-    if (!ok) return false;
+constexpr Range ABOVE_ZERO = Range::Above(0);
 
-    static const char* KNOWN[] = {"type",
-                                  "points",
-                                  "center",
-                                  "radius",
-                                  "a",
-                                  "b",
-                                  "size",
-                                  "rotation",
-                                  "fill",
-                                  "outline",
-                                  "outlineWidth",
-                                  "texture",
-                                  "textureScale",
-                                  "textureOffset",
-                                  "children"};
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::find_if(std::begin(KNOWN), std::end(KNOWN), [&](const char* k) { return it.key() == k; }) ==
-            std::end(KNOWN))
-            Log::Warning("{}: {}.{}: unknown field, ignored", r.file, at, it.key());
+bool ReadShape(const json& j, const std::string& at, ContentReader& r, Shape& s);
 
-    if (auto it = j.find("center"); it != j.end()) ok = ok && r.Point(*it, at + ".center", s.center);
-    if (auto it = j.find("rotation"); it != j.end()) ok = ok && r.Number(*it, at + ".rotation", s.rotation);
-    if (auto it = j.find("fill"); it != j.end()) ok = ok && r.Colour(*it, at + ".fill", s.fill);
-    if (auto it = j.find("outline"); it != j.end()) {
-        s.hasOutline = true;
-        ok = ok && r.Colour(*it, at + ".outline", s.outline);
+// The outline of one kind of shape: its points, radii, ends or size.
+void ReadGeometry(const json& j, const std::string& at, ContentReader& r, Shape& s) {
+    switch (s.type) {
+        case Shape::Type::Polygon:
+            if (const json* pts = r.Array(j, "points", at, true)) {
+                if (pts->size() < 3) r.FieldFault(at, "points", "expected at least three [x, y] points");
+                for (size_t i = 0; i < pts->size(); ++i) {
+                    Vec2 p;
+                    if (r.VectorValue((*pts)[i], at, JsonIndex("points", i), p)) s.points.push_back(p);
+                }
+            }
+            break;
+        case Shape::Type::Circle:
+            if (r.Vector(j, "radius", s.radius, at, true, true) && (s.radius.x <= 0 || s.radius.y <= 0))
+                r.FieldFault(at, "radius", "must be above 0");
+            break;
+        case Shape::Type::Capsule:
+            r.Vector(j, "a", s.a, at, true);
+            r.Vector(j, "b", s.b, at, true);
+            r.Float(j, "radius", s.capsuleRadius, at, true, ABOVE_ZERO);
+            break;
+        case Shape::Type::RoundedRect:
+            if (r.Vector(j, "size", s.size, at, true) && (s.size.x <= 0 || s.size.y <= 0))
+                r.FieldFault(at, "size", "must be above 0");
+            r.Float(j, "radius", s.cornerRadius, at);
+            break;
     }
-    if (auto it = j.find("outlineWidth"); it != j.end())
-        ok = ok && r.Number(*it, at + ".outlineWidth", s.outlineWidth);
-    if (auto it = j.find("texture"); it != j.end()) {
-        if (!it->is_string()) {
-            r.Fail(at + ".texture", "expected a texture name");
-            return false;
-        }
-        s.texture = it->get<std::string>();
-    }
-    if (auto it = j.find("textureScale"); it != j.end())
-        ok = ok && r.Point(*it, at + ".textureScale", s.textureScale);
-    if (auto it = j.find("textureOffset"); it != j.end())
-        ok = ok && r.Point(*it, at + ".textureOffset", s.textureOffset);
-    if (auto it = j.find("children"); ok && it != j.end()) {
-        if (!it->is_array()) {
-            r.Fail(at + ".children", "expected a list of shapes");
-            return false;
-        }
-        for (size_t i = 0; i < it->size() && ok; ++i) {
-            Shape c;
-            ok = ReadShape((*it)[i], at + ".children[" + std::to_string(i) + "]", r, c);
-            if (ok) s.children.push_back(std::move(c));
-        }
-    }
-    return ok;
 }
 
-bool ReadTexture(const json& j, const std::string& at, Reader& r, TextureDesc& d) {
-    if (!j.is_object()) {
-        r.Fail(at, "expected a texture object");
-        return false;
-    }
-    auto kind = j.find("kind");
-    if (kind == j.end() || !kind->is_string() ||
-        (kind->get<std::string>() != "noise" && kind->get<std::string>() != "stripes")) {
-        r.Fail(at + ".kind", "expected \"noise\" or \"stripes\"");
-        return false;
-    }
-    d.kind = kind->get<std::string>() == "noise" ? TextureDesc::Kind::Noise : TextureDesc::Kind::Stripes;
-    bool ok = true;
-    if (auto it = j.find("size"); it != j.end()) {
-        Vec2 s;
-        ok = r.Point(*it, at + ".size", s);
-        if (ok && (s.x < 1 || s.y < 1 || s.x > 2048 || s.y > 2048)) {
-            r.Fail(at + ".size", "must be 1 to 2048 pixels each way");
-            ok = false;
+// Placement, colours, texture and the shapes drawn over this one.
+void ReadLook(const json& j, const std::string& at, ContentReader& r, Shape& s) {
+    r.Vector(j, "center", s.center, at);
+    r.Float(j, "rotation", s.rotation, at);
+    r.Colour(j, "fill", s.fill, at);
+    s.hasOutline = j.contains("outline");
+    r.Colour(j, "outline", s.outline, at);
+    r.Float(j, "outlineWidth", s.outlineWidth, at);
+    r.String(j, "texture", s.texture, at);
+    r.Vector(j, "textureScale", s.textureScale, at);
+    r.Vector(j, "textureOffset", s.textureOffset, at);
+    if (const json* children = r.Array(j, "children", at)) {
+        for (size_t i = 0; i < children->size(); ++i) {
+            Shape c;
+            if (ReadShape((*children)[i], JsonIndex(at + ".children", i), r, c))
+                s.children.push_back(std::move(c));
         }
-        d.width = static_cast<int>(s.x);
-        d.height = static_cast<int>(s.y);
     }
-    if (auto it = j.find("colors"); ok && it != j.end()) {
-        if (!it->is_array() || it->size() != 2) {
-            r.Fail(at + ".colors", "expected two colours");
-            return false;
+}
+
+// False when the shape had a fault (reported); the sprite is then not drawn half-made.
+bool ReadShape(const json& j, const std::string& at, ContentReader& r, Shape& s) {
+    if (!r.IsObject(j, at)) return false;
+    const size_t before = r.faultCount();
+    if (!r.Enum(j, "type", s.type, at, SHAPE_TYPES, "shape type", true)) return false;
+    r.CheckKeys(j,
+                {"type", "points", "center", "radius", "a", "b", "size", "rotation", "fill", "outline",
+                 "outlineWidth", "texture", "textureScale", "textureOffset", "children"},
+                at);
+    ReadGeometry(j, at, r, s);
+    ReadLook(j, at, r, s);
+    return r.faultCount() == before;
+}
+
+bool ReadTexture(const json& j, const std::string& at, ContentReader& r, TextureDesc& d) {
+    if (!r.IsObject(j, at)) return false;
+    const size_t before = r.faultCount();
+    if (!r.Enum(j, "kind", d.kind, at, TEXTURE_KINDS, "texture kind", true)) return false;
+    r.CheckKeys(
+        j,
+        {"kind", "size", "colors", "frequency", "octaves", "seed", "stripes", "vertical", "softness", "duty"},
+        at);
+    Vec2 size{static_cast<float>(d.width), static_cast<float>(d.height)};
+    if (r.Vector(j, "size", size, at) && (size.x < 1 || size.y < 1 || size.x > 2048 || size.y > 2048))
+        r.FieldFault(at, "size", "must be 1 to 2048 pixels each way");
+    d.width = static_cast<int>(size.x);
+    d.height = static_cast<int>(size.y);
+    if (const json* colors = r.Array(j, "colors", at)) {
+        if (colors->size() != 2) {
+            r.FieldFault(at, "colors", "expected two colours");
+        } else {
+            r.ColourValue((*colors)[0], at, "colors[0]", d.colorA);
+            r.ColourValue((*colors)[1], at, "colors[1]", d.colorB);
         }
-        ok = r.Colour((*it)[0], at + ".colors[0]", d.colorA) &&
-             r.Colour((*it)[1], at + ".colors[1]", d.colorB);
     }
-    if (auto it = j.find("frequency"); ok && it != j.end()) ok = r.Int(*it, at + ".frequency", d.frequency);
-    if (auto it = j.find("octaves"); ok && it != j.end()) ok = r.Int(*it, at + ".octaves", d.octaves);
-    if (auto it = j.find("seed"); ok && it != j.end()) {
-        int seed = 0;
-        ok = r.Int(*it, at + ".seed", seed);
-        d.seed = static_cast<uint32_t>(seed);
-    }
-    if (auto it = j.find("stripes"); ok && it != j.end()) ok = r.Int(*it, at + ".stripes", d.stripes);
-    if (auto it = j.find("vertical"); ok && it != j.end()) {
-        if (!it->is_boolean()) {
-            r.Fail(at + ".vertical", "expected true or false");
-            return false;
+    r.Int(j, "frequency", d.frequency, at);
+    r.Int(j, "octaves", d.octaves, at);
+    int seed = static_cast<int>(d.seed);
+    if (r.Int(j, "seed", seed, at)) d.seed = static_cast<uint32_t>(seed);
+    r.Int(j, "stripes", d.stripes, at);
+    r.Bool(j, "vertical", d.vertical, at);
+    r.Float(j, "softness", d.softness, at);
+    r.Float(j, "duty", d.duty, at);
+    return r.faultCount() == before;
+}
+
+// One sprite; false (reported) when any of it had a fault.
+bool ReadSprite(const json& js, const std::string& at, ContentReader& r, Sprite& s) {
+    if (!r.IsObject(js, at)) return false;
+    const size_t before = r.faultCount();
+    r.CheckKeys(js, {"size", "pivot", "shapes"}, at);
+    if (const json* shapes = r.Array(js, "shapes", at, true)) {
+        for (size_t i = 0; i < shapes->size(); ++i) {
+            Shape sh;
+            if (ReadShape((*shapes)[i], JsonIndex(at + ".shapes", i), r, sh))
+                s.shapes.push_back(std::move(sh));
         }
-        d.vertical = it->get<bool>();
     }
-    if (auto it = j.find("softness"); ok && it != j.end()) ok = r.Number(*it, at + ".softness", d.softness);
-    if (auto it = j.find("duty"); ok && it != j.end()) ok = r.Number(*it, at + ".duty", d.duty);
-    return ok;
+    if (r.Vector(js, "size", s.size, at) && (s.size.x <= 0 || s.size.y <= 0))
+        r.FieldFault(at, "size", "must be above 0");
+    r.Vector(js, "pivot", s.pivot, at);
+    return r.faultCount() == before;
 }
 
 void FitRect(Sprite& s) {
@@ -437,8 +338,8 @@ int SpriteLibrary::LoadFolder(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        Log::Error("Sprites: no folder {}", folder);
-        faults_.push_back(folder + ": no sprites folder");
+        ContentSink sink(faults_, true);
+        ContentReader(folder, sink).Fault("", "no sprites folder");
         return 0;
     }
     std::vector<fs::path> files;
@@ -451,85 +352,39 @@ int SpriteLibrary::LoadFolder(const std::string& folder) {
 }
 
 int SpriteLibrary::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Sprites: cannot read {}", path);
-        faults_.push_back(path + ": cannot be read");
+    std::string text, error;
+    if (!ReadContentText(path, text, error)) {
+        ContentSink sink(faults_, true);
+        ContentReader(path, sink).Fault("", error);
         return 0;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadText(ss.str(), path);
+    return LoadText(text, path);
 }
 
 int SpriteLibrary::LoadText(std::string_view text, const std::string& source) {
-    json root = json::parse(text.begin(), text.end(), nullptr, false);
-    Reader r{source, &faults_};
-    if (root.is_discarded()) {
-        // Parse again with exceptions on, only to learn where it broke.
-        try {
-            json again = json::parse(text.begin(), text.end());
-        } catch (const json::parse_error& e) {
-            r.Fail("(file)", std::string("not valid JSON: ") + e.what());
-            return 0;
-        }
-        r.Fail("(file)", "not valid JSON");
-        return 0;
-    }
-    if (!root.is_object()) {
-        r.Fail("(file)", "expected an object with \"sprites\" and/or \"textures\"");
-        return 0;
-    }
-    if (auto tex = root.find("textures"); tex != root.end()) {
-        if (!tex->is_object()) {
-            r.Fail("textures", "expected an object of named textures");
-        } else {
-            for (auto it = tex->begin(); it != tex->end(); ++it) {
-                TextureDesc d;
-                if (ReadTexture(*it, "textures." + it.key(), r, d)) ProceduralTextures::Define(it.key(), d);
-            }
+    // Kept for the start-up check and logged, as sprites load before anything checks.
+    ContentSink sink(faults_, true);
+    ContentReader r(source, sink);
+    json root;
+    if (!r.Parse(text, root)) return 0;
+    r.CheckKeys(root, {"textures", "sprites"}, "");
+    if (const json* tex = r.Object(root, "textures", "")) {
+        for (auto it = tex->begin(); it != tex->end(); ++it) {
+            if (ContentReader::IsComment(it.key())) continue;
+            TextureDesc d;
+            if (ReadTexture(*it, "textures." + it.key(), r, d)) ProceduralTextures::Define(it.key(), d);
         }
     }
     int loaded = 0;
-    auto sprites = root.find("sprites");
-    if (sprites == root.end()) return 0;
-    if (!sprites->is_object()) {
-        r.Fail("sprites", "expected an object of named sprites");
-        return 0;
-    }
+    const json* sprites = r.Object(root, "sprites", "");
+    if (!sprites) return 0;
     for (auto it = sprites->begin(); it != sprites->end(); ++it) {
-        const std::string at = "sprites." + it.key();
-        const json& js = *it;
-        if (!js.is_object()) {
-            r.Fail(at, "expected a sprite object");
-            continue;
-        }
+        if (ContentReader::IsComment(it.key())) continue;
         Sprite s;
         s.name = it.key();
-        bool ok = true;
-        auto shapes = js.find("shapes");
-        if (shapes == js.end() || !shapes->is_array()) {
-            r.Fail(at + ".shapes", "missing list of shapes");
-            continue;
-        }
-        for (size_t i = 0; i < shapes->size() && ok; ++i) {
-            Shape sh;
-            ok = ReadShape((*shapes)[i], at + ".shapes[" + std::to_string(i) + "]", r, sh);
-            if (ok) s.shapes.push_back(std::move(sh));
-        }
-        bool hasSize = false;
-        if (auto f = js.find("size"); ok && f != js.end()) {
-            ok = r.Point(*f, at + ".size", s.size);
-            if (ok && (s.size.x <= 0 || s.size.y <= 0)) {
-                r.Fail(at + ".size", "must be above 0");
-                ok = false;
-            }
-            hasSize = true;
-        }
-        if (auto f = js.find("pivot"); ok && f != js.end()) ok = r.Point(*f, at + ".pivot", s.pivot);
-        if (!ok) continue;
+        if (!ReadSprite(*it, "sprites." + it.key(), r, s)) continue;
         TessellateShapes(s.shapes, s.mesh);
-        if (!hasSize) FitRect(s);
+        if (!it->contains("size")) FitRect(s);
         Store(std::move(s));
         ++loaded;
     }

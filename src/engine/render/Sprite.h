@@ -49,8 +49,9 @@ void TessellateShapes(const std::vector<Shape>& shapes, Mesh& mesh);
 // Triangulates a simple polygon (either winding) by ear clipping; indices into points.
 std::vector<int> TriangulatePolygon(const std::vector<Vec2>& points);
 
-// Sprites from content: every *.json of a folder. Bad content is logged with the
-// file and field and skipped; the rest loads.
+// Sprites from content: every *.json of a folder. Bad content is logged as
+// "<file>: <entry>: <field>: <what>" and the sprite skipped; the rest loads.
+// Unknown keys are faults; keys starting with '_' are comments.
 //
 // File format:
 //   { "textures": { "<name>": { "kind": "noise"|"stripes", "size": [w, h], "colors": ["#..", "#.."],
@@ -83,7 +84,7 @@ class SpriteLibrary {
     void Clear();
     size_t size() const { return sprites_.size(); }
     // Every fault that dropped a file or a sprite since the last Clear, as
-    // "<file>: <field>: <what>", for the start-up content check.
+    // "<file>: <entry>: <field>: <what>", for the start-up content check.
     const std::vector<std::string>& Faults() const { return faults_; }
 
   private:

@@ -1,13 +1,12 @@
 #include "engine/services/StoreReview.h"
 
 #include <cctype>
-#include <cerrno>
 #include <utility>
 
-#include <nlohmann/json.hpp>
+#include <vector>
 
+#include "engine/content/ContentReader.h"
 #include "engine/core/Log.h"
-#include "engine/storage/Files.h"
 
 namespace ll {
 namespace {
@@ -36,29 +35,22 @@ std::string StorePageSettings::Link() const {
 }
 
 bool ReadStorePageSettings(const std::string& file, StorePageSettings& out, std::string& error) {
-    std::string bytes;
-    bool missing = false;
-    if (!ReadWholeFile(file, bytes, &missing)) {
-        error = file + (missing ? ": the file is missing" : ": the file cannot be read");
-        return false;
-    }
-    nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
-    if (!j.is_object()) {
-        error = file + ": not a JSON object";
-        return false;
-    }
+    std::vector<std::string> faults;
+    ContentSink sink(faults);
+    ContentReader r(file, sink);
     StorePageSettings read;
-    for (auto [field, value] :
-         {std::pair{"applicationId", &read.applicationId}, std::pair{"storePageUrl", &read.storePageUrl}}) {
-        auto it = j.find(field);
-        if (it == j.end() || !it->is_string() || it->get<std::string>().empty()) {
-            error = file + ": \"" + field + "\" must be a non-empty text";
-            return false;
-        }
-        *value = it->get<std::string>();
+    nlohmann::json j;
+    if (r.ReadFile(j)) {
+        r.CheckKeys(j, {"applicationId", "storePageUrl"}, "");
+        for (auto [field, value] :
+             {std::pair{"applicationId", &read.applicationId}, std::pair{"storePageUrl", &read.storePageUrl}})
+            if (r.String(j, field, *value, "", true) && j.contains(field) && value->empty())
+                r.FieldFault("", field, "must not be empty");
+        if (faults.empty() && !IsWebAddress(read.Link()))
+            r.FieldFault("", "storePageUrl", "must be an http:// or https:// address");
     }
-    if (!IsWebAddress(read.Link())) {
-        error = file + ": \"storePageUrl\" must be an http:// or https:// address";
+    if (!faults.empty()) {
+        error = faults.front();
         return false;
     }
     out = std::move(read);

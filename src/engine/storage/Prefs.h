@@ -24,7 +24,6 @@ class Prefs {
     // there. A missing file starts empty; an unreadable one is moved aside as
     // ".corrupt", logged, and the store starts empty. False in that case.
     bool Open(const std::string& dir);
-    bool IsOpen() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
 
     int GetInt(std::string_view key, int def = 0) const;

@@ -1,24 +1,21 @@
 #include "engine/tween/TweenSystem.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <exception>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/tween/TweenRecord.h"
 
 namespace ll {
-
-enum class TweenKind : uint8_t { Value, Position, Rotation, Scale, Jump, Path, Punch, Call, Sequence };
-enum class TweenState : uint8_t { Free, Alive, Dead };
 
 namespace {
 using Kind = TweenKind;
 using State = TweenState;
 
-constexpr uint32_t CHUNK_SHIFT = 7;
-constexpr uint32_t CHUNK_SIZE = 1u << CHUNK_SHIFT;
+constexpr uint32_t CHUNK_SHIFT = TweenChunk::SHIFT;
+constexpr uint32_t CHUNK_SIZE = TweenChunk::SIZE;
 
 // Live systems by serial, so a handle outliving its scene finds nothing
 // instead of a freed system.
@@ -26,86 +23,6 @@ std::vector<TweenSystem*> g_systems;
 uint32_t g_nextSerial = 1;
 Scene* g_cachedScene = nullptr;
 TweenSystem* g_cachedSystem = nullptr;
-}  // namespace
-
-struct TweenRecord {
-    uint32_t generation = 1;
-    State state = State::Free;
-    Kind kind = Kind::Value;
-    Ease ease = DEFAULT_EASE;
-    LoopType loopType = LoopType::Restart;
-    UpdateType update = UpdateType::Game;
-    PathType pathType = PathType::Linear;
-    PunchProperty punch = PunchProperty::Scale;
-    uint8_t components = 1;
-    uint8_t axes = 3;
-    bool local = false;
-    bool relative = false;
-    bool speedBased = false;
-    bool started = false;
-    bool paused = false;
-    bool completing = false;
-    bool queued = false;    // the slot sits in pending_ or a list (kept across reuse)
-    bool touched = false;   // inside a sequence: rendered at least once
-    bool finished = false;  // inside a sequence: reached its end on this pass
-    int loops = 1;          // -1: endless
-    int loopBase = 0;       // whole loop pairs folded out of position (endless tweens)
-    int lastLoop = -1;      // sequences: the loop last rendered
-    int jumps = 1;
-    int vibrato = 10;
-    float duration = 0;
-    float delay = 0;
-    // Doubles: a long delay or many loops add up a frame delta at a time, and a float
-    // sum stops taking 1/60 s steps once it passes about 34 minutes.
-    double delayElapsed = 0;
-    double position = 0;  // seconds after the delay, across loops
-    float seqTime = -1;   // sequences: timeline time last rendered (-1 before the start)
-    float at = 0;         // inside a sequence: start time on the parent's timeline
-    float lastStart = 0;  // sequences: where the last added tween starts (for Join)
-    float power = 0;
-    float elasticity = 1;
-    float from[4] = {};
-    float to[4] = {};
-    const void* target = nullptr;
-    Node* node = nullptr;
-    uint32_t parent = 0xFFFFFFFFu;
-    std::vector<Vec2> points;      // path: start, then the waypoints
-    std::vector<float> distances;  // path: distance along the path at each point
-    std::vector<uint32_t> children;
-    TweenGetter get;
-    TweenSetter set;
-    TweenCallback onStart, onUpdate, onComplete;
-
-    float FullDuration() const { return delay + duration * static_cast<float>(std::max(loops, 1)); }
-
-    // Back to a fresh record, keeping the vectors' capacity for the next user.
-    void Clear() {
-        std::vector<Vec2> p = std::move(points);
-        std::vector<float> d = std::move(distances);
-        std::vector<uint32_t> c = std::move(children);
-        uint32_t g = generation;
-        bool q = queued;
-        *this = TweenRecord{};
-        queued = q;
-        p.clear();
-        d.clear();
-        c.clear();
-        points = std::move(p);
-        distances = std::move(d);
-        children = std::move(c);
-        generation = g;
-    }
-};
-
-struct TweenChunk {
-    std::array<TweenRecord, CHUNK_SIZE> records;
-};
-
-namespace {
-
-bool Listed(const TweenRecord& r) {
-    return r.parent == 0xFFFFFFFFu;
-}
 
 // The punch shape: swings out and back `count` times with a linearly shrinking
 // amplitude, overshooting the other way by `elasticity`.
@@ -404,40 +321,6 @@ TweenHandle TweenSystem::DelayedCall(float delay, TweenCallback fn) {
     return Created(s);
 }
 
-TweenHandle TweenSystem::Sequence() {
-    return Created(Alloc(static_cast<int>(Kind::Sequence)));
-}
-
-void TweenSystem::AddToSequence(const TweenHandle& seq, float at, const TweenHandle& tween, bool join) {
-    TweenRecord* sr = Get(seq);
-    if (!sr || sr->kind != Kind::Sequence) return;
-    if (sr->started || !Listed(*sr)) {
-        Log::Warning("Tween: a sequence cannot change once it has started or joined another");
-        return;
-    }
-    TweenRecord* cr = tween.system_ == serial_ ? Get(tween) : nullptr;
-    if (!cr) return;
-    // Both are top level here, so refusing itself is enough to keep the tree acyclic.
-    if (cr->started || !Listed(*cr) || tween.slot_ == seq.slot_) {
-        Log::Warning("Tween: only a new, unstarted tween can join a sequence");
-        return;
-    }
-    if (cr->loops < 0) {
-        Log::Warning("Tween: an endless tween inside a sequence plays once");
-        cr->loops = 1;
-    }
-    if (cr->speedBased) {
-        Log::Warning("Tween: speed-based tweens inside a sequence use their value as seconds");
-        cr->speedBased = false;
-    }
-    if (join) at = sr->lastStart;
-    cr->parent = seq.slot_;
-    cr->at = std::max(0.0f, at);
-    sr->lastStart = cr->at;
-    sr->duration = std::max(sr->duration, cr->at + cr->FullDuration());
-    sr->children.push_back(tween.slot_);
-}
-
 // ---- Running ----
 
 void TweenSystem::PostUpdate() {
@@ -692,84 +575,10 @@ void TweenSystem::Render(uint32_t slot, float e, int loop) {
         }
         case Kind::Call:
             break;
-        case Kind::Sequence: {
-            const uint32_t gen = r.generation;
-            if (r.lastLoop >= 0 && loop != r.lastLoop) {
-                // Finish the previous loop in its direction; a restart then rewinds.
-                bool backwards = r.loopType == LoopType::Yoyo && (r.lastLoop & 1);
-                Timeline(slot, backwards ? 0 : r.duration);
-                if (!Alive(slot, gen)) return;
-                if (r.loopType != LoopType::Yoyo) Rewind(slot);
-            }
-            r.lastLoop = loop;
-            Timeline(slot, Clamp(e, 0, 1) * r.duration);
+        case Kind::Sequence:
+            RenderSequence(slot, e, loop);
             break;
-        }
     }
-}
-
-// Moves a sequence's timeline to `time`: forwards in insertion order so later
-// tweens start from what earlier ones left, backwards in reverse order.
-void TweenSystem::Timeline(uint32_t seq, float time) {
-    TweenRecord& sr = R(seq);
-    const uint32_t root = RootOf(seq);
-    const uint32_t rootGen = R(root).generation;
-    const bool forward = time >= sr.seqTime;
-    const size_t n = sr.children.size();
-    for (size_t j = 0; j < n; ++j) {
-        uint32_t c = sr.children[forward ? j : n - 1 - j];
-        TweenRecord& cr = R(c);
-        const float start = cr.at + cr.delay;
-        const float full = cr.duration * static_cast<float>(std::max(cr.loops, 1));
-        if (forward) {
-            if (time < start || cr.finished) continue;
-            if (!cr.started) {
-                Startup(cr);
-                if (cr.onStart && !Invoke(cr.onStart, root, rootGen)) return;
-            }
-            float p = std::min(time - start, full);
-            if (!cr.touched || p != cr.position) {
-                cr.touched = true;
-                cr.position = p;
-                Goto(c, p);
-                if (!Alive(root, rootGen)) return;
-            }
-            if (p >= full) {
-                cr.finished = true;
-                if (cr.onComplete && !Invoke(cr.onComplete, root, rootGen)) return;
-            }
-        } else {
-            if (!cr.touched) continue;
-            if (time < start + full) cr.finished = false;
-            float p = Clamp(time - start, 0, full);
-            if (p != cr.position) {
-                cr.position = p;
-                Goto(c, p);
-                if (!Alive(root, rootGen)) return;
-            }
-        }
-    }
-    sr.seqTime = time;
-}
-
-// Puts every played child back at its start for the next restart loop.
-void TweenSystem::Rewind(uint32_t seq) {
-    TweenRecord& sr = R(seq);
-    const uint32_t root = RootOf(seq);
-    const uint32_t rootGen = R(root).generation;
-    for (size_t j = sr.children.size(); j-- > 0;) {
-        uint32_t c = sr.children[j];
-        TweenRecord& cr = R(c);
-        if (cr.touched && cr.position != 0) {
-            cr.position = 0;
-            Goto(c, 0);
-            if (!Alive(root, rootGen)) return;
-        }
-        if (cr.kind == Kind::Sequence) Rewind(c);
-        cr.finished = false;
-    }
-    sr.seqTime = -1;
-    sr.lastLoop = -1;
 }
 
 void TweenSystem::CompleteSlot(uint32_t slot) {
@@ -860,186 +669,5 @@ int TweenSystem::ActiveCount() const {
     }
     return n;
 }
-
-// ---- Handle ----
-
-#define LL_TWEEN_RESOLVE(sys, rec)                 \
-    TweenSystem* sys = TweenSystem::Find(system_); \
-    TweenRecord* rec = sys ? sys->Get(*this) : nullptr
-
-bool TweenHandle::IsActive() const {
-    LL_TWEEN_RESOLVE(s, r);
-    return r && s->R(s->RootOf(slot_)).state == State::Alive;
-}
-
-bool TweenHandle::IsPlaying() const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (!r) return false;
-    const TweenRecord& root = s->R(s->RootOf(slot_));
-    return root.state == State::Alive && !root.paused;
-}
-
-TweenHandle TweenHandle::SetEase(Ease ease) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r) r->ease = ease;
-    return *this;
-}
-
-TweenHandle TweenHandle::SetLoops(int count, LoopType type) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r && !r->started && Listed(*r)) {
-        r->loops = count < 0 ? -1 : std::max(count, 1);
-        r->loopType = type;
-    }
-    return *this;
-}
-
-TweenHandle TweenHandle::SetUpdate(UpdateType type) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r) r->update = type;
-    return *this;
-}
-
-TweenHandle TweenHandle::SetDelay(float seconds) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r && !r->started && Listed(*r)) r->delay = std::max(0.0f, seconds);
-    return *this;
-}
-
-TweenHandle TweenHandle::SetSpeedBased(bool speedBased) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r && !r->started && Listed(*r)) r->speedBased = speedBased;
-    return *this;
-}
-
-TweenHandle TweenHandle::SetRelative(bool relative) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r && !r->started) r->relative = relative;
-    return *this;
-}
-
-TweenHandle TweenHandle::SetTarget(const void* target) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r) {
-        r->target = target;
-        s->Track(slot_);
-    }
-    return *this;
-}
-
-TweenHandle TweenHandle::SetLink(Node* node) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r && (r->kind == Kind::Value || r->kind == Kind::Call || r->kind == Kind::Sequence)) {
-        r->node = node;
-        s->Track(slot_);
-    }
-    return *this;
-}
-
-TweenHandle TweenHandle::OnStart(TweenCallback fn) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r) r->onStart = std::move(fn);
-    return *this;
-}
-
-TweenHandle TweenHandle::OnUpdate(TweenCallback fn) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r) r->onUpdate = std::move(fn);
-    return *this;
-}
-
-TweenHandle TweenHandle::OnComplete(TweenCallback fn) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r) {
-        if (r->kind == Kind::Call) Log::Warning("Tween: a delayed call's OnComplete replaces its call");
-        r->onComplete = std::move(fn);
-    }
-    return *this;
-}
-
-void TweenHandle::Kill(bool complete) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (!r) return;
-    if (complete)
-        s->CompleteSlot(slot_);
-    else
-        s->KillSlot(s->RootOf(slot_));
-}
-
-void TweenHandle::Complete() const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r) s->CompleteSlot(slot_);
-}
-
-void TweenHandle::Pause() const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r) s->R(s->RootOf(slot_)).paused = true;
-}
-
-void TweenHandle::Play() const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r) s->R(s->RootOf(slot_)).paused = false;
-}
-
-float TweenHandle::Duration() const {
-    LL_TWEEN_RESOLVE(s, r);
-    return r ? r->duration : 0;
-}
-
-float TweenHandle::Elapsed() const {
-    LL_TWEEN_RESOLVE(s, r);
-    return r ? static_cast<float>(r->position) : 0;
-}
-
-TweenHandle TweenHandle::Append(TweenHandle tween) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r) s->AddToSequence(*this, r->duration, tween, false);
-    return *this;
-}
-
-TweenHandle TweenHandle::Join(TweenHandle tween) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r) s->AddToSequence(*this, 0, tween, true);
-    return *this;
-}
-
-TweenHandle TweenHandle::Insert(float atTime, TweenHandle tween) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r) s->AddToSequence(*this, atTime, tween, false);
-    return *this;
-}
-
-TweenHandle TweenHandle::AppendInterval(float seconds) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r && r->kind == Kind::Sequence && !r->started) r->duration += std::max(0.0f, seconds);
-    return *this;
-}
-
-TweenHandle TweenHandle::PrependInterval(float seconds) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (!r || r->kind != Kind::Sequence || r->started) return *this;
-    seconds = std::max(0.0f, seconds);
-    for (uint32_t c : r->children) s->R(c).at += seconds;
-    r->duration += seconds;
-    r->lastStart += seconds;
-    return *this;
-}
-
-TweenHandle TweenHandle::AppendCallback(TweenCallback fn) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (r) InsertCallback(r->duration, std::move(fn));
-    return *this;
-}
-
-TweenHandle TweenHandle::InsertCallback(float atTime, TweenCallback fn) const {
-    LL_TWEEN_RESOLVE(s, r);
-    if (!r || r->kind != Kind::Sequence || r->started) return *this;
-    // A zero-length call whose completion is the callback.
-    TweenHandle call = s->DelayedCall(0, std::move(fn));
-    s->AddToSequence(*this, atTime, call, false);
-    return *this;
-}
-
-#undef LL_TWEEN_RESOLVE
 
 }  // namespace ll

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -30,6 +31,8 @@ using TweenGetter = std::function<void(float* out)>;
 using TweenSetter = std::function<void(const float* in)>;
 
 class TweenSystem;
+struct TweenRecord;
+struct TweenChunk;
 
 // A small value naming one tween or sequence. Copy it freely; every call on a
 // handle whose tween has finished or been killed does nothing.
@@ -72,8 +75,6 @@ class TweenHandle {
 
     // Seconds of one loop (known for speed-based tweens once started).
     float Duration() const;
-    // Seconds played since the delay ended.
-    float Elapsed() const;
 
     // Sequences (Tween::Sequence()). Appended tweens play one after another;
     // Join starts with the previously added tween; Insert places at a time.
@@ -87,15 +88,15 @@ class TweenHandle {
 
   private:
     friend class TweenSystem;
+    // The system and the live record this handle names; the record is null
+    // once the tween has finished, been killed or its scene is gone.
+    std::pair<TweenSystem*, TweenRecord*> Resolve() const;
     TweenHandle(uint32_t system, uint32_t slot, uint32_t generation)
         : system_(system), slot_(slot), generation_(generation) {}
     uint32_t system_ = 0;
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
 };
-
-struct TweenRecord;
-struct TweenChunk;
 
 // The scene's tween runner. Records are pooled: after warm-up starting and
 // running tweens reuse slots from a free list instead of allocating.
@@ -172,6 +173,7 @@ class TweenSystem : public SceneSystem {
     void Startup(TweenRecord& r);
     bool Goto(uint32_t slot, double position);
     void Render(uint32_t slot, float eased, int loop);
+    void RenderSequence(uint32_t slot, float eased, int loop);
     void Timeline(uint32_t seq, float time);
     void Rewind(uint32_t seq);
     void AddToSequence(const TweenHandle& seq, float at, const TweenHandle& tween, bool join);

@@ -95,15 +95,6 @@ Toggle* ToggleGroup::ActiveToggle() const {
     return nullptr;
 }
 
-void ToggleGroup::SetAllTogglesOff(bool notify) {
-    for (Toggle* t : std::vector<Toggle*>(toggles_)) {
-        if (!t->isOn_) continue;
-        t->isOn_ = false;
-        t->RefreshGraphic();
-        if (notify) t->onValueChanged.Invoke(false);
-    }
-}
-
 void ToggleGroup::OnDestroy() {
     for (Toggle* t : toggles_) t->group_ = nullptr;
     toggles_.clear();

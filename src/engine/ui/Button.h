@@ -91,7 +91,6 @@ class ToggleGroup : public Component {
     bool allowSwitchOff = false;
     Toggle* ActiveToggle() const;
     bool AnyTogglesOn() const { return ActiveToggle() != nullptr; }
-    void SetAllTogglesOff(bool notify = true);
     const std::vector<Toggle*>& toggles() const { return toggles_; }
     void OnDestroy() override;
 

@@ -101,21 +101,17 @@ size_t Image::FillShape(Vec2 min, Vec2 max, std::vector<std::vector<Vec2>>& out)
     }
     if (f <= 0) return used;
     switch (fillMethod) {
-        case FillMethod::Horizontal: {
-            float w = (max.x - min.x) * f;
-            if (fillOrigin == 1)
-                min.x = max.x - w;
-            else
-                max.x = min.x + w;
-            Quad(min, max, piece());
-            break;
-        }
+        case FillMethod::Horizontal:
         case FillMethod::Vertical: {
-            float h = (max.y - min.y) * f;
+            // Origin 1 keeps the far end (right or top) and cuts from the near one.
+            const bool h = fillMethod == FillMethod::Horizontal;
+            float& lo = h ? min.x : min.y;
+            float& hi = h ? max.x : max.y;
+            float len = (hi - lo) * f;
             if (fillOrigin == 1)
-                min.y = max.y - h;
+                lo = hi - len;
             else
-                max.y = min.y + h;
+                hi = lo + len;
             Quad(min, max, piece());
             break;
         }

@@ -135,14 +135,9 @@ struct Token {
     int run;
     enum Kind { Word, Space, Newline } kind;
 };
-}  // namespace
 
-size_t LayoutText(const TextRun* runs, size_t runCount, float maxWidth, const TextMeasure& measure,
-                  std::vector<TextLine>& out) {
-    // The tokens and the lines as token lists; main thread only, kept between calls.
-    static thread_local std::vector<Token> tokens;
-    static thread_local std::vector<std::vector<Token>> lines;
-    static thread_local std::vector<Token> pendingSpaces;
+// Cuts the runs into words, space stretches and line breaks.
+void Tokenize(const TextRun* runs, size_t runCount, std::vector<Token>& tokens) {
     tokens.clear();
     for (size_t r = 0; r < runCount; ++r) {
         std::string_view t = runs[r].text;
@@ -160,8 +155,13 @@ size_t LayoutText(const TextRun* runs, size_t runCount, float maxWidth, const Te
             i = j;
         }
     }
+}
 
-    // Lines as token lists first, then merged into same-style pieces.
+// Fills lines[0..count) with the tokens each line holds, wrapping before a
+// word that would pass maxWidth (0: no wrapping); returns the count.
+size_t BreakLines(const std::vector<Token>& tokens, const TextRun* runs, float maxWidth,
+                  const TextMeasure& measure, std::vector<std::vector<Token>>& lines,
+                  std::vector<Token>& pendingSpaces) {
     size_t lineCount = 0;
     auto newLine = [&]() -> std::vector<Token>& {
         std::vector<Token>& l = Next(lines, lineCount);
@@ -209,33 +209,48 @@ size_t LayoutText(const TextRun* runs, size_t runCount, float maxWidth, const Te
     // Spaces before the first word of the text (or of a line after '\n') are kept.
     if (!pendingSpaces.empty() && lines[lineCount - 1].empty())
         for (auto& sp : pendingSpaces) lines[lineCount - 1].push_back(sp);
+    return lineCount;
+}
 
-    size_t used = 0;
-    for (size_t l = 0; l < lineCount; ++l) {
-        TextLine& line = Next(out, used);
-        size_t pieces = 0;
-        for (const Token& tk : lines[l]) {
-            const TextRun& run = runs[tk.run];
-            if (pieces > 0 && line.pieces[pieces - 1].color == run.color &&
-                line.pieces[pieces - 1].bold == run.bold) {
-                line.pieces[pieces - 1].text.append(tk.text);
-                continue;
-            }
-            TextPiece& p = Next(line.pieces, pieces);
-            p.text.assign(tk.text);
-            p.color = run.color;
-            p.bold = run.bold;
+// Merges a line's tokens into pieces of one colour and weight, measured and
+// placed from the line's left edge.
+void FillLine(const std::vector<Token>& tokens, const TextRun* runs, const TextMeasure& measure,
+              TextLine& line) {
+    size_t pieces = 0;
+    for (const Token& tk : tokens) {
+        const TextRun& run = runs[tk.run];
+        if (pieces > 0 && line.pieces[pieces - 1].color == run.color &&
+            line.pieces[pieces - 1].bold == run.bold) {
+            line.pieces[pieces - 1].text.append(tk.text);
+            continue;
         }
-        // Pieces past the used ones go; a line's piece list keeps its room.
-        line.pieces.resize(pieces);
-        float px = 0;
-        for (auto& p : line.pieces) {
-            p.x = px;
-            p.width = measure(p.text, p.bold);
-            px += p.width;
-        }
-        line.width = px;
+        TextPiece& p = Next(line.pieces, pieces);
+        p.text.assign(tk.text);
+        p.color = run.color;
+        p.bold = run.bold;
     }
+    // Pieces past the used ones go; a line's piece list keeps its room.
+    line.pieces.resize(pieces);
+    float px = 0;
+    for (auto& p : line.pieces) {
+        p.x = px;
+        p.width = measure(p.text, p.bold);
+        px += p.width;
+    }
+    line.width = px;
+}
+}  // namespace
+
+size_t LayoutText(const TextRun* runs, size_t runCount, float maxWidth, const TextMeasure& measure,
+                  std::vector<TextLine>& out) {
+    // The tokens and the lines as token lists; main thread only, kept between calls.
+    static thread_local std::vector<Token> tokens;
+    static thread_local std::vector<std::vector<Token>> lines;
+    static thread_local std::vector<Token> pendingSpaces;
+    Tokenize(runs, runCount, tokens);
+    const size_t lineCount = BreakLines(tokens, runs, maxWidth, measure, lines, pendingSpaces);
+    size_t used = 0;
+    for (size_t l = 0; l < lineCount; ++l) FillLine(lines[l], runs, measure, Next(out, used));
     return used;
 }
 

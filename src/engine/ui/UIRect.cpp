@@ -64,31 +64,27 @@ UIFrame FrameOf(const Node* node) {
     return UIFrame::Canvas();
 }
 
-Vec2 UIRect::CanvasMin() const {
-    Vec2 c[4] = {frame_.min, {frame_.max().x, frame_.min.y}, frame_.max(), {frame_.min.x, frame_.max().y}};
-    Vec2 lo = frame_.toCanvas.Apply(c[0]);
-    for (auto& p : c) {
-        Vec2 q = frame_.toCanvas.Apply(p);
-        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+namespace {
+// The canvas-space corner of the frame's turned and scaled corners picked by
+// `pick` (min or max per axis).
+template <typename Pick>
+Vec2 CanvasCorner(const UIFrame& f, Pick pick) {
+    const Vec2 c[4] = {f.min, {f.max().x, f.min.y}, f.max(), {f.min.x, f.max().y}};
+    Vec2 out = f.toCanvas.Apply(c[0]);
+    for (const Vec2& p : c) {
+        Vec2 q = f.toCanvas.Apply(p);
+        out = {pick(out.x, q.x), pick(out.y, q.y)};
     }
-    return lo;
+    return out;
+}
+}  // namespace
+
+Vec2 UIRect::CanvasMin() const {
+    return CanvasCorner(frame_, [](float a, float b) { return std::min(a, b); });
 }
 
 Vec2 UIRect::CanvasMax() const {
-    Vec2 c[4] = {frame_.min, {frame_.max().x, frame_.min.y}, frame_.max(), {frame_.min.x, frame_.max().y}};
-    Vec2 hi = frame_.toCanvas.Apply(c[0]);
-    for (auto& p : c) {
-        Vec2 q = frame_.toCanvas.Apply(p);
-        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
-    }
-    return hi;
-}
-
-bool UIRect::ContainsCanvasPoint(Vec2 p) const {
-    if (std::abs(frame_.toCanvas.Det()) < 1e-9f) return false;
-    Vec2 l = CanvasToLocal(p);
-    Vec2 hi = frame_.max();
-    return l.x >= frame_.min.x && l.y >= frame_.min.y && l.x <= hi.x && l.y <= hi.y;
+    return CanvasCorner(frame_, [](float a, float b) { return std::max(a, b); });
 }
 
 }  // namespace ll

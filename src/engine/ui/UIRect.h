@@ -37,7 +37,6 @@ class UIRect : public Component {
     // Axis-aligned bounds in canvas units.
     Vec2 CanvasMin() const;
     Vec2 CanvasMax() const;
-    bool ContainsCanvasPoint(Vec2 p) const;
     Vec2 CanvasToLocal(Vec2 p) const { return frame_.toCanvas.Inverse().Apply(p); }
 
     // Recomputes this rectangle (and its ancestors') now.

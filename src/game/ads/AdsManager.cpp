@@ -5,6 +5,7 @@
 #include "engine/services/Network.h"
 #include "engine/services/Toast.h"
 #include "engine/storage/Prefs.h"
+#include "game/data/SaveKey.h"
 
 namespace ll {
 
@@ -44,7 +45,7 @@ void AdsManager::ShowAdUnit(Action actionDone, const std::string& position, Acti
 }
 
 void AdsManager::ShowRewardVideo(Action actionDone, const std::string& position) {
-    if (isDebug || Prefs::Instance().GetInt("passTutorial", 0) == 0) {
+    if (isDebug || Prefs::Instance().GetInt(SaveKey::passTutorialKey, 0) == 0) {
         lastDecision = isDebug ? "debug" : "tutorial";
         if (actionDone) actionDone();
         return;
@@ -59,16 +60,16 @@ void AdsManager::ShowRewardVideo(Action actionDone, const std::string& position)
 }
 
 void AdsManager::SetDone() {
-    if (Prefs::Instance().HasKey("done_ads")) return;
-    Prefs::Instance().SetInt("done_ads", 1);
+    if (Prefs::Instance().HasKey(PrefKey::doneAds)) return;
+    Prefs::Instance().SetInt(PrefKey::doneAds, 1);
     Prefs::Instance().Save();
 }
 
 bool AdsManager::IsDone() const {
-    return Prefs::Instance().HasKey("done_ads");
+    return Prefs::Instance().HasKey(PrefKey::doneAds);
 }
 bool AdsManager::IsNoAds() const {
-    return Prefs::Instance().GetInt("Noads", 0) != 0;
+    return Prefs::Instance().GetInt(PrefKey::noAdsFacade, 0) != 0;
 }
 
 void AdsManager::ShowBanner() {
@@ -79,7 +80,7 @@ void AdsManager::HideBanner() {
 }
 
 void AdsManager::ShowMRECs() {
-    if (Prefs::Instance().GetInt("android_mrec_on", 1) == 0 || isMRecShowing) return;
+    if (Prefs::Instance().GetInt(PrefKey::androidMrecOn, 1) == 0 || isMRecShowing) return;
     isMRecShowing = true;
     HideBanner();
 }

@@ -3,7 +3,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -60,14 +59,6 @@ inline constexpr const char* CONTENT_FILES[] = {
 // `templateExists` is asked about every template and sprite name.
 std::vector<std::string> LoadContent(const std::filesystem::path& contentDir,
                                      const TemplateExists& templateExists, ContentSet& out);
-
-// A content file's whole text; false with a short reason ("missing", "is a
-// folder, not a file", "cannot be read") when it cannot be had.
-bool ReadContentText(const std::filesystem::path& path, std::string& text, std::string& error);
-
-// A content file read and parsed; false with the reason of ReadContentText, or
-// "malformed JSON", when it cannot be had.
-bool ReadContentJson(const std::filesystem::path& path, nlohmann::json& out, std::string& error);
 
 // The errors as the text printed before the app stops.
 std::string FormatContentErrors(const std::vector<std::string>& errors);

@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/EnumNames.h"
 
 namespace ll {
 
@@ -76,9 +79,15 @@ const char* ToName(AbilityType t);
 const char* ToName(CurrencyType t);
 const char* ToName(WeaponFamily t);
 
+// The name table of an enumeration (see engine/core/EnumNames.h).
+template <typename E>
+std::span<const EnumName<E>> EnumNames();
+
 // The value of a name; nothing when the name is unknown.
 template <typename E>
-std::optional<E> EnumFromName(std::string_view name);
+std::optional<E> EnumFromName(std::string_view name) {
+    return EnumFromName(EnumNames<E>(), name);
+}
 
 // Every value of an enumeration, in declaration order.
 template <typename E>
@@ -86,6 +95,8 @@ const std::vector<E>& EnumValues();
 
 // The names of every value, comma separated, for error messages.
 template <typename E>
-std::string EnumNameList();
+std::string EnumNameList() {
+    return EnumNameList(EnumNames<E>());
+}
 
 }  // namespace ll

@@ -2,7 +2,9 @@
 
 namespace ll {
 
-// Tag, layer and preference-key names shared across the game.
+// Tag, layer and preference-key names shared across the game. Every key the
+// game stores in the preferences is named here (here or in PrefKey below), so a
+// key is renamed or looked up in one place.
 struct SaveKey {
     static constexpr const char* ground = "Ground";
     static constexpr const char* layerBody = "ZombieBody";
@@ -23,7 +25,7 @@ struct SaveKey {
     static constexpr const char* abilityFirstKey = "abilityFirst";
 };
 
-// Preference keys read or written outside SaveKey's users, with their defaults.
+// The remaining preference keys (ads, rating, reminders), with their defaults.
 struct PrefKey {
     static constexpr const char* noAdsService = "NoAds";
     static constexpr const char* noAdsFacade = "Noads";

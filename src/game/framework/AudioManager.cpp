@@ -1,22 +1,17 @@
 #include "game/framework/AudioManager.h"
 
 #include <exception>
-#include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "engine/audio/ClipLibrary.h"
+#include "engine/content/ContentReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/SourcePaths.h"
 #include "engine/storage/Prefs.h"
-#include "game/data/ContentLoader.h"
+#include "game/data/SaveKey.h"
 
 namespace ll {
 namespace {
-struct NamedType {
-    AudioType type;
-    const char* name;
-};
-constexpr NamedType kNames[] = {
+constexpr EnumName<AudioType> AUDIO_TYPE_NAMES[] = {
     {AudioType::BG_MUSIC, "BG_MUSIC"},
     {AudioType::LOSE, "LOSE"},
     {AudioType::WIN, "WIN"},
@@ -41,18 +36,13 @@ constexpr NamedType kNames[] = {
 }  // namespace
 
 const char* AudioTypeName(AudioType t) {
-    for (auto& n : kNames)
-        if (n.type == t) return n.name;
-    return "Unknown";
+    return ToName(AUDIO_TYPE_NAMES, t, "Unknown");
 }
 
 bool AudioTypeFromName(std::string_view name, AudioType& out) {
-    for (auto& n : kNames)
-        if (name == n.name) {
-            out = n.type;
-            return true;
-        }
-    return false;
+    auto found = EnumFromName(AUDIO_TYPE_NAMES, name);
+    if (found) out = *found;
+    return found.has_value();
 }
 
 void AudioAsset::InitDic() {
@@ -69,43 +59,41 @@ ClipPtr AudioAsset::GetClip(AudioType audioType) const {
 }
 
 bool AudioAsset::Load(const std::string& path, std::vector<std::string>& errors, bool soundsClean) {
+    ContentSink sink(errors);
+    ContentReader r(path, sink);
     nlohmann::json j;
-    if (std::string error; !ReadContentJson(path, j, error)) {
-        errors.push_back(path + ": " + error);
-        return false;
-    }
-    if (!j.is_object() || !j.contains("audioDataSet") || !j["audioDataSet"].is_array()) {
-        errors.push_back(path + ": audioDataSet: expected a list of {audioType, audioClip}");
-        return false;
-    }
-    size_t before = errors.size();
+    if (!r.ReadFile(j)) return false;
+    r.CheckKeys(j, {"audioDataSet", "deadAudio"}, "");
+    const nlohmann::json* list = r.Array(j, "audioDataSet", "", true);
+    if (!list) return false;
     size_t skipped = 0;
     std::vector<AudioData> set;
-    const auto& list = j["audioDataSet"];
-    for (size_t i = 0; i < list.size(); ++i) {
-        std::string where = path + ": audioDataSet[" + std::to_string(i) + "]";
-        const auto& e = list[i];
+    for (size_t i = 0; i < list->size(); ++i) {
+        const std::string where = JsonIndex("audioDataSet", i);
+        const auto& e = (*list)[i];
+        if (!r.IsObject(e, where)) continue;
+        r.CheckKeys(e, {"audioType", "audioClip"}, where);
         AudioData d;
-        if (!e.is_object() || !e.contains("audioType") || !e["audioType"].is_string() ||
-            !AudioTypeFromName(e["audioType"].get<std::string>(), d.audioType)) {
-            errors.push_back(where + ": audioType: unknown or missing sound type");
+        std::string clip;
+        if (!r.Enum(e, "audioType", d.audioType, where, AUDIO_TYPE_NAMES, "AudioType", true) ||
+            !r.String(e, "audioClip", clip, where, true))
             continue;
-        }
-        std::string clip = e.value("audioClip", std::string());
         d.audioClip = ClipLibrary::Shared().Find(clip);
         if (!d.audioClip) {
+            // With faults in the sounds, a missing name follows from those.
             if (soundsClean || clip.empty())
-                errors.push_back(where + ": audioClip: no sound named \"" + clip + "\" in content/sounds");
+                r.FieldFault(where, "audioClip", "no sound named \"" + clip + "\" in content/sounds");
             else
                 ++skipped;
             continue;
         }
         set.push_back(std::move(d));
     }
-    std::string dead = j.value("deadAudio", std::string());
+    std::string dead;
+    r.String(j, "deadAudio", dead, "");
     if (!dead.empty() && !ClipLibrary::Shared().Find(dead) && soundsClean)
-        errors.push_back(path + ": deadAudio: no sound named \"" + dead + "\" in content/sounds");
-    if (errors.size() != before || skipped > 0) return false;
+        r.FieldFault("", "deadAudio", "no sound named \"" + dead + "\" in content/sounds");
+    if (sink.count() != 0 || skipped > 0) return false;
     audioDataSet = std::move(set);
     deadAudioClip = dead;
     return true;
@@ -123,7 +111,7 @@ AudioSource* AudioSourcePool::Create(AudioSource* templ) {
 }
 
 float AudioManager::MasterVolume() {
-    return Prefs::Instance().GetFloat("volunm", 1.0f);
+    return Prefs::Instance().GetFloat(SaveKey::volunmKey, PrefKey::VOLUNM_DEFAULT);
 }
 
 void AudioManager::Initiate() {

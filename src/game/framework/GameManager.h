@@ -95,8 +95,6 @@ class GameManager : public MonoSingleton<GameManager> {
     void ClearLevel();
 
     LevelState State() const { return state_; }
-    // Between a level's end and its leave: the HUD takes no presses.
-    bool IsLevelOver() const { return state_ == LevelState::Ending || state_ == LevelState::Ended; }
 
   protected:
     Player* player = nullptr;

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "game/data/SaveKey.h"
 #include "game/framework/MonoSingleton.h"
 
 namespace ll {
@@ -25,7 +26,7 @@ class Master : public MonoSingleton<Master> {
 // The small ad facade the game keeps beside the real one and never calls.
 class ServiceManager : public MonoSingleton<ServiceManager> {
   public:
-    static constexpr const char* NoAdsKey = "NoAds";
+    static constexpr const char* NoAdsKey = PrefKey::noAdsService;
     void OnInit() {}
     bool IsNoAds() const;
     void ShowAdUnit(const std::function<void()>& actionDone, const std::string& /*position*/,

@@ -1,22 +1,15 @@
 #include "game/framework/PoolManager.h"
 
 #include <exception>
-#include <fstream>
-#include <limits>
-#include <nlohmann/json.hpp>
 
+#include "engine/content/ContentReader.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSystem.h"
-#include "game/data/ContentLoader.h"
 
 namespace ll {
 namespace {
-struct NamedPool {
-    PoolType type;
-    const char* name;
-};
-constexpr NamedPool kPoolNames[] = {
+constexpr EnumName<PoolType> POOL_TYPE_NAMES[] = {
     {PoolType::Bullet_Sell, "Bullet_Sell"},
     {PoolType::Blood_Hit, "Blood_Hit"},
     {PoolType::Blood, "Blood"},
@@ -40,18 +33,13 @@ constexpr NamedPool kPoolNames[] = {
 }  // namespace
 
 const char* PoolTypeName(PoolType t) {
-    for (auto& n : kPoolNames)
-        if (n.type == t) return n.name;
-    return "Unknown";
+    return ToName(POOL_TYPE_NAMES, t, "Unknown");
 }
 
 bool PoolTypeFromName(std::string_view name, PoolType& out) {
-    for (auto& n : kPoolNames)
-        if (name == n.name) {
-            out = n.type;
-            return true;
-        }
-    return false;
+    auto found = EnumFromName(POOL_TYPE_NAMES, name);
+    if (found) out = *found;
+    return found.has_value();
 }
 
 std::string PoolAsset::GetPoolElement(PoolType poolType) const {
@@ -62,51 +50,40 @@ std::string PoolAsset::GetPoolElement(PoolType poolType) const {
 }
 
 bool PoolAsset::Load(const std::string& path, std::vector<std::string>& errors) {
+    ContentSink sink(errors);
+    ContentReader r(path, sink);
     nlohmann::json j;
-    if (std::string error; !ReadContentJson(path, j, error)) {
-        errors.push_back(path + ": " + error);
-        return false;
-    }
-    if (!j.is_object() || !j.contains("poolDataList") || !j["poolDataList"].is_array()) {
-        errors.push_back(path + ": poolDataList: expected a list of {poolType, prefab}");
-        return false;
-    }
-    std::vector<PoolData> list;
-    size_t before = errors.size();
-    for (size_t i = 0; i < j["poolDataList"].size(); ++i) {
-        const auto& e = j["poolDataList"][i];
-        std::string where = path + ": poolDataList[" + std::to_string(i) + "]";
+    if (!r.ReadFile(j)) return false;
+    r.CheckKeys(j, {"poolDataList", "preload"}, "");
+    const nlohmann::json* list = r.Array(j, "poolDataList", "", true);
+    if (!list) return false;
+    std::vector<PoolData> pools;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const std::string where = JsonIndex("poolDataList", i);
+        const auto& e = (*list)[i];
+        if (!r.IsObject(e, where)) continue;
+        r.CheckKeys(e, {"poolType", "prefab"}, where);
         PoolData d;
-        if (!e.is_object() || !e.contains("poolType") || !e["poolType"].is_string() ||
-            !PoolTypeFromName(e["poolType"].get<std::string>(), d.poolType)) {
-            errors.push_back(where + ": poolType: unknown or missing pool kind");
+        if (!r.Enum(e, "poolType", d.poolType, where, POOL_TYPE_NAMES, "PoolType", true) ||
+            !r.String(e, "prefab", d.prefab, where, true))
+            continue;
+        if (d.prefab.empty()) {
+            r.FieldFault(where, "prefab", "empty template name");
             continue;
         }
-        if (!e.contains("prefab") || !e["prefab"].is_string() || e["prefab"].get<std::string>().empty()) {
-            errors.push_back(where + ": prefab: missing template name");
-            continue;
-        }
-        d.prefab = e["prefab"].get<std::string>();
-        list.push_back(std::move(d));
+        pools.push_back(std::move(d));
     }
     std::vector<PoolPreload> counts;
-    if (j.contains("preload")) {
-        const auto& p = j["preload"];
-        if (!p.is_object()) {
-            errors.push_back(path + ": preload: expected {template name: count}");
-        } else {
-            for (auto it = p.begin(); it != p.end(); ++it) {
-                if (!it.value().is_number_integer() || it.value().get<int64_t>() < 0 ||
-                    it.value().get<int64_t>() > std::numeric_limits<int>::max()) {
-                    errors.push_back(path + ": preload: " + it.key() + ": expected a count of 0 or more");
-                    continue;
-                }
-                counts.push_back({it.key(), it.value().get<int>()});
-            }
+    if (const nlohmann::json* p = r.Object(j, "preload", "")) {
+        for (auto it = p->begin(); it != p->end(); ++it) {
+            if (ContentReader::IsComment(it.key())) continue;
+            int count = 0;
+            if (r.IntValue(it.value(), "preload", it.key(), count, NON_NEGATIVE))
+                counts.push_back({it.key(), count});
         }
     }
-    if (errors.size() != before) return false;
-    poolDataList = std::move(list);
+    if (sink.count() != 0) return false;
+    poolDataList = std::move(pools);
     preload = std::move(counts);
     return true;
 }

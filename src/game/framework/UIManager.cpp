@@ -13,21 +13,22 @@ void FrameWorkUtility::Log(const std::exception& e) {
     ll::Log::Exception(e);
 }
 
+// Every view fades in over 0.3 s and out almost at once, in real time (the
+// fade itself lives in FrameWorkUtility::SetActive).
+void ViewBase::OnShow() {
+    FrameWorkUtility::SetActive(ViewGroup(), true, 0.3f);
+}
+void ViewBase::OnHide() {
+    FrameWorkUtility::SetActive(ViewGroup(), false, 0.05f);
+}
+
 void ScreenBase::OnShow() {
-    FrameWorkUtility::SetActive(cvGroup, true, 0.3f);
+    ViewBase::OnShow();
     isShowing = true;
 }
-
 void ScreenBase::OnHide() {
-    FrameWorkUtility::SetActive(cvGroup, false, 0.05f);
+    ViewBase::OnHide();
     isShowing = false;
-}
-
-void PopupBase::OnShow() {
-    FrameWorkUtility::SetActive(canvasGroup, true, 0.3f);
-}
-void PopupBase::OnHide() {
-    FrameWorkUtility::SetActive(canvasGroup, false, 0.05f);
 }
 
 void TabBase::OnShowTab() {

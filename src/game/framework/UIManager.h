@@ -26,30 +26,42 @@ struct FrameWorkUtility {
     static void Log(const std::exception& e);
 };
 
-// A full screen. Showing and hiding fade its canvas group; the view stays active.
-class ScreenBase : public Component {
+// What screens and popups share: the hooks the registry calls and the fade
+// of the view's canvas group on show and hide (the view stays active).
+class ViewBase : public Component {
+  public:
+    virtual void OnInit() { OnHide(); }
+    virtual void OnShow();
+    virtual void OnHide();
+    virtual void OnRelease() {}
+    virtual bool OnBack() { return false; }
+    virtual std::string GetName() const { return TypeName(); }
+
+  private:
+    // The group the fade drives; each kind keeps its own field for it.
+    virtual CanvasGroup* ViewGroup() const = 0;
+};
+
+// A full screen; knows whether it is showing.
+class ScreenBase : public ViewBase {
   public:
     CanvasGroup* cvGroup = nullptr;
     bool isShowing = false;
 
-    virtual void OnInit() { OnHide(); }
-    virtual void OnShow();
-    virtual void OnHide();
-    virtual void OnRelease() {}
-    virtual bool OnBack() { return false; }
-    virtual std::string GetName() const { return TypeName(); }
+    void OnShow() override;
+    void OnHide() override;
+
+  private:
+    CanvasGroup* ViewGroup() const override { return cvGroup; }
 };
 
-class PopupBase : public Component {
+// A popup; shown popups stack over the screen and each other in draw order.
+class PopupBase : public ViewBase {
   public:
     CanvasGroup* canvasGroup = nullptr;
 
-    virtual void OnInit() { OnHide(); }
-    virtual void OnShow();
-    virtual void OnHide();
-    virtual void OnRelease() {}
-    virtual bool OnBack() { return false; }
-    virtual std::string GetName() const { return TypeName(); }
+  private:
+    CanvasGroup* ViewGroup() const override { return canvasGroup; }
 };
 
 // A panel inside a view, shown and hidden at once.
@@ -97,18 +109,12 @@ class UIManager : public MonoSingleton<UIManager> {
     template <typename T>
     T* ShowScreen() {
         ScreenBase* s = Registered<T>(dicScreens);
-        if (!s) {
-            Log::Error("Invalid screen {}", TypeNameOf<T>());
-            return nullptr;
-        }
-        s->OnShow();
-        return dynamic_cast<T*>(s);
+        if (!s) Log::Error("Invalid screen {}", TypeNameOf<T>());
+        return Shown<T>(s);
     }
     template <typename T>
     T* HideScreen() {
-        ScreenBase* s = Registered<T>(dicScreens);
-        if (s) s->OnHide();
-        return dynamic_cast<T*>(s);
+        return Hidden<T>(Registered<T>(dicScreens));
     }
     template <typename T>
     T* GetScreen() const {
@@ -116,15 +122,11 @@ class UIManager : public MonoSingleton<UIManager> {
     }
     template <typename T>
     T* ShowPopup() {
-        PopupBase* p = Registered<T>(dicPopups);
-        if (p) p->OnShow();
-        return dynamic_cast<T*>(p);
+        return Shown<T>(Registered<T>(dicPopups));
     }
     template <typename T>
     T* HidePopup() {
-        PopupBase* p = Registered<T>(dicPopups);
-        if (p) p->OnHide();
-        return dynamic_cast<T*>(p);
+        return Hidden<T>(Registered<T>(dicPopups));
     }
     template <typename T>
     T* GetPopup() const {
@@ -137,6 +139,16 @@ class UIManager : public MonoSingleton<UIManager> {
     static V* Registered(const std::map<std::string, V*>& views) {
         auto it = views.find(TypeNameOf<T>());
         return it == views.end() ? nullptr : it->second;
+    }
+    template <typename T>
+    static T* Shown(ViewBase* view) {
+        if (view) view->OnShow();
+        return dynamic_cast<T*>(view);
+    }
+    template <typename T>
+    static T* Hidden(ViewBase* view) {
+        if (view) view->OnHide();
+        return dynamic_cast<T*>(view);
     }
 };
 

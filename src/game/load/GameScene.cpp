@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "engine/anim/AnimJson.h"
 #include "engine/anim/AnimationContent.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/content/ContentReader.h"
 #include "engine/core/Pool.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -61,15 +61,16 @@ namespace {
 void CheckAnimationContent(const std::string& animDir, std::vector<std::string>& errors) {
     AnimationContent anim;
     {
-        animjson::FaultCollector collect(errors);
+        ContentFaultScope collect(errors);
         anim.Load(animDir);
     }
     std::vector<std::string> wanted = WeaponControllerNames();
     for (const std::string& name : ZombieControllerNames()) wanted.push_back(name);
+    ContentSink sink(errors);
+    ContentReader controllers(animDir + "/controllers", sink);
     for (const std::string& name : wanted)
         if (!anim.controllers.Find(name))
-            errors.push_back(animDir + "/controllers: " + name +
-                             ": missing (a template plays this controller)");
+            controllers.Fault(name, "missing (a template plays this controller)");
 }
 
 }  // namespace
@@ -135,16 +136,16 @@ bool GameBootstrap::PrepareContent(const LaunchSettings& options, const std::str
     audio->Load(contentDir + "/data/audio.json", errors, soundsClean);
     std::string poolsPath = contentDir + "/data/pools.json";
     if (pools.Load(poolsPath, errors)) {
+        ContentSink sink(errors);
+        ContentReader r(poolsPath, sink);
         for (size_t i = 0; i < pools.poolDataList.size(); ++i)
             if (!exists(pools.poolDataList[i].prefab))
-                errors.push_back(poolsPath + ": poolDataList[" + std::to_string(i) +
-                                 "]: prefab: template \"" + pools.poolDataList[i].prefab +
-                                 "\" does not exist");
+                r.FieldFault(JsonIndex("poolDataList", i), "prefab",
+                             "template \"" + pools.poolDataList[i].prefab + "\" does not exist");
         // Preloaded copies are built at boot, so only a real template will do.
         for (const PoolPreload& p : pools.preload)
             if (!reg.Has(p.prefab))
-                errors.push_back(poolsPath + ": preload: " + p.prefab + ": template \"" + p.prefab +
-                                 "\" does not exist");
+                r.FieldFault("preload", p.prefab, "template \"" + p.prefab + "\" does not exist");
     }
     return errors.empty();
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/Prefs.h"
+#include "game/data/SaveKey.h"
 
 namespace ll {
 namespace {
@@ -62,8 +63,8 @@ void NotificationManager::OnInitChannelNoti() {
 
 void NotificationManager::I_OnInit() {
     Prefs& prefs = Prefs::Instance();
-    monthNoti = prefs.GetInt("monthNoti", 0);
-    yearNoti = prefs.GetInt("YeahNoti", 0);
+    monthNoti = prefs.GetInt(PrefKey::monthNoti, 0);
+    yearNoti = prefs.GetInt(PrefKey::yearNoti, 0);
     const bool never = monthNoti == 0 && yearNoti == 0;
     if (never || currentYear > yearNoti || (currentYear == yearNoti && currentMonth > monthNoti))
         ScheduleNotification();
@@ -143,8 +144,8 @@ LocalDateTime NotificationManager::FireTime(int hourTarget, bool isNexMonth) con
 
 void NotificationManager::ScheduleNotiSaveData() {
     Prefs& prefs = Prefs::Instance();
-    prefs.SetInt("monthNoti", monthNoti);
-    prefs.SetInt("YeahNoti", yearNoti);
+    prefs.SetInt(PrefKey::monthNoti, monthNoti);
+    prefs.SetInt(PrefKey::yearNoti, yearNoti);
 }
 
 void NotificationManager::SendNotification(NotiType notiType, const LocalDateTime& fireTime) {

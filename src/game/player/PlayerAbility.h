@@ -1,5 +1,6 @@
 #pragma once
 #include "game/data/GameTypes.h"
+#include "game/data/SaveKey.h"
 #include "game/player/PlayerComponent.h"
 
 namespace ll {
@@ -11,7 +12,7 @@ class ScreenInGame;
 // The timed abilities: the rocket strike and the heal.
 class PlayerAbility : public PlayerComponent {
   public:
-    static constexpr const char* PREF_KEY = "ability";
+    static constexpr const char* PREF_KEY = SaveKey::abilityKey;
 
     float hpRegen = 0.4f;
     AbilityType type = AbilityType::None;  // the stored one-shot ability

@@ -41,15 +41,6 @@ constexpr float PROJECTILE_MASS = 0.5f;
 constexpr float BLAST_RADIUS = 1.6f;
 constexpr float ROCKET_BLAST_RADIUS = 1.3f;
 
-Node* Root(Scene& scene, const char* name) {
-    return PrefabRoot(scene, name);
-}
-
-SpriteRenderer* Art(Scene& scene, Node* parent, const char* name, const char* sprite, const char* layer,
-                    int order, Vec2 pos = {}) {
-    return PrefabArt(scene, parent, name, sprite, layer, order, pos);
-}
-
 void OnThrowableLayer(Node* n) {
     if (int l = ThrowableLayer(); l >= 0) n->SetLayer(l);
 }
@@ -106,17 +97,17 @@ Rigidbody2D* AddProjectileBody(Node* root, float radius, float bounce) {
 }
 
 Node* BuildBomb(Scene& scene) {
-    Node* root = Root(scene, BombTemplates::BOMB);
+    Node* root = PrefabRoot(scene, BombTemplates::BOMB);
     OnThrowableLayer(root);
     Rigidbody2D* rb = AddProjectileBody(root, 0.14f, 0.25f);
     Bomb* bomb = AddBomb(scene, root, BLAST_RADIUS);
     bomb->r2d = rb;
-    bomb->sprite = Art(scene, root, "Art", "bomb_body", "Effects", 3);
+    bomb->sprite = PrefabArt(scene, root, "Art", "bomb_body", "Effects", 3);
     return root;
 }
 
 Node* BuildFireBomb(Scene& scene) {
-    Node* root = Root(scene, BombTemplates::FIRE_BOMB);
+    Node* root = PrefabRoot(scene, BombTemplates::FIRE_BOMB);
     OnThrowableLayer(root);
     AddProjectileBody(root, 0.11f, 0);
     auto* bottle = root->AddComponent<FireBomb>();
@@ -124,18 +115,18 @@ Node* BuildFireBomb(Scene& scene) {
     bottle->fireWallPf = BombTemplates::FIRE_WALL;
     bottle->dropFx = BombTemplates::SPLASH;
     bottle->breakClip = ClipLibrary::Shared().Get("glass_break");
-    Art(scene, root, "Art", "fire_bottle", "Effects", 3);
+    PrefabArt(scene, root, "Art", "fire_bottle", "Effects", 3);
     return root;
 }
 
 // The air strike's shell: moved by its drop, it needs no body; its blast
 // follows the node.
 Node* BuildRocket(Scene& scene) {
-    Node* root = Root(scene, BombTemplates::ROCKET);
+    Node* root = PrefabRoot(scene, BombTemplates::ROCKET);
     OnThrowableLayer(root);
     Bomb* bomb = AddBomb(scene, root, ROCKET_BLAST_RADIUS);
     bomb->explosionTime = 3;
-    bomb->sprite = Art(scene, root, "Art", "rocket_body", "Effects", 4);
+    bomb->sprite = PrefabArt(scene, root, "Art", "rocket_body", "Effects", 4);
     // A trail of fire and smoke left in the air behind it.
     auto* trail = scene.CreateNode("Trail", root)->AddComponent<ParticleSystem>();
     trail->GetNode()->SetLocalPosition({0, 0.45f});
@@ -156,12 +147,12 @@ Node* BuildRocket(Scene& scene) {
 }
 
 Node* BuildExplosion(Scene& scene) {
-    Node* root = Root(scene, BombTemplates::EXPLOSION);
+    Node* root = PrefabRoot(scene, BombTemplates::EXPLOSION);
     root->AddComponent<EffectLife>();
     auto* fx = root->AddComponent<Explosion>();
-    fx->smoke = Art(scene, root, "Smoke", "fx_smoke_cloud", "Effects", 6);
-    fx->ball = Art(scene, root, "Ball", "fx_explosion_ball", "Effects", 7);
-    fx->flash = Art(scene, root, "Flash", "fx_explosion_flash", "Effects", 8);
+    fx->smoke = PrefabArt(scene, root, "Smoke", "fx_smoke_cloud", "Effects", 6);
+    fx->ball = PrefabArt(scene, root, "Ball", "fx_explosion_ball", "Effects", 7);
+    fx->flash = PrefabArt(scene, root, "Flash", "fx_explosion_flash", "Effects", 8);
     auto* debris = scene.CreateNode("Debris", root)->AddComponent<ParticleSystem>();
     debris->looping = false;
     debris->duration = 1;
@@ -191,16 +182,16 @@ Node* BuildExplosion(Scene& scene) {
 }
 
 Node* BuildHole(Scene& scene) {
-    Node* root = Root(scene, BombTemplates::HOLE);
+    Node* root = PrefabRoot(scene, BombTemplates::HOLE);
     root->AddComponent<EffectLife>();
-    Art(scene, root, "Crater", "fx_crater", "Background", CRATER_ORDER);
+    PrefabArt(scene, root, "Crater", "fx_crater", "Background", CRATER_ORDER);
     return root;
 }
 
 Node* BuildSplash(Scene& scene) {
-    Node* root = Root(scene, BombTemplates::SPLASH);
+    Node* root = PrefabRoot(scene, BombTemplates::SPLASH);
     root->AddComponent<PoolElement>();
-    Art(scene, root, "Splash", "fx_fire_splash", "Effects", 5);
+    PrefabArt(scene, root, "Splash", "fx_fire_splash", "Effects", 5);
     auto* glass = scene.CreateNode("Glass", root)->AddComponent<ParticleSystem>();
     glass->looping = false;
     glass->rateOverTime = 0;
@@ -221,7 +212,7 @@ Node* BuildSplash(Scene& scene) {
 // Ten flames along a 2.4-unit patch over a dark scorch; the area covers them
 // and the bodies standing in them.
 Node* BuildFireWall(Scene& scene) {
-    Node* root = Root(scene, BombTemplates::FIRE_WALL);
+    Node* root = PrefabRoot(scene, BombTemplates::FIRE_WALL);
     OnThrowableLayer(root);
     auto* wall = root->AddComponent<FireWall>();
     auto* area = root->AddComponent<BoxCollider2D>();
@@ -229,12 +220,12 @@ Node* BuildFireWall(Scene& scene) {
     area->offset = {0, 0.6f};
     area->SetTrigger(true);
     wall->col = area;
-    Art(scene, root, "Scorch", "fx_scorch", "Background", SCORCH_ORDER);
+    PrefabArt(scene, root, "Scorch", "fx_scorch", "Background", SCORCH_ORDER);
     constexpr int FLAMES = 10;
     for (int i = 0; i < FLAMES; ++i) {
         float x = -1.1f + 2.2f * static_cast<float>(i) / (FLAMES - 1);
         float y = (i % 2) ? 0.05f : -0.05f;
-        SpriteRenderer* flame = Art(scene, root, "Flame", "fx_flame", "Effects", 3 + i % 2, {x, y});
+        SpriteRenderer* flame = PrefabArt(scene, root, "Flame", "fx_flame", "Effects", 3 + i % 2, {x, y});
         flame->GetNode()->SetLocalScale({0, 0});
         wall->fireList.push_back(flame->GetNode());
     }

@@ -30,15 +30,6 @@ const Color VOMIT_BRIGHT{0.62f, 0.9f, 0.2f, 1};
 // Decals lie on the road, over its paint and under everyone standing on it.
 constexpr int DECAL_ORDER = 110;
 
-Node* Root(Scene& scene, const char* name) {
-    return PrefabRoot(scene, name);
-}
-
-SpriteRenderer* Art(Scene& scene, Node* parent, const char* name, const char* sprite, const char* layer,
-                    int order, Vec2 pos = {}) {
-    return PrefabArt(scene, parent, name, sprite, layer, order, pos);
-}
-
 // A one-shot spray of drops that fall under gravity and fade at the end.
 ParticleSystem* Spray(Scene& scene, Node* parent, const char* name, Color a, Color b, int count, RangeF speed,
                       RangeF size, float spread, float up = 90) {
@@ -68,19 +59,19 @@ ParticleSystem* Spray(Scene& scene, Node* parent, const char* name, Color a, Col
 
 // Gives way to a decal 0.1 to 0.5 s after it is spawned.
 Node* BuildBloodHit(Scene& scene) {
-    Node* root = Root(scene, "Blood_Hit");
+    Node* root = PrefabRoot(scene, "Blood_Hit");
     root->AddComponent<BloodSplash>();
-    Art(scene, root, "Splash", "blood_splash_1", "Effects", 5)->GetNode()->SetLocalScale({0.7f, 0.7f});
+    PrefabArt(scene, root, "Splash", "blood_splash_1", "Effects", 5)->GetNode()->SetLocalScale({0.7f, 0.7f});
     Spray(scene, root, "Spray", BLOOD_DARK, BLOOD_FRESH, 18, {1.5f, 3.5f}, {0.05f, 0.12f}, 80);
     return root;
 }
 
 Node* BuildBloodDecal(Scene& scene) {
-    Node* root = Root(scene, "Blood");
+    Node* root = PrefabRoot(scene, "Blood");
     auto* blood = root->AddComponent<RandomBlood>();
     blood->spriteRendererList = {
-        Art(scene, root, "Decal", "blood_decal_1", "Background", DECAL_ORDER),
-        Art(scene, root, "Drops", "blood_decal_4", "Background", DECAL_ORDER, {0.45f, -0.08f}),
+        PrefabArt(scene, root, "Decal", "blood_decal_1", "Background", DECAL_ORDER),
+        PrefabArt(scene, root, "Drops", "blood_decal_4", "Background", DECAL_ORDER, {0.45f, -0.08f}),
     };
     blood->spriteRendererList[1]->GetNode()->SetLocalScale({0.55f, 0.55f});
     for (const char* name : {"blood_decal_1", "blood_decal_2", "blood_decal_3", "blood_decal_4"})
@@ -90,9 +81,9 @@ Node* BuildBloodDecal(Scene& scene) {
 
 // Gives way to the burst head's decal after 0.7 s.
 Node* BuildBloodExplosion(Scene& scene) {
-    Node* root = Root(scene, "Blood_Explosion");
+    Node* root = PrefabRoot(scene, "Blood_Explosion");
     root->AddComponent<BloodSplash>();
-    Art(scene, root, "Burst", "blood_burst", "Effects", 5);
+    PrefabArt(scene, root, "Burst", "blood_burst", "Effects", 5);
     Spray(scene, root, "Spray", BLOOD_DARK, BLOOD_FRESH, 60, {2.5f, 6.0f}, {0.07f, 0.2f}, 360);
     auto* chunks =
         Spray(scene, root, "Chunks", BLOOD_DARK, BLOOD_DARK, 10, {2.0f, 4.5f}, {0.14f, 0.24f}, 140);
@@ -104,7 +95,7 @@ Node* BuildBloodExplosion(Scene& scene) {
 // layer so shots meet it. Its tween moves its node; the body-less collider follows.
 Node* BuildVomit(Scene& scene) {
     SetupZombieLayers();
-    Node* root = Root(scene, "Vomit");
+    Node* root = PrefabRoot(scene, "Vomit");
     root->SetLayer(ZombieBodyLayer());
     auto* glob = root->AddComponent<Vomit>();
     glob->damage = 12;
@@ -134,9 +125,9 @@ Node* BuildVomit(Scene& scene) {
 
 // Returned 3 s after the glob burst.
 Node* BuildVomitImpact(Scene& scene) {
-    Node* root = Root(scene, "Vomit_Impact");
+    Node* root = PrefabRoot(scene, "Vomit_Impact");
     root->AddComponent<PoolElement>();
-    Art(scene, root, "Puddle", "vomit_splat", "Background", DECAL_ORDER + 1);
+    PrefabArt(scene, root, "Puddle", "vomit_splat", "Background", DECAL_ORDER + 1);
     Spray(scene, root, "Splash", VOMIT_DARK, VOMIT_BRIGHT, 30, {1.5f, 4.0f}, {0.06f, 0.14f}, 120);
     return root;
 }
@@ -176,7 +167,7 @@ T* BuildProp(Node* root, float mass, Vec2 colliderSize, Vec2 colliderOffset) {
 }
 
 Node* BuildCalfProp(Scene& scene) {
-    Node* root = Root(scene, "Cafl_Fake");
+    Node* root = PrefabRoot(scene, "Cafl_Fake");
     auto* prop = BuildProp<FakeCalf>(root, 2.5f, {0.14f, 0.54f}, {0, -0.22f});
     prop->bodyRender->SetSprite("zombie_calf");
     prop->bodyRender->sortingOrder = 8;
@@ -191,7 +182,7 @@ Node* BuildCalfProp(Scene& scene) {
 }
 
 Node* BuildHandProp(Scene& scene) {
-    Node* root = Root(scene, "Hand_fake");
+    Node* root = PrefabRoot(scene, "Hand_fake");
     auto* prop = BuildProp<FakeHand>(root, 1.2f, {0.11f, 0.42f}, {0, -0.15f});
     prop->bodyRender->SetSprite("zombie_forearm");
     prop->bodyRender->sortingOrder = 8;

@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+#include <string>
+
 #include "engine/core/Scene.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -21,5 +24,13 @@ inline SpriteRenderer* PrefabArt(Scene& scene, Node* parent, const char* name, c
     r->sortingOrder = order;
     return r;
 }
+
+struct AnimatorController;
+
+// The controller `name` from the animation folder animDir (its clips and
+// controllers read once per folder for the process: controllers are shared and
+// read-only); null with an error line naming `kind` when it is missing.
+std::shared_ptr<const AnimatorController> PrefabController(const std::string& animDir,
+                                                           const std::string& name, const char* kind);
 
 }  // namespace ll

@@ -2,9 +2,6 @@
 
 #include "game/prefabs/PrefabParts.h"
 
-#include <map>
-
-#include "engine/anim/AnimationContent.h"
 #include "engine/anim/AnimationEvents.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/ClipLibrary.h"
@@ -188,10 +185,6 @@ const MeleeLook MELEES[] = {
     {"Weapon_Pan", true, false, "melee_pan", {0, 0.46f}, {0.34f, 0.3f}, {0, 0.1f}, "melee_pan"},
 };
 
-Node* Root(Scene& scene, const char* name) {
-    return PrefabRoot(scene, name);
-}
-
 Node* Marker(Scene& scene, Node* parent, const char* name, Vec2 pos, float rot = 0) {
     Node* n = scene.CreateNode(name, parent);
     n->SetLocalPositionAndRotation(pos, rot);
@@ -248,7 +241,7 @@ const char* GunController(GunKind kind) {
 
 Node* BuildGun(Scene& scene, const GunLook& look) {
     SetupZombieLayers();
-    Node* root = Root(scene, look.name);
+    Node* root = PrefabRoot(scene, look.name);
     auto* anim = root->AddComponent<Animator>();
     anim->keepStateOnDisable = false;
     auto* group = root->AddComponent<SortingGroup>();
@@ -338,7 +331,7 @@ Node* BuildGun(Scene& scene, const GunLook& look) {
 
 Node* BuildMelee(Scene& scene, const MeleeLook& look) {
     SetupZombieLayers();
-    Node* root = Root(scene, look.name);
+    Node* root = PrefabRoot(scene, look.name);
     const int layer = PlayerLayer();
     auto* anim = root->AddComponent<Animator>();
     auto* group = root->AddComponent<SortingGroup>();
@@ -389,7 +382,7 @@ Node* BuildMelee(Scene& scene, const MeleeLook& look) {
 // A short orange burst where a shot meets a body; it returns itself 0.2 s of
 // game time after the hit.
 Node* BuildBulletHit(Scene& scene) {
-    Node* root = Root(scene, "BulletHit");
+    Node* root = PrefabRoot(scene, "BulletHit");
     root->AddComponent<PoolElement>();
     root->AddComponent<EffectLife>();
     auto* star = Art(scene, root, "Star", "fx_hit_spark", 30);
@@ -419,7 +412,7 @@ Node* BuildBulletHit(Scene& scene) {
 }
 
 Node* BuildShell(Scene& scene) {
-    Node* root = Root(scene, "Bullet_Sell");
+    Node* root = PrefabRoot(scene, "Bullet_Sell");
     if (int layer = ShellLayer(); layer >= 0) root->SetLayer(layer);
     root->AddComponent<BulletShell>();
     auto* rb = root->AddComponent<Rigidbody2D>();
@@ -435,7 +428,7 @@ Node* BuildShell(Scene& scene) {
 }
 
 Node* BuildEgg(Scene& scene) {
-    Node* root = Root(scene, "Egg");
+    Node* root = PrefabRoot(scene, "Egg");
     if (int layer = PlayerLayer(); layer >= 0) root->SetLayer(layer);
     auto* egg = root->AddComponent<Egg>();
     auto* rb = root->AddComponent<Rigidbody2D>();
@@ -452,7 +445,7 @@ Node* BuildEgg(Scene& scene) {
 }
 
 Node* BuildHealIcon(Scene& scene) {
-    Node* root = Root(scene, "HealIcon");
+    Node* root = PrefabRoot(scene, "HealIcon");
     auto* art = root->AddComponent<SpriteRenderer>("fx_heal_icon");
     art->unlit = true;
     art->SetSortingLayer("Effects");
@@ -482,19 +475,7 @@ std::vector<std::string> WeaponControllerNames() {
 }
 
 std::shared_ptr<const AnimatorController> WeaponController(const std::string& name) {
-    // One library per folder for the process: controllers are shared and read-only.
-    static std::map<std::string, std::unique_ptr<AnimationContent>> loaded;
-    const std::string& dir = WeaponAnimDir();
-    auto it = loaded.find(dir);
-    if (it == loaded.end()) {
-        auto c = std::make_unique<AnimationContent>();
-        c->clips.LoadFolder(dir + "/clips");
-        c->controllers.LoadFolder(dir + "/controllers");
-        it = loaded.emplace(dir, std::move(c)).first;
-    }
-    auto controller = it->second->controllers.Find(name);
-    if (!controller) Log::Error("Weapon animator controller {} not found in {}", name, dir);
-    return controller;
+    return PrefabController(WeaponAnimDir(), name, "Weapon");
 }
 
 void RegisterWeaponAnimationEvents() {

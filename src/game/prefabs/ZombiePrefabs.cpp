@@ -1,12 +1,10 @@
 #include "game/prefabs/ZombiePrefabs.h"
 
 #include <algorithm>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "engine/anim/AnimationContent.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Format.h"
@@ -33,6 +31,7 @@
 #include "game/enemy/zombie/ZombieTankSkin.h"
 #include "game/enemy/zombie/ZombieVomit.h"
 #include "game/enemy/zombie/ZombieVomitAttack.h"
+#include "game/prefabs/PrefabParts.h"
 
 namespace ll {
 namespace {
@@ -49,33 +48,23 @@ std::vector<Color> Palette(std::initializer_list<uint32_t> list) {
     return out;
 }
 
-// Skins from grey-green to sickly yellow and bruised purple.
-const std::vector<Color>& SkinColors() {
-    static const std::vector<Color> c =
+// The colours a zombie's look picks from at spawn.
+struct Palettes {
+    // Skins from grey-green to sickly yellow and bruised purple.
+    std::vector<Color> skin =
         Palette({0x9DB08A, 0x8FA678, 0xA9B7A0, 0xB5B878, 0xC9C27A, 0xA38FA8, 0x8E7F9C, 0x98A49A});
-    return c;
-}
-const std::vector<Color>& DogColors() {
-    static const std::vector<Color> c = Palette({0x8A7A66, 0x6E6458, 0x9A8C7A, 0x7A7F72, 0x857082});
-    return c;
-}
-// Torn clothes in muted colours.
-const std::vector<Color>& TopColors() {
-    static const std::vector<Color> c =
+    std::vector<Color> dog = Palette({0x8A7A66, 0x6E6458, 0x9A8C7A, 0x7A7F72, 0x857082});
+    // Torn clothes in muted colours.
+    std::vector<Color> top =
         Palette({0x6B7A8F, 0x8C5A4A, 0x5E6B52, 0x9A8F78, 0x7A4E5E, 0xB0A99A, 0x4F5560, 0x7F6A4C});
-    return c;
-}
-const std::vector<Color>& BottomColors() {
-    static const std::vector<Color> c = Palette({0x3E4A5A, 0x4A5B73, 0x5A4A3A, 0x3A3A3E, 0x6E6350, 0x5B3E48});
-    return c;
-}
-const std::vector<Color>& HairColors() {
-    static const std::vector<Color> c = Palette({0x2A2220, 0x4A3424, 0x8A6A3A, 0x6E6E6E, 0x7A3A22, 0xC8C0B0});
-    return c;
-}
-const std::vector<Color>& ShoeColors() {
-    static const std::vector<Color> c = Palette({0x2A2228, 0x4A3A2E, 0x5A5A5E, 0x6E2E2A});
-    return c;
+    std::vector<Color> bottom = Palette({0x3E4A5A, 0x4A5B73, 0x5A4A3A, 0x3A3A3E, 0x6E6350, 0x5B3E48});
+    std::vector<Color> hair = Palette({0x2A2220, 0x4A3424, 0x8A6A3A, 0x6E6E6E, 0x7A3A22, 0xC8C0B0});
+    std::vector<Color> shoes = Palette({0x2A2228, 0x4A3A2E, 0x5A5A5E, 0x6E2E2A});
+};
+
+const Palettes& Colors() {
+    static const Palettes p;
+    return p;
 }
 
 std::vector<const Sprite*> Sprites(std::initializer_list<const char*> names) {
@@ -407,11 +396,11 @@ ZombieHealth* AddHealth(Node* root, Collider2D* ground, std::vector<Rigidbody2D*
 }
 
 void FillHumanWardrobe(ZombieHumanSkin* skin) {
-    skin->colorList = SkinColors();
-    skin->colorChestList = TopColors();
-    skin->colorHipList = BottomColors();
-    skin->colorHairList = HairColors();
-    skin->colorFootList = ShoeColors();
+    skin->colorList = Colors().skin;
+    skin->colorChestList = Colors().top;
+    skin->colorHipList = Colors().bottom;
+    skin->colorHairList = Colors().hair;
+    skin->colorFootList = Colors().shoes;
     skin->manHairList = Sprites({"zombie_hair_man_1", "zombie_hair_man_2", "zombie_hair_man_3"});
     skin->womanHairList = Sprites({"zombie_hair_woman_1", "zombie_hair_woman_2", "zombie_hair_woman_3"});
     skin->manChestList = Sprites({"zombie_chest_man_1", "zombie_chest_man_2"});
@@ -478,8 +467,8 @@ Node* BuildHuman(Scene& scene, const ZombieLook& look, const ZombieTemplateOptio
         tank->bodyList = dresser->bodyList;
         tank->bloodList = dresser->bloodList;
         scene.Destroy(dresser);
-        tank->colorList = SkinColors();
-        tank->colorHairList = HairColors();
+        tank->colorList = Colors().skin;
+        tank->colorHairList = Colors().hair;
         tank->manHairList = Sprites({"zombie_hair_man_1", "zombie_hair_man_2", "zombie_hair_man_3"});
         tank->wearHair = parts.head->Find("WearHair")->GetComponent<SpriteRenderer>();
         tank->objhat = parts.head->Find(ZombieNodes::HAT);
@@ -557,7 +546,7 @@ Node* BuildDog(Scene& scene, const ZombieLook& look, const ZombieTemplateOptions
     attack->attackPos = head->Find(ZombieNodes::ATTACK_POS);
     attack->playerLayer = PlayerMask();
     auto* skin = root->AddComponent<ZombieSkin>();
-    skin->colorList = DogColors();
+    skin->colorList = Colors().dog;
     CollectBlood(root, skin->bloodList);
     skin->SetupBody();
     skin->ClearBlood();
@@ -610,18 +599,7 @@ std::vector<std::string> ZombieControllerNames() {
 
 std::shared_ptr<const AnimatorController> ZombieController(const std::string& animDir,
                                                            const std::string& name) {
-    // One library per folder for the process: controllers are shared, read-only.
-    static std::map<std::string, std::unique_ptr<AnimationContent>> loaded;
-    auto it = loaded.find(animDir);
-    if (it == loaded.end()) {
-        auto content = std::make_unique<AnimationContent>();
-        content->clips.LoadFolder(animDir + "/clips");
-        content->controllers.LoadFolder(animDir + "/controllers");
-        it = loaded.emplace(animDir, std::move(content)).first;
-    }
-    auto controller = it->second->controllers.Find(name);
-    if (!controller) Log::Error("Zombie animator controller {} not found in {}", name, animDir);
-    return controller;
+    return PrefabController(animDir, name, "Zombie");
 }
 
 void RegisterZombieTemplates(TemplateRegistry& registry, ZombieTemplateOptions options) {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/storage/Prefs.h"
+#include "game/data/SaveKey.h"
 
 namespace ll {
 
@@ -14,8 +15,8 @@ class Tutorial;
 // loadout; the bat's unlock popup and the "Tutorial" win popup follow.
 class TutorialManager : public Component {
   public:
-    static constexpr const char* PASS_KEY = "passTutorial";
-    static constexpr const char* PASS_2RD_WP_KEY = "passTutUse2rdWp";
+    static constexpr const char* PASS_KEY = SaveKey::passTutorialKey;
+    static constexpr const char* PASS_2RD_WP_KEY = SaveKey::passTutUse2rdWpKey;
     static constexpr float UNLOCK_POPUP_DELAY = 1;  // real time
     static constexpr float WIN_POPUP_DELAY = 2;     // real time
 

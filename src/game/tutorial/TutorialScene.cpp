@@ -103,185 +103,248 @@ void PlaceBefore(Node* n, Node* before) {
     n->SetSiblingIndex(n->GetSiblingIndex() < at ? at - 1 : at);
 }
 
-}  // namespace
-
-void BuildTutorialScene(Scene& scene, Node* canvas, GameManager* gm) {
-    TutorialManager* tm = gm ? gm->tutorialManager : nullptr;
-    if (!tm) return;
-    UiBuilder b{scene};
-    const Vec2 start = PlayerLayout::START_POS;
-
-    // --- The HUD's parts the steps show, hide, lift and point at.
-    Node* hud = Child(canvas, "ScreenInGame");
-    Node* btnRight = Child(hud, "BtnRight");
-    Node* gunNode = Child(hud, "BtnChangeGun");
-    auto* btnReload = ChildComponent<Button>(hud, "BtnReload");
-    auto* btnMelee = ChildComponent<Button>(hud, "BtnMelee");
-    auto* btnBomb = ChildComponent<Button>(hud, "BtnBomb");
-    auto* btnGun = gunNode ? gunNode->GetComponent<Button>() : nullptr;
-    Node* magazine = Child(hud, "Magazine");
-
+// The HUD's parts the steps show, hide, lift and point at.
+struct HudParts {
+    Node* hud = nullptr;
+    Node* btnRight = nullptr;
+    Node* gunNode = nullptr;
+    Node* magazine = nullptr;
+    Button* btnReload = nullptr;
+    Button* btnMelee = nullptr;
+    Button* btnBomb = nullptr;
+    Button* btnGun = nullptr;
     // Everything but the walk-right button waits until its step.
     std::vector<Node*> hidden;
+};
+
+HudParts FindHudParts(Node* canvas) {
+    HudParts p;
+    p.hud = Child(canvas, "ScreenInGame");
+    p.btnRight = Child(p.hud, "BtnRight");
+    p.gunNode = Child(p.hud, "BtnChangeGun");
+    p.btnReload = ChildComponent<Button>(p.hud, "BtnReload");
+    p.btnMelee = ChildComponent<Button>(p.hud, "BtnMelee");
+    p.btnBomb = ChildComponent<Button>(p.hud, "BtnBomb");
+    p.btnGun = p.gunNode ? p.gunNode->GetComponent<Button>() : nullptr;
+    p.magazine = Child(p.hud, "Magazine");
     for (const char* name : {"BtnLeft", "BtnReload", "BtnChangeGun", "BtnMelee", "BtnBomb", "Magazine",
                              "Level", "BtnRocket", "BtnHealth", "BtnArmory", "BtnPause"})
-        if (Node* n = Child(hud, name)) hidden.push_back(n);
-    tm->uiShowList = hidden;
+        if (Node* n = Child(p.hud, name)) p.hidden.push_back(n);
+    return p;
+}
 
+// What the tutorial lays over the HUD: the cover, the hand, the walk button's
+// glow and the instruction lines.
+struct Overlay {
+    Node* cover = nullptr;
+    Node* hand = nullptr;
+    Image* shadow = nullptr;
+    Node* txtSwitch = nullptr;
+    Node* txtWalk = nullptr;
+    Node* txtShoot = nullptr;
+    Node* txtLegs = nullptr;
+    Node* txtFinish = nullptr;
+    Node* txtReload = nullptr;
+    Node* txtBomb = nullptr;
+    Node* txtBombTap = nullptr;
+    Node* txtMelee = nullptr;
+
+    // What the cover helper hides when it closes: the hand and every line.
+    std::vector<Node*> Hideable() const {
+        std::vector<Node*> out;
+        for (Node* n : {hand, txtWalk, txtShoot, txtLegs, txtFinish, txtReload, txtBomb, txtBombTap, txtMelee,
+                        txtSwitch})
+            if (n) out.push_back(n);
+        return out;
+    }
+};
+
+// The pointing hand, bobbing over whatever it points at.
+Node* BuildHand(UiBuilder& b, Scene& scene, Node* hud) {
+    Node* hand = b.Rect(TutorialNodes::HAND, hud, BOTTOM_LEFT, {110, 170}, {}, {0.48f, 0});
+    Node* handSprite = b.Stretch("Sprite", hand);
+    Image* handImg = b.Panel(handSprite, Color::White(), 0);
+    handImg->SetSprite("tutorial_hand");
+    handImg->preserveAspect = true;
+    auto* bob = handSprite->GetComponent<UIRect>();
+    Tween::To([bob] { return bob->anchoredPosition(); }, [bob](Vec2 p) { bob->SetAnchoredPosition(p); },
+              Vec2{0, 28}, 0.45f, bob, &scene)
+        .SetEase(Ease::InOutSine)
+        .SetLoops(-1, LoopType::Yoyo)
+        .SetUpdate(UpdateType::Real)
+        .SetLink(handSprite);
+    hand->SetActive(false);
+    return hand;
+}
+
+Overlay BuildOverlay(UiBuilder& b, Scene& scene, const HudParts& parts) {
+    Overlay o;
     // The cover dims the HUD and takes every touch; lifted buttons become its
     // children. It sits above the HUD's controls but below the warning flash
     // and the pause panel, and the gun button is laid out right after it, so
     // the gun button always draws above the cover without being lifted.
-    Node* before = Child(hud, "WarningFlash");
-    Node* cover = nullptr;
+    Node* before = Child(parts.hud, "WarningFlash");
     Node* texts = nullptr;
-    Node* hand = nullptr;
-    Node* txtSwitch = nullptr;
-    Image* shadow = nullptr;
-    if (hud) {
-        cover = b.Stretch(TutorialNodes::COVER, hud);
-        b.Panel(cover, Color(0, 0, 0, 0.62f), 0, true);
-        txtSwitch = Line(b, cover, "TxtSwitch", "Tap to switch guns", -170);
-        cover->SetActive(false);
-        PlaceBefore(cover, before);
-        PlaceBefore(gunNode, before);
+    if (Node* hud = parts.hud) {
+        o.cover = b.Stretch(TutorialNodes::COVER, hud);
+        b.Panel(o.cover, Color(0, 0, 0, 0.62f), 0, true);
+        o.txtSwitch = Line(b, o.cover, "TxtSwitch", "Tap to switch guns", -170);
+        o.cover->SetActive(false);
+        PlaceBefore(o.cover, before);
+        PlaceBefore(parts.gunNode, before);
 
         texts = b.Stretch(TutorialNodes::TEXTS, hud);
         PlaceBefore(texts, before);
 
-        // The pointing hand, bobbing over whatever it points at.
-        hand = b.Rect(TutorialNodes::HAND, hud, BOTTOM_LEFT, {110, 170}, {}, {0.48f, 0});
-        Node* handSprite = b.Stretch("Sprite", hand);
-        Image* handImg = b.Panel(handSprite, Color::White(), 0);
-        handImg->SetSprite("tutorial_hand");
-        handImg->preserveAspect = true;
-        auto* bob = handSprite->GetComponent<UIRect>();
-        Tween::To([bob] { return bob->anchoredPosition(); }, [bob](Vec2 p) { bob->SetAnchoredPosition(p); },
-                  Vec2{0, 28}, 0.45f, bob, &scene)
-            .SetEase(Ease::InOutSine)
-            .SetLoops(-1, LoopType::Yoyo)
-            .SetUpdate(UpdateType::Real)
-            .SetLink(handSprite);
-        hand->SetActive(false);
-        PlaceBefore(hand, before);
+        o.hand = BuildHand(b, scene, hud);
+        PlaceBefore(o.hand, before);
     }
-    if (btnRight) {
+    if (parts.btnRight) {
         // The walk button's blinking glow, behind its face.
-        Node* glow = b.Rect(TutorialNodes::SHADOW, btnRight, CENTER, {236, 236}, {});
-        shadow = b.Panel(glow, ACCENT.WithAlpha(0.85f), 62);
-        shadow->SetEnabled(false);
+        Node* glow = b.Rect(TutorialNodes::SHADOW, parts.btnRight, CENTER, {236, 236}, {});
+        o.shadow = b.Panel(glow, ACCENT.WithAlpha(0.85f), 62);
+        o.shadow->SetEnabled(false);
         glow->SetAsFirstSibling();
     }
-    Node* txtWalk = texts ? Line(b, texts, "TxtWalk", "Hold \u25B6 to walk to the flag", -170) : nullptr;
-    Node* txtShoot = texts ? Line(b, texts, "TxtShoot", "Tap a zombie to shoot it", -170) : nullptr;
-    Node* txtLegs = texts ? Line(b, texts, "TxtLegs", "Shoot its legs to knock it down", -170) : nullptr;
-    Node* txtFinish = texts ? Line(b, texts, "TxtFinish", "Now finish it off!", -170) : nullptr;
-    Node* txtReload = texts ? Line(b, texts, "TxtReload", "Tap RELOAD", -170) : nullptr;
-    Node* txtBomb = texts ? Line(b, texts, "TxtBomb", "Take out all three!", -170) : nullptr;
-    Node* txtBombTap = texts ? BombLine(b, texts) : nullptr;
-    Node* txtMelee = texts ? Line(b, texts, "TxtMelee", "Tap MELEE to take your knife", -170) : nullptr;
+    if (!texts) return o;
+    o.txtWalk = Line(b, texts, "TxtWalk", "Hold \u25B6 to walk to the flag", -170);
+    o.txtShoot = Line(b, texts, "TxtShoot", "Tap a zombie to shoot it", -170);
+    o.txtLegs = Line(b, texts, "TxtLegs", "Shoot its legs to knock it down", -170);
+    o.txtFinish = Line(b, texts, "TxtFinish", "Now finish it off!", -170);
+    o.txtReload = Line(b, texts, "TxtReload", "Tap RELOAD", -170);
+    o.txtBomb = Line(b, texts, "TxtBomb", "Take out all three!", -170);
+    o.txtBombTap = BombLine(b, texts);
+    o.txtMelee = Line(b, texts, "TxtMelee", "Tap MELEE to take your knife", -170);
+    return o;
+}
 
-    // --- The scripted zombies, on the player's lane (the bomb group spread a
-    // little in depth so the three read as a group).
+// The scripted zombies, on the player's lane (the bomb group spread a little
+// in depth so the three read as a group), and the aim mark on the second
+// zombie's legs.
+struct Zombies {
+    ZombieHuman* kill = nullptr;
+    ZombieHuman* slow = nullptr;
+    std::vector<ZombieHuman*> group;
+    Node* legTarget = nullptr;
+};
+
+Zombies BuildZombies(Scene& scene, TutorialManager* tm, Vec2 start) {
+    Zombies z;
     Node* enemies = scene.CreateNode(TutorialNodes::ENEMIES);
     tm->enemyContainer = enemies;
-    ZombieHuman* zKill = BuildZombie(scene, enemies, TutorialNodes::ZOMBIE_KILL, start.y);
-    ZombieHuman* zSlow = BuildZombie(scene, enemies, TutorialNodes::ZOMBIE_SLOW, start.y);
-    std::vector<ZombieHuman*> group;
+    z.kill = BuildZombie(scene, enemies, TutorialNodes::ZOMBIE_KILL, start.y);
+    z.slow = BuildZombie(scene, enemies, TutorialNodes::ZOMBIE_SLOW, start.y);
     const float depths[] = {0.12f, 0, -0.12f};
     for (int i = 0; i < 3; ++i)
-        if (ZombieHuman* z =
+        if (ZombieHuman* bomb =
                 BuildZombie(scene, enemies, (std::string(TutorialNodes::ZOMBIE_BOMB) + std::to_string(i + 1)),
                             start.y + depths[i]))
-            group.push_back(z);
+            z.group.push_back(bomb);
 
-    // The aim mark on the second zombie's legs.
-    Node* legTarget = nullptr;
-    if (zSlow) {
-        legTarget = scene.CreateNode(TutorialNodes::LEG_TARGET, zSlow->GetNode());
-        legTarget->SetLocalPosition({0, TutorialLayout::LEG_HEIGHT});
-        auto* mark = legTarget->AddComponent<SpriteRenderer>("tutorial_target");
+    if (z.slow) {
+        z.legTarget = scene.CreateNode(TutorialNodes::LEG_TARGET, z.slow->GetNode());
+        z.legTarget->SetLocalPosition({0, TutorialLayout::LEG_HEIGHT});
+        auto* mark = z.legTarget->AddComponent<SpriteRenderer>("tutorial_target");
         mark->SetSortingLayer("Effects");
         mark->sortingOrder = 50;
     }
+    return z;
+}
 
-    // --- The cover and aim helpers the steps' events use.
-    Node* tmNode = tm->GetNode();
-    auto* coverHelper = tmNode->AddComponent<TutorialCover>();
-    coverHelper->objCover = cover;
-    for (Node* n :
-         {hand, txtWalk, txtShoot, txtLegs, txtFinish, txtReload, txtBomb, txtBombTap, txtMelee, txtSwitch})
-        if (n) coverHelper->hideList.push_back(n);
-    auto* aim = tmNode->AddComponent<TutorialTarget>();
-    aim->target = legTarget;
+// The flag zone the first step walks the player to.
+Node* BuildGoal(Scene& scene, MoveTutorial* move, Vec2 start) {
+    Node* goal = scene.CreateNode(TutorialNodes::GOAL, move->GetNode());
+    goal->SetPosition({start.x + TutorialLayout::GOAL_AHEAD, start.y});
+    auto* zone = goal->AddComponent<BoxCollider2D>();
+    zone->size = TutorialLayout::GOAL_SIZE;
+    zone->offset = {0, TutorialLayout::GOAL_SIZE.y * 0.25f};
+    zone->SetTrigger(true);
+    if (int layer = GoalLayer(); layer >= 0) goal->SetLayer(layer);
+    goal->AddComponent<BoxTutorial>()->tutorial = move;
+    Node* flag = scene.CreateNode("Flag", goal);
+    flag->SetLocalPosition({0, 0.05f});
+    auto* flagSprite = flag->AddComponent<SpriteRenderer>("tutorial_flag");
+    flagSprite->SetSortingLayer("Default");
+    goal->SetActive(false);
+    return goal;
+}
 
-    // --- The steps, in playing order.
-    std::vector<Tutorial*>& list = tm->tutorialList;
-    list.clear();
+// Everything a step is wired to.
+struct StepParts {
+    Scene& scene;
+    Node* tmNode;
+    std::vector<Tutorial*>& list;
+    const HudParts& hud;
+    const Overlay& overlay;
+    const Zombies& zombies;
+    TutorialCover* cover;
+    TutorialTarget* aim;
+};
 
-    auto* move = Step<MoveTutorial>(scene, tmNode, "MoveTutorial", list);
-    move->hideObjList = hidden;
-    move->objHand = hand;
-    move->handPos = btnRight;
-    move->btn = btnRight ? btnRight->GetComponent<BtnMoveHandle>() : nullptr;
-    move->shadowEffect = shadow;
-    {
-        Node* goal = scene.CreateNode(TutorialNodes::GOAL, move->GetNode());
-        goal->SetPosition({start.x + TutorialLayout::GOAL_AHEAD, start.y});
-        auto* zone = goal->AddComponent<BoxCollider2D>();
-        zone->size = TutorialLayout::GOAL_SIZE;
-        zone->offset = {0, TutorialLayout::GOAL_SIZE.y * 0.25f};
-        zone->SetTrigger(true);
-        if (int layer = GoalLayer(); layer >= 0) goal->SetLayer(layer);
-        goal->AddComponent<BoxTutorial>()->tutorial = move;
-        Node* flag = scene.CreateNode("Flag", goal);
-        flag->SetLocalPosition({0, 0.05f});
-        auto* flagSprite = flag->AddComponent<SpriteRenderer>("tutorial_flag");
-        flagSprite->SetSortingLayer("Default");
-        goal->SetActive(false);
-        move->objBox = goal;
-    }
+void BuildMoveStep(const StepParts& p, Vec2 start) {
+    const Overlay& o = p.overlay;
+    auto* move = Step<MoveTutorial>(p.scene, p.tmNode, "MoveTutorial", p.list);
+    move->hideObjList = p.hud.hidden;
+    move->objHand = o.hand;
+    move->handPos = p.hud.btnRight;
+    move->btn = p.hud.btnRight ? p.hud.btnRight->GetComponent<BtnMoveHandle>() : nullptr;
+    move->shadowEffect = o.shadow;
+    move->objBox = BuildGoal(p.scene, move, start);
+    Node* txtWalk = o.txtWalk;
     move->StartEvent.AddListener([txtWalk] { TutorialUtil::SetActive(txtWalk, true); });
     move->CompleteEvent.AddListener([txtWalk] { TutorialUtil::SetActive(txtWalk, false); });
+}
 
-    auto* kill = Step<KillTutorial>(scene, tmNode, "KillTutorial", list);
-    kill->zombieHuman = zKill;
-    kill->objText = txtShoot;
+// The fights: a plain kill, a knock-down, a reload, the bomb group and the gun switch.
+void BuildFightSteps(const StepParts& p) {
+    const Overlay& o = p.overlay;
+    auto* kill = Step<KillTutorial>(p.scene, p.tmNode, "KillTutorial", p.list);
+    kill->zombieHuman = p.zombies.kill;
+    kill->objText = o.txtShoot;
     // The magazine read-out comes with the first gun fight.
+    Node* magazine = p.hud.magazine;
     kill->StartEvent.AddListener([magazine] { TutorialUtil::SetActive(magazine, true); });
 
-    auto* slow = Step<SlowDownTutorial>(scene, tmNode, "SlowDownTutorial", list);
-    slow->zombieHuman = zSlow;
-    slow->target = legTarget;
-    slow->objText = txtLegs;
-    slow->killObj = txtFinish;
+    auto* slow = Step<SlowDownTutorial>(p.scene, p.tmNode, "SlowDownTutorial", p.list);
+    slow->zombieHuman = p.zombies.slow;
+    slow->target = p.zombies.legTarget;
+    slow->objText = o.txtLegs;
+    slow->killObj = o.txtFinish;
     // Killed before it ever lay down: the aim goes back to the finger all the same.
+    TutorialTarget* aim = p.aim;
     slow->CompleteEvent.AddListener([aim] { aim->ResetTarget(); });
 
-    auto* click = Step<ClickTutorial>(scene, tmNode, "ClickTutorial", list);
-    click->btnClick = btnReload;
-    click->hand = hand;
-    click->objCover = cover;
-    click->objText = txtReload;
+    auto* click = Step<ClickTutorial>(p.scene, p.tmNode, "ClickTutorial", p.list);
+    click->btnClick = p.hud.btnReload;
+    click->hand = o.hand;
+    click->objCover = o.cover;
+    click->objText = o.txtReload;
 
-    auto* bomb = Step<BombTutorial>(scene, tmNode, "BombTutorial", list);
-    bomb->zombieList = group;
-    bomb->objText = txtBomb;
-    bomb->btnClick = btnBomb;
-    bomb->hand = hand;
-    bomb->objCover = cover;
-    bomb->objClickText = txtBombTap;
+    auto* bomb = Step<BombTutorial>(p.scene, p.tmNode, "BombTutorial", p.list);
+    bomb->zombieList = p.zombies.group;
+    bomb->objText = o.txtBomb;
+    bomb->btnClick = p.hud.btnBomb;
+    bomb->hand = o.hand;
+    bomb->objCover = o.cover;
+    bomb->objClickText = o.txtBombTap;
 
-    auto* gun = Step<ChangeGunTutorial>(scene, tmNode, "ChangeGunTutorial", list);
-    gun->btnClick = btnGun;
-    gun->hand = hand;
-    gun->objCover = cover;
+    auto* gun = Step<ChangeGunTutorial>(p.scene, p.tmNode, "ChangeGunTutorial", p.list);
+    gun->btnClick = p.hud.btnGun;
+    gun->hand = o.hand;
+    gun->objCover = o.cover;
+    Node* txtSwitch = o.txtSwitch;
     gun->StartEvent.AddListener([txtSwitch] { TutorialUtil::SetActive(txtSwitch, true); });
     gun->CompleteEvent.AddListener([txtSwitch] { TutorialUtil::SetActive(txtSwitch, false); });
+}
 
-    // Taking the melee weapon: the melee button's press completes the step,
-    // and only while the step runs.
-    auto* melee = Step<ChangeMeleeTutorial>(scene, tmNode, "ChangeMeleeTutorial", list);
+// Taking the melee weapon: the melee button's press completes the step, and
+// only while the step runs.
+void BuildMeleeStep(const StepParts& p) {
+    auto* melee = Step<ChangeMeleeTutorial>(p.scene, p.tmNode, "ChangeMeleeTutorial", p.list);
+    Button* btnMelee = p.hud.btnMelee;
+    Node* hand = p.overlay.hand;
+    Node* txtMelee = p.overlay.txtMelee;
+    TutorialCover* coverHelper = p.cover;
     auto meleeListener = std::make_shared<int>(0);
     melee->StartEvent.AddListener([melee, btnMelee, hand, txtMelee, meleeListener] {
         if (btnMelee) {
@@ -297,6 +360,36 @@ void BuildTutorialScene(Scene& scene, Node* canvas, GameManager* gm) {
         *meleeListener = 0;
         coverHelper->HideCover();
     });
+}
+
+}  // namespace
+
+void BuildTutorialScene(Scene& scene, Node* canvas, GameManager* gm) {
+    TutorialManager* tm = gm ? gm->tutorialManager : nullptr;
+    if (!tm) return;
+    UiBuilder b{scene};
+    const Vec2 start = PlayerLayout::START_POS;
+
+    const HudParts hud = FindHudParts(canvas);
+    tm->uiShowList = hud.hidden;
+    const Overlay overlay = BuildOverlay(b, scene, hud);
+    const Zombies zombies = BuildZombies(scene, tm, start);
+
+    // The cover and aim helpers the steps' events use.
+    Node* tmNode = tm->GetNode();
+    auto* coverHelper = tmNode->AddComponent<TutorialCover>();
+    coverHelper->objCover = overlay.cover;
+    coverHelper->hideList = overlay.Hideable();
+    auto* aim = tmNode->AddComponent<TutorialTarget>();
+    aim->target = zombies.legTarget;
+
+    // The steps, in playing order.
+    std::vector<Tutorial*>& list = tm->tutorialList;
+    list.clear();
+    const StepParts parts{scene, tmNode, list, hud, overlay, zombies, coverHelper, aim};
+    BuildMoveStep(parts, start);
+    BuildFightSteps(parts);
+    BuildMeleeStep(parts);
 }
 
 }  // namespace ll

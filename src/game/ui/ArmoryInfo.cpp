@@ -41,10 +41,6 @@ void SetText(Text* t, std::string s) {
     if (t) t->SetText(std::move(s));
 }
 
-void ShowArmory() {
-    if (auto* ui = Existing<UIManager>()) ui->ShowPopup<PopupArmory>();
-}
-
 }  // namespace
 
 float InfoPanelScale(int screenWidth, int screenHeight) {
@@ -89,9 +85,14 @@ std::string UnlockAt(int level) {
 }
 }  // namespace ArmoryText
 
-void PopupGunInfo::OnInit() {
+void WeaponInfoPopup::OnInit() {
     PopupBase::OnInit();
     ScalePanel(rectPanel);
+}
+
+void WeaponInfoPopup::BackToArmory() {
+    OnHide();
+    if (auto* ui = Existing<UIManager>()) ui->ShowPopup<PopupArmory>();
 }
 
 void PopupGunInfo::SetInfo(const GunInfoConfig& c) {
@@ -109,17 +110,7 @@ void PopupGunInfo::SetInfo(const GunInfoConfig& c) {
 
 void PopupGunInfo::OnBtnBackClick() {
     Click();
-    AdsManager::instance().ShowAdUnit(
-        [this] {
-            OnHide();
-            ShowArmory();
-        },
-        "close_infor");
-}
-
-void PopupMeleeInfo::OnInit() {
-    PopupBase::OnInit();
-    ScalePanel(rectPanel);
+    AdsManager::instance().ShowAdUnit([this] { BackToArmory(); }, "close_infor");
 }
 
 void PopupMeleeInfo::SetInfo(const MeleeInfoConfig& c) {
@@ -133,8 +124,7 @@ void PopupMeleeInfo::SetInfo(const MeleeInfoConfig& c) {
 }
 
 void PopupMeleeInfo::OnBtnBackClick() {
-    OnHide();
-    ShowArmory();
+    BackToArmory();
     Click();
 }
 

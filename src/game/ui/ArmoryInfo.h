@@ -32,38 +32,42 @@ std::string Decapitation(float chance);
 std::string UnlockAt(int level);
 }  // namespace ArmoryText
 
-class PopupGunInfo : public PopupBase {
+// What both details popups have: the weapon's icon, name, damage and rate, a
+// panel that keeps its margins on wide screens, and the way back to the armory.
+class WeaponInfoPopup : public PopupBase {
   public:
     Image* imgIcon = nullptr;
     Text* tmpName = nullptr;
-    Text* tmpDiscription = nullptr;
-    Text* tmpFiringMode = nullptr;
     Text* tmpDame = nullptr;
     Text* tmpRate = nullptr;
+    UIRect* rectPanel = nullptr;
+    Button* btnBack = nullptr;
+
+    void OnInit() override;
+
+  protected:
+    // Hides this popup and shows the armory again.
+    void BackToArmory();
+};
+
+class PopupGunInfo : public WeaponInfoPopup {
+  public:
+    Text* tmpDiscription = nullptr;
+    Text* tmpFiringMode = nullptr;
     Text* tmpMagazineSize = nullptr;
     Text* tmpRecoil = nullptr;
     Text* tmpReloadRate = nullptr;
     Text* tmpStoppingPower = nullptr;
-    UIRect* rectPanel = nullptr;
-    Button* btnBack = nullptr;
 
-    void OnInit() override;
     void SetInfo(const GunInfoConfig& config);
     void OnBtnBackClick();
 };
 
-class PopupMeleeInfo : public PopupBase {
+class PopupMeleeInfo : public WeaponInfoPopup {
   public:
-    Image* imgIcon = nullptr;
-    Text* tmpName = nullptr;
-    Text* tmpDame = nullptr;
-    Text* tmpRate = nullptr;
     Text* tmpKnockBackPower = nullptr;
     Text* tmpDecapitation = nullptr;
-    UIRect* rectPanel = nullptr;
-    Button* btnBack = nullptr;
 
-    void OnInit() override;
     void SetInfo(const MeleeInfoConfig& config);
     void OnBtnBackClick();
 };

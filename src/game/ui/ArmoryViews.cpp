@@ -227,13 +227,9 @@ PopupArmory* BuildArmory(Scene& scene, Node* canvas, UIManager* ui) {
     return a;
 }
 
-// The details panel: icon on the left, name and figures on the right.
-struct InfoPanel {
-    Node* root;
-    Node* panel;
-    Image* icon;
-};
-InfoPanel InfoFrame(UiBuilder& b, PopupBase* popup) {
+// The details panel: icon on the left, name and figures on the right. Fills
+// the popup's panel, icon and name; returns the panel for the figures.
+Node* InfoFrame(UiBuilder& b, WeaponInfoPopup* popup) {
     Node* root = popup->GetNode();
     b.Panel(b.Stretch("Backdrop", root), Color(0, 0, 0, 0.75f), 0, true);
     Node* panel = b.Rect("Panel", root, CENTER, {1400, 800}, {});
@@ -241,57 +237,50 @@ InfoPanel InfoFrame(UiBuilder& b, PopupBase* popup) {
     b.Panel(b.Rect("Accent", panel, TOP, {1320, 8}, {0, -18}, {0.5f, 1}), ACCENT, 4);
     Node* iconArea = b.Rect("IconArea", panel, LEFT, {520, 600}, {300, 0});
     b.Panel(iconArea, Color(1, 1, 1, 0.05f), 24);
-    Image* icon = WeaponIcon(b, iconArea, CENTER, {}, 0.95f, 0);
-    return {root, panel, icon};
+    popup->imgIcon = WeaponIcon(b, iconArea, CENTER, {}, 0.95f, 0);
+    popup->rectPanel = panel->GetComponent<UIRect>();
+    popup->tmpName =
+        b.Label(panel, "TmpName", "", 60, true, TOP_LEFT, {760, 80}, {990, -90}, TextAlign::Left);
+    return panel;
 }
 
-Text* InfoLine(UiBuilder& b, Node* panel, const char* name, float y, float size = 34) {
-    Text* t = b.Label(panel, name, "", size, false, TOP_LEFT, {760, 50}, {990, y}, TextAlign::Left);
-    return t;
+// The figures, one line each from y down.
+void InfoLines(UiBuilder& b, Node* panel, std::initializer_list<Text**> lines, float y, float step,
+               float size) {
+    for (Text** line : lines) {
+        *line = b.Label(panel, "Line", "", size, false, TOP_LEFT, {760, 50}, {990, y}, TextAlign::Left);
+        y -= step;
+    }
 }
 
-Button* InfoBack(UiBuilder& b, Node* panel) {
-    return WideBtn(b, "BtnBack", panel, BOTTOM_RIGHT, {240, 100}, {-150, 80}, "hud_arrow_left", "BACK",
-                   Color::White());
+template <typename P>
+void InfoBack(UiBuilder& b, Node* panel, P* popup) {
+    popup->btnBack = WideBtn(b, "BtnBack", panel, BOTTOM_RIGHT, {240, 100}, {-150, 80}, "hud_arrow_left",
+                             "BACK", Color::White());
+    popup->btnBack->onClick.AddListener([popup] { popup->OnBtnBackClick(); });
 }
 
 void BuildGunInfo(Scene& scene, Node* canvas, UIManager* ui) {
     UiBuilder b{scene};
     auto* p = AddView<PopupGunInfo>(scene, canvas, "PopupGunInfo", ui);
-    InfoPanel f = InfoFrame(b, p);
-    p->rectPanel = f.panel->GetComponent<UIRect>();
-    p->imgIcon = f.icon;
-    p->tmpName = b.Label(f.panel, "TmpName", "", 60, true, TOP_LEFT, {760, 80}, {990, -90}, TextAlign::Left);
-    p->tmpDiscription = b.Label(f.panel, "TmpDiscription", "", 28, false, TOP_LEFT, {760, 90}, {990, -175},
+    Node* panel = InfoFrame(b, p);
+    p->tmpDiscription = b.Label(panel, "TmpDiscription", "", 28, false, TOP_LEFT, {760, 90}, {990, -175},
                                 TextAlign::Left, Color(1, 1, 1, 0.8f));
     p->tmpDiscription->wrap = true;
     p->tmpDiscription->valign = TextVAlign::Top;
-    Text** lines[] = {&p->tmpFiringMode, &p->tmpDame,       &p->tmpRate,         &p->tmpMagazineSize,
-                      &p->tmpRecoil,     &p->tmpReloadRate, &p->tmpStoppingPower};
-    float y = -265;
-    for (Text** line : lines) {
-        *line = InfoLine(b, f.panel, "Line", y);
-        y -= 56;
-    }
-    p->btnBack = InfoBack(b, f.panel);
-    p->btnBack->onClick.AddListener([p] { p->OnBtnBackClick(); });
+    InfoLines(b, panel,
+              {&p->tmpFiringMode, &p->tmpDame, &p->tmpRate, &p->tmpMagazineSize, &p->tmpRecoil,
+               &p->tmpReloadRate, &p->tmpStoppingPower},
+              -265, 56, 34);
+    InfoBack(b, panel, p);
 }
 
 void BuildMeleeInfo(Scene& scene, Node* canvas, UIManager* ui) {
     UiBuilder b{scene};
     auto* p = AddView<PopupMeleeInfo>(scene, canvas, "PopupMeleeInfo", ui);
-    InfoPanel f = InfoFrame(b, p);
-    p->rectPanel = f.panel->GetComponent<UIRect>();
-    p->imgIcon = f.icon;
-    p->tmpName = b.Label(f.panel, "TmpName", "", 60, true, TOP_LEFT, {760, 80}, {990, -90}, TextAlign::Left);
-    Text** lines[] = {&p->tmpDame, &p->tmpRate, &p->tmpKnockBackPower, &p->tmpDecapitation};
-    float y = -200;
-    for (Text** line : lines) {
-        *line = InfoLine(b, f.panel, "Line", y, 38);
-        y -= 66;
-    }
-    p->btnBack = InfoBack(b, f.panel);
-    p->btnBack->onClick.AddListener([p] { p->OnBtnBackClick(); });
+    Node* panel = InfoFrame(b, p);
+    InfoLines(b, panel, {&p->tmpDame, &p->tmpRate, &p->tmpKnockBackPower, &p->tmpDecapitation}, -200, 66, 38);
+    InfoBack(b, panel, p);
 }
 
 }  // namespace

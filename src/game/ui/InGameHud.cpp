@@ -19,33 +19,26 @@ using namespace HudStyle;
 using namespace UiAnchor;
 using Builder = UiBuilder;
 
-}  // namespace
+// Desktop keys press the controls as a finger would, so whatever hides,
+// covers or switches off a control silences its key too.
+void AddKey(ScreenInGame* s, Node* control, Key code, bool atMouse = false) {
+    auto* k = control->AddComponent<KeyShortcut>();
+    k->key = code;
+    k->atMouse = atMouse;
+    k->allowed = [s] { return s->KeysLive(); };
+}
 
-ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
-    Builder b{scene};
-    Node* root = b.Stretch("ScreenInGame", canvas);
-    auto* group = root->AddComponent<CanvasGroup>();
-    group->alpha = 0;
-    group->blocksRaycasts = false;
-    auto* s = root->AddComponent<ScreenInGame>();
-    s->cvGroup = group;
-
-    // Fire is the whole free screen: the touch area sits behind every control.
+// Fire is the whole free screen: the touch area sits behind every control. F
+// presses the touch area under the mouse: held, it is a finger held there.
+void BuildTouchArea(Builder& b, Node* root, ScreenInGame* s) {
     Node* touch = b.Stretch("TouchArea", root);
     b.Panel(touch, Color(0, 0, 0, 0), 0, true);
     touch->AddComponent<TouchHandle>()->screen = s;
-    // Desktop keys press the controls as a finger would, so whatever hides,
-    // covers or switches off a control silences its key too. F presses the
-    // touch area under the mouse: held, it is a finger held there.
-    auto key = [s](Node* control, Key code, bool atMouse = false) {
-        auto* k = control->AddComponent<KeyShortcut>();
-        k->key = code;
-        k->atMouse = atMouse;
-        k->allowed = [s] { return s->KeysLive(); };
-    };
-    key(touch, Key::F, true);
+    AddKey(s, touch, Key::F, true);
+}
 
-    // Health bar and level, top left.
+// Health bar and level, top left; the wave banner and its warning line, top centre.
+void BuildStatusBars(Builder& b, Node* root, ScreenInGame* s) {
     Node* hp = b.Rect("Health", root, TOP_LEFT, {480, 72}, {36, -30}, {0, 1});
     b.Panel(hp, PANEL, 18);
     b.Icon(hp, "hud_heart", {48, 48}, {-196, 0}, DANGER);
@@ -82,8 +75,10 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     s->tmpWarning = b.Label(warn, "TmpWarning", "", 38, true, CENTER, {1080, 64}, {}, TextAlign::Center,
                             Color(1, 0.92f, 0.6f, 1));
     s->objWarning = warn;
+}
 
-    // Pause and armory, top right.
+// Pause and armory, top right.
+void BuildMenuButtons(Builder& b, Node* root, ScreenInGame* s) {
     auto* pause = b.Btn("BtnPause", root, TOP_RIGHT, {116, 116}, {-88, -88}, "hud_pause", nullptr);
     pause->onClick.AddListener([s] { s->OnBtnPauseClick(); });
     auto* armory =
@@ -92,10 +87,12 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     // The armory leads to both lists: either kind of news lights it.
     AddNotiBadge(b, armory->GetNode(), false);
     AddNotiBadge(b, armory->GetNode(), true);
+}
 
-    // Hold-to-walk buttons, bottom left, thumb size.
-    auto walk = [&](const char* name, float x, const char* icon, void (ScreenInGame::*down)(),
-                    void (ScreenInGame::*up)()) {
+// Hold-to-walk buttons, bottom left, thumb size.
+void BuildWalkButtons(Builder& b, Node* root, ScreenInGame* s) {
+    auto walk = [&b, root, s](const char* name, float x, const char* icon, void (ScreenInGame::*down)(),
+                              void (ScreenInGame::*up)()) {
         Node* n = b.Rect(name, root, BOTTOM_LEFT, {184, 184}, {x, 132});
         b.Panel(n, Color(1, 1, 1, 0.22f), 46, true);
         Node* face = b.Rect("Face", n, CENTER, {176, 176}, {});
@@ -107,25 +104,29 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
         h->mouseUpEvent.AddListener([s, up] { (s->*up)(); });
         return n;
     };
-    key(walk("BtnLeft", 132, "hud_arrow_left", &ScreenInGame::OnBtnLeftDown, &ScreenInGame::OnBtnLeftUp),
-        Key::A);
-    key(walk("BtnRight", 340, "hud_arrow_right", &ScreenInGame::OnBtnRightDown, &ScreenInGame::OnBtnRightUp),
-        Key::D);
+    Node* left =
+        walk("BtnLeft", 132, "hud_arrow_left", &ScreenInGame::OnBtnLeftDown, &ScreenInGame::OnBtnLeftUp);
+    AddKey(s, left, Key::A);
+    Node* right =
+        walk("BtnRight", 340, "hud_arrow_right", &ScreenInGame::OnBtnRightDown, &ScreenInGame::OnBtnRightUp);
+    AddKey(s, right, Key::D);
+}
 
-    // The weapon arc, bottom right: the gun button in the corner, reload, melee
-    // and bomb around it, the magazine read-out beside the gun button.
+// The weapon arc, bottom right: the gun button in the corner, reload, melee
+// and bomb around it, the magazine read-out beside the gun button.
+void BuildWeaponArc(Builder& b, Node* root, ScreenInGame* s) {
     const Vec2 gunAt{-160, 150};
     auto* gun = b.Btn("BtnChangeGun", root, BOTTOM_RIGHT, {196, 196}, gunAt, "hud_switch", "SWITCH");
     gun->onClick.AddListener([s] { s->OnBtnChangeGunClick(); });
-    key(gun->GetNode(), Key::C);
+    AddKey(s, gun->GetNode(), Key::C);
     auto* reload = b.Btn("BtnReload", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x - 236, gunAt.y - 20},
                          "hud_reload", "RELOAD");
     reload->onClick.AddListener([s] { s->OnBtnReloadClick(); });
-    key(reload->GetNode(), Key::R);
+    AddKey(s, reload->GetNode(), Key::R);
     auto* melee = b.Btn("BtnMelee", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x - 178, gunAt.y + 178},
                         "hud_melee", "MELEE");
     melee->onClick.AddListener([s] { s->OnBtnChangeMeleeClick(); });
-    key(melee->GetNode(), Key::V);
+    AddKey(s, melee->GetNode(), Key::V);
     auto* bomb =
         b.Btn("BtnBomb", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x + 10, gunAt.y + 244}, "Icon_Bomb", "THROW");
     s->btnBomb = bomb;
@@ -134,7 +135,7 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     bomb->onClick.AddListener([s] { s->OnBtnBombClick(); });
     bomb->onPointerDown.AddListener([s](const PointerEventData&) { s->OnBtnBombDown(); });
     bomb->onPointerUp.AddListener([s](const PointerEventData&) { s->OnBtnBombUp(); });
-    key(bomb->GetNode(), Key::B);
+    AddKey(s, bomb->GetNode(), Key::B);
 
     // In the gap between the gun button and the bomb above it.
     Node* mag = b.Rect("Magazine", root, BOTTOM_RIGHT, {160, 60}, {gunAt.x, gunAt.y + 131});
@@ -149,21 +150,25 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     s->imgCoolDownBullet->fillMethod = FillMethod::Horizontal;
     s->imgCoolDownBullet->fillOrigin = 1;  // empties from the right as shots go
     s->imgCoolDownBullet->fillAmount = 0;
+}
 
-    // Rewarded abilities on the right edge above the arc.
+// Rewarded abilities on the right edge above the arc.
+void BuildAbilityButtons(Builder& b, Node* root, ScreenInGame* s) {
     auto* rocket =
         b.Btn("BtnRocket", root, BOTTOM_RIGHT, {148, 148}, {-96, 590}, "hud_rocket", "ROCKET", ACCENT);
     s->btnRocket = rocket;
     s->imgCoolDownRocket = b.CoolDown(rocket->GetNode(), {148, 148});
     rocket->onClick.AddListener([s] { s->OnBtnRocketClick(); });
-    key(rocket->GetNode(), Key::Space);
+    AddKey(s, rocket->GetNode(), Key::Space);
     auto* heal = b.Btn("BtnHealth", root, BOTTOM_RIGHT, {148, 148}, {-96, 760}, "hud_heal", "HEAL", READY);
     s->btnHealth = heal;
     s->imgCoolDownHealth = b.CoolDown(heal->GetNode(), {148, 148});
     heal->onClick.AddListener([s] { s->OnBtnHealthClick(); });
-    key(heal->GetNode(), Key::H);
+    AddKey(s, heal->GetNode(), Key::H);
+}
 
-    // Kill-streak counter, right of centre; grows in on the first kill.
+// Kill-streak counter, right of centre; grows in on the first kill.
+void BuildKillCounter(Builder& b, Node* root, ScreenInGame* s) {
     Node* combo = b.Rect("Combo", root, CENTER, {240, 150}, {360, 170});
     combo->SetLocalScale({0, 0});
     b.Label(combo, "Caption", "KILLS", 30, true, CENTER, {240, 40}, {0, 52}, TextAlign::Center,
@@ -172,24 +177,24 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     comboUi->text =
         b.Label(combo, "TmpKill", "0", 88, true, CENTER, {240, 100}, {0, -18}, TextAlign::Center, ACCENT);
     s->comboUi = comboUi;
+}
 
-    // Flash when a wave's lead-in ends: red edges that never take a touch.
+// Flash when a wave's lead-in ends: red edges that never take a touch.
+void BuildWaveFlash(Builder& b, Node* root, ScreenInGame* s) {
     Node* flash = b.Stretch("WarningFlash", root);
-    auto* flashGroup = flash->AddComponent<CanvasGroup>();
-    flashGroup->alpha = 0;
-    flashGroup->blocksRaycasts = false;
+    CanvasGroup* flashGroup = AddHiddenGroup(flash);
     const Color edge{0.85f, 0.05f, 0.05f, 0.45f};
     b.Panel(b.Rect("Top", flash, TOP, {1920, 36}, {}, {0.5f, 1}), edge, 0);
     b.Panel(b.Rect("Bottom", flash, {0.5f, 0}, {1920, 36}, {}, {0.5f, 0}), edge, 0);
     b.Panel(b.Rect("Left", flash, {0, 0.5f}, {36, 1008}, {}, {0, 0.5f}), edge, 0);
     b.Panel(b.Rect("Right", flash, {1, 0.5f}, {36, 1008}, {}, {1, 0.5f}), edge, 0);
     s->groupWarning = flashGroup;
+}
 
-    // Pause panel over everything, catching every touch while shown.
+// Pause panel over everything, catching every touch while shown.
+void BuildPausePanel(Builder& b, Node* root, ScreenInGame* s) {
     Node* pausePanel = b.Stretch("PausePanel", root);
-    auto* pauseGroup = pausePanel->AddComponent<CanvasGroup>();
-    pauseGroup->alpha = 0;
-    pauseGroup->blocksRaycasts = false;
+    CanvasGroup* pauseGroup = AddHiddenGroup(pausePanel);
     b.Panel(pausePanel, Color(0, 0, 0, 0.6f), 0, true);
     // The buttons on the left of the card, the volume slider on the right.
     Node* card = b.Rect("Card", pausePanel, CENTER, {800, 460}, {0, 0});
@@ -207,7 +212,27 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     setting->onClick.AddListener([s] { s->OnBtnSettingClick(); });
     BuildVolumeSlider(b, card, CENTER, {280, -15}, 220);
     s->canvasPause = pauseGroup;
+}
 
+}  // namespace
+
+ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
+    Builder b{scene};
+    Node* root = b.Stretch("ScreenInGame", canvas);
+    CanvasGroup* group = AddHiddenGroup(root);
+    auto* s = root->AddComponent<ScreenInGame>();
+    s->cvGroup = group;
+
+    // Later siblings draw over and take touches before earlier ones.
+    BuildTouchArea(b, root, s);
+    BuildStatusBars(b, root, s);
+    BuildMenuButtons(b, root, s);
+    BuildWalkButtons(b, root, s);
+    BuildWeaponArc(b, root, s);
+    BuildAbilityButtons(b, root, s);
+    BuildKillCounter(b, root, s);
+    BuildWaveFlash(b, root, s);
+    BuildPausePanel(b, root, s);
     return s;
 }
 

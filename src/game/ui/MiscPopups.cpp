@@ -12,6 +12,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
+#include "game/data/SaveKey.h"
 #include "game/data/WeaponAsset.h"
 #include "game/framework/AudioManager.h"
 #include "game/framework/GameManager.h"
@@ -121,7 +122,7 @@ void PopupUnlockWp::SetWeapon(WeaponType type) {
     }
     if (tmpName) tmpName->SetText(name);
     if (imgIcon) imgIcon->node().SetLocalRotation(isMelee ? -90.0f : 0.0f);
-    Prefs::Instance().SetInt(isMelee ? "unlockMelee" : "UnlockGun", 1);
+    Prefs::Instance().SetInt(isMelee ? SaveKey::unlockMeleeKey : SaveKey::unlockGunKey, 1);
     if (DataPlayer* record = PlayerRecord()) record->UnlockWp(type);
 }
 

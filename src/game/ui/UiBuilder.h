@@ -31,6 +31,14 @@ inline const Color CARD{0.05f, 0.05f, 0.06f, 1.0f};
 inline const Color DIM{0, 0, 0, 0.6f};
 }  // namespace HudStyle
 
+// A canvas group on n that starts hidden: transparent and taking no touches.
+inline CanvasGroup* AddHiddenGroup(Node* n) {
+    auto* group = n->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    return group;
+}
+
 struct UiBuilder {
     Scene& scene;
 

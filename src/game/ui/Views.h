@@ -11,6 +11,7 @@
 #include "game/ui/PopupArmory.h"
 #include "game/ui/ScreenHome.h"
 #include "game/ui/ScreenInGame.h"
+#include "game/ui/UiBuilder.h"
 
 namespace ll {
 
@@ -20,9 +21,7 @@ template <typename T>
 T* AddView(Scene& scene, Node* canvas, const char* name, UIManager* ui) {
     Node* n = scene.CreateNode(name, canvas);
     n->AddComponent<UIRect>()->SetStretch();
-    auto* group = n->AddComponent<CanvasGroup>();
-    group->alpha = 0;
-    group->blocksRaycasts = false;
+    CanvasGroup* group = AddHiddenGroup(n);
     T* v = n->AddComponent<T>();
     if constexpr (std::is_base_of_v<ScreenBase, T>) {
         v->cvGroup = group;

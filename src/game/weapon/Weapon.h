@@ -27,7 +27,6 @@ class Weapon : public Component {
     double timeAttack = -std::numeric_limits<double>::infinity();  // game time of the last attack
     WeaponConfig weaponConfig;  // private copy: trial bonuses never touch the asset
 
-    const WeaponConfig& GetWeaponConfig() const { return weaponConfig; }
     void SetControl(Player* player) { control = player; }
     // Damage of this copy times (1 + rate).
     void BonusDame(float rate) { weaponConfig.damage *= 1 + rate; }

@@ -12,7 +12,6 @@
 #include "game/data/SaveKey.h"
 #include "game/data/WeaponAsset.h"
 #include "game/enemy/body/BloodSplash.h"
-#include "game/enemy/body/RandomBlood.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/enemy/zombie/ZombieHealth.h"
 #include "game/framework/GameManager.h"
@@ -79,10 +78,6 @@ Node* ZombieBody::GetControl() {
     return GetNode();
 }
 
-bool ZombieBody::OwnerDead() const {
-    return control && control->isDead;
-}
-
 Collider2D* ZombieBody::OwnGround() const {
     if (!control) return nullptr;
     auto* health = control->GetCom<ZombieHealth>();
@@ -131,12 +126,6 @@ Node* ZombieBody::EffectParent() {
 Node* ZombieBody::SpawnEffect(int32_t poolType, Vec2 position) {
     auto* pm = PoolManager::Instance();
     return pm ? pm->SpawnObject(static_cast<PoolType>(poolType), position, 0, EffectParent()) : nullptr;
-}
-
-void ZombieBody::SpawnDecal(Vec2 position, float life) {
-    Node* decal = SpawnEffect(static_cast<int32_t>(PoolType::Blood), position);
-    auto* blood = decal ? decal->GetComponent<RandomBlood>() : nullptr;
-    if (blood && life > 0) blood->OnInits(life);
 }
 
 void ZombieBody::SetPhysicsLayer(Node& n, Collider2D* collider, const char* layerName) {

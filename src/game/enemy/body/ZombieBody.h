@@ -89,13 +89,10 @@ class ZombieBody : public Component, public IBody {
     virtual void OnBodyColor(Color /*c*/) {}
     // The own ground of the owning zombie, or null.
     Collider2D* OwnGround() const;
-    bool OwnerDead() const;
     // The spawner's effect parent, or null (the pool node) without a spawner.
     static Node* EffectParent();
     // An effect of the pool kind at `position` under the effect parent, or null.
     static Node* SpawnEffect(int32_t poolType, Vec2 position);
-    // A pooled Blood decal at `position`, started with a life when `life` > 0.
-    static void SpawnDecal(Vec2 position, float life);
     // Moves the part to the named physics layer (unchanged when it is not named).
     static void SetPhysicsLayer(Node& node, Collider2D* collider, const char* layerName);
 };
