@@ -8,10 +8,10 @@
 namespace ll::test {
 namespace {
 
-constexpr int FRAME_LIMIT = 60 * 400;
+constexpr int HOME_FRAME_LIMIT = 60 * 400;
 
 TEST_F(AutoplayGame, FromAFreshHomeScreenItPassesBothTutorialsAndWinsLevelOne) {
-    Run(0, FRAME_LIMIT);
+    Run(0, HOME_FRAME_LIMIT);
     WonLine(1);
 
     nlohmann::json prefs = ReadJson(dir / "prefs.json");

@@ -25,7 +25,7 @@ using test::WriteText;
 
 namespace {
 
-LocalDateTime At(const char* text) {
+LocalDateTime ServiceAt(const char* text) {
     auto t = LocalDateTime::Parse(text);
     EXPECT_TRUE(t) << text;
     return t.value_or(LocalDateTime{});
@@ -36,7 +36,7 @@ NotificationRequest Request(const char* when, const char* body, const char* grou
     n.title = "Last Lane";
     n.body = body;
     n.group = group;
-    n.deliveryTime = At(when);
+    n.deliveryTime = ServiceAt(when);
     n.smallIcon = "small";
     n.largeIcon = "large";
     return n;
@@ -77,17 +77,17 @@ TEST(LocalDateTime, ParsesOnlyRealDatesInTheDocumentedForm) {
 }
 
 TEST(LocalDateTime, CalendarArithmetic) {
-    EXPECT_EQ(At("2027-03-06 16:00").DayOfWeekName(), "Saturday");
-    EXPECT_EQ(At("2027-01-01 00:00").DayOfWeekName(), "Friday");
-    EXPECT_EQ(At("2000-02-29 00:00").DayOfWeekName(), "Tuesday");
+    EXPECT_EQ(ServiceAt("2027-03-06 16:00").DayOfWeekName(), "Saturday");
+    EXPECT_EQ(ServiceAt("2027-01-01 00:00").DayOfWeekName(), "Friday");
+    EXPECT_EQ(ServiceAt("2000-02-29 00:00").DayOfWeekName(), "Tuesday");
     EXPECT_EQ(LocalDateTime::DaysInMonth(2027, 2), 28);
     EXPECT_EQ(LocalDateTime::DaysInMonth(2028, 2), 29);
     EXPECT_EQ(LocalDateTime::DaysInMonth(2100, 2), 28);
     EXPECT_EQ(LocalDateTime::DaysInMonth(2000, 2), 29);
-    EXPECT_EQ(At("2027-12-31 22:30").AddHours(3).Format(), "2028-01-01 01:30");
-    EXPECT_EQ(At("2027-03-01 00:10").AddMinutes(-20).Format(), "2027-02-28 23:50");
-    EXPECT_EQ(At("2027-12-15 08:00").AddMonths(1).Format(), "2028-01-15 08:00");
-    EXPECT_EQ(At("2028-01-31 08:00").AddMonths(1).Format(), "2028-02-29 08:00");
+    EXPECT_EQ(ServiceAt("2027-12-31 22:30").AddHours(3).Format(), "2028-01-01 01:30");
+    EXPECT_EQ(ServiceAt("2027-03-01 00:10").AddMinutes(-20).Format(), "2027-02-28 23:50");
+    EXPECT_EQ(ServiceAt("2027-12-15 08:00").AddMonths(1).Format(), "2028-01-15 08:00");
+    EXPECT_EQ(ServiceAt("2028-01-31 08:00").AddMonths(1).Format(), "2028-02-29 08:00");
 }
 
 // ---- The stored schedule ----
@@ -212,7 +212,7 @@ TEST_F(StoredScheduleTest, ClearingTheDisplayedDropsOnlyThoseWhoseTimeHasCome) {
     StoredNotificationService s(dir.string());
     s.Schedule(Request("2027-03-06 19:00", "shown"));
     s.Schedule(Request("2027-03-06 22:00", "to come"));
-    LocalClock::SetFixed(At("2027-03-06 20:15"));
+    LocalClock::SetFixed(ServiceAt("2027-03-06 20:15"));
     s.ClearDisplayed();
     ASSERT_EQ(s.pending().size(), 1u);
     EXPECT_EQ(s.pending()[0].body, "to come");
@@ -277,7 +277,7 @@ TEST(DesktopTimers, OneUserTimerPerNotificationWithFixedArgumentsCancelledByUnit
     s.Schedule(Request("2027-03-06 19:00", "shown"));
     s.Schedule(Request("2027-03-06 22:00", "to come"));
     started.clear();
-    LocalClock::SetFixed(At("2027-03-06 20:00"));
+    LocalClock::SetFixed(ServiceAt("2027-03-06 20:00"));
     s.ClearDisplayed();
     LocalClock::SetFixed(std::nullopt);
     EXPECT_EQ(started, (std::vector<std::vector<std::string>>{

@@ -3,17 +3,17 @@
 namespace ll {
 namespace {
 
-Haptics* g_installed = nullptr;
+Haptics* g_haptics = nullptr;
 
 }  // namespace
 
 Haptics& Haptics::Get() {
     static LocalHaptics local;
-    return g_installed ? *g_installed : local;
+    return g_haptics ? *g_haptics : local;
 }
 
 void Haptics::Install(Haptics* service) {
-    g_installed = service;
+    g_haptics = service;
 }
 
 void LocalHaptics::Pulse(HapticImpact impact) {

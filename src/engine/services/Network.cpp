@@ -21,7 +21,7 @@
 namespace ll {
 namespace {
 
-Network* g_installed = nullptr;
+Network* g_network = nullptr;
 
 const char* NameOf(Reachability r) {
     switch (r) {
@@ -47,11 +47,11 @@ constexpr double POLL_SECONDS = 0.5;
 
 Network& Network::Get() {
     static FixedNetwork reachable;
-    return g_installed ? *g_installed : reachable;
+    return g_network ? *g_network : reachable;
 }
 
 void Network::Install(Network* service) {
-    g_installed = service;
+    g_network = service;
 }
 
 Reachability ReachabilityOf(std::span<const NetInterface> interfaces) {

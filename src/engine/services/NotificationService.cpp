@@ -22,7 +22,7 @@ namespace ll {
 namespace {
 
 std::optional<LocalDateTime> g_fixedNow;
-NotificationService* g_installed = nullptr;
+NotificationService* g_notifications = nullptr;
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
 long long DaysFromCivil(int y, int m, int d) {
@@ -288,11 +288,11 @@ int DeliverNotification(const std::string& gameExecutable, const std::vector<std
 
 NotificationService& NotificationService::Get() {
     static StoredNotificationService inMemory{std::string()};
-    return g_installed ? *g_installed : inMemory;
+    return g_notifications ? *g_notifications : inMemory;
 }
 
 void NotificationService::Install(NotificationService* service) {
-    g_installed = service;
+    g_notifications = service;
 }
 
 StoredNotificationService::StoredNotificationService(std::string dir) : dir_(std::move(dir)) {}

@@ -11,7 +11,7 @@
 namespace ll {
 namespace {
 
-StoreReview* g_installed = nullptr;
+StoreReview* g_storeReview = nullptr;
 
 constexpr const char* ID_PLACEHOLDER = "{applicationId}";
 constexpr const char* NO_IN_APP_REVIEW = "in-app review is not available on this platform";
@@ -60,11 +60,11 @@ bool ReadStorePageSettings(const std::string& file, StorePageSettings& out, std:
 StoreReview& StoreReview::Get() {
     // No address by default: nothing opens a browser unless the app says where.
     static LocalStoreReview local;
-    return g_installed ? *g_installed : local;
+    return g_storeReview ? *g_storeReview : local;
 }
 
 void StoreReview::Install(StoreReview* service) {
-    g_installed = service;
+    g_storeReview = service;
 }
 
 bool IsWebAddress(const std::string& url) {

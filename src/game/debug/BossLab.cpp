@@ -31,7 +31,7 @@ constexpr float SPECIAL_AT = 3.0f;   // seconds after the boss enters
 constexpr float SHOOT_FROM = 6.0f;
 constexpr float KILL_AT = 10.0f;
 constexpr float NEXT_AT = 12.0f;
-constexpr float RESTART_AFTER_DEATH = 4;
+constexpr float RESTART_AFTER_PLAYER_DEATH = 4;
 constexpr int64_t FINGER = 78;
 
 class BossLabDriver : public Component {
@@ -47,7 +47,7 @@ class BossLabDriver : public Component {
         if (player->isDead) {
             Release();
             deadFor_ += Time::unscaledDeltaTime;
-            if (deadFor_ > RESTART_AFTER_DEATH) Restart(gm, spawner);
+            if (deadFor_ > RESTART_AFTER_PLAYER_DEATH) Restart(gm, spawner);
             return;
         }
         deadFor_ = 0;

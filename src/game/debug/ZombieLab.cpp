@@ -70,7 +70,7 @@ std::vector<LabWeapon> Weapons() {
     return w;
 }
 
-const char* const KINDS[] = {"Zombie_Normal", "Zombie_Run", "Zombie_Tank", "Zombie_Vomit", "Zombie_Dog"};
+const char* const TEMPLATES[] = {"Zombie_Normal", "Zombie_Run", "Zombie_Tank", "Zombie_Vomit", "Zombie_Dog"};
 // Lanes, back to front: the ones higher on the road are drawn behind.
 const float LANES[] = {-2.6f, -2.95f, -3.25f, -3.65f, -4.2f};
 constexpr Vec2 GUN_POINT{-6.3f, -1.8f};
@@ -91,7 +91,7 @@ class ZombieLabDriver : public Component {
         auto* pm = PoolManager::Instance();
         for (int i = 0; i < 5; ++i) {
             Vec2 at{3.5f + 1.3f * static_cast<float>(i), LANES[i]};
-            Node* n = pm->SpawnObject(KINDS[i], at, 0, gm->spawner ? gm->spawner->enemyBodyTf : nullptr);
+            Node* n = pm->SpawnObject(TEMPLATES[i], at, 0, gm->spawner ? gm->spawner->enemyBodyTf : nullptr);
             if (!n) continue;
             auto* z = n->GetComponent<Zombie>();
             if (!z) continue;

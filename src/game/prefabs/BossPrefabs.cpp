@@ -400,7 +400,7 @@ Node* BuildRock(Scene& scene) {
     return root;
 }
 
-Node* BuildVomit(Scene& scene) {
+Node* BuildMedicineVomit(Scene& scene) {
     Node* root = scene.CreateNode(BossTemplates::VOMIT);
     root->SetActive(false);
     auto* vomit = root->AddComponent<MedicineVomit>();
@@ -485,7 +485,7 @@ void RegisterBossTemplates(TemplateRegistry& registry, BossTemplateOptions optio
         registry.Register(look.name,
                           [&look, shared](Scene& scene) { return BuildBoss(scene, look, *shared); });
     registry.Register(BossTemplates::ROCK, [](Scene& scene) { return BuildRock(scene); });
-    registry.Register(BossTemplates::VOMIT, [](Scene& scene) { return BuildVomit(scene); });
+    registry.Register(BossTemplates::VOMIT, [](Scene& scene) { return BuildMedicineVomit(scene); });
 }
 
 void CheckBossSkeletons(const std::string& animDir, std::vector<std::string>& errors) {

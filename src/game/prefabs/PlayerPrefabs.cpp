@@ -46,7 +46,7 @@ constexpr Vec2 KNEE_POS{0, -0.43f};
 constexpr Vec2 GUN_PIVOT_POS{0, 1.38f};  // shoulder height: the aim turns about it
 
 // Draw order inside the player's sorting group, back to front.
-enum Order {
+enum PlayerOrder {
     CALF_FAR = 1,
     THIGH_FAR,
     BACK_ITEMS,
@@ -55,9 +55,9 @@ enum Order {
     HAND_FAR,
     CALF_NEAR,
     THIGH_NEAR,
-    HIP,
-    CHEST,
-    HEAD,
+    HIP_LAYER,
+    CHEST_LAYER,
+    HEAD_LAYER,
     WEAPON,  // the held gun goes between the body and the near arm
     ARM_NEAR = 14,
     FOREARM_NEAR,
@@ -118,7 +118,7 @@ Node* Part(Scene& scene, Node* parent, const char* name, Vec2 pos, float rotatio
     return n;
 }
 
-Node* Marker(Scene& scene, Node* parent, const char* name, Vec2 pos, float rotation = 0) {
+Node* PlayerMarker(Scene& scene, Node* parent, const char* name, Vec2 pos, float rotation = 0) {
     return Part(scene, parent, name, pos, rotation, "", 0);
 }
 
@@ -275,7 +275,7 @@ void BuildBody(Scene& scene, Node& root, Player& player, const PlayerLook& look)
     WeaponThrow* launcher = weapon->weaponThrow;
     launcher->playerWeapon = weapon;
     launcher->magazineHolder = weapon->magazineHolder;
-    launcher->throwPos = Marker(scene, chest, "ThrowPos", {-0.35f, 0.55f});
+    launcher->throwPos = PlayerMarker(scene, chest, "ThrowPos", {-0.35f, 0.55f});
     launcher->weaponPos = find(PlayerNodes::HAND_L);
 
     auto* ability = player.GetCom<PlayerAbility>();
@@ -300,15 +300,15 @@ Node* BuildPlayer(Scene& scene, const PlayerLook& look) {
     auto* group = body->AddComponent<SortingGroup>();
     group->sortingOrder = 10;
 
-    Node* hip = Part(scene, body, PlayerNodes::HIP, HIP_POS, 0, "player_hip", HIP);
+    Node* hip = Part(scene, body, PlayerNodes::HIP, HIP_POS, 0, "player_hip", HIP_LAYER);
     Node* thighFar = Part(scene, hip, PlayerNodes::THIGH_L, {0, 0}, 12, "player_thigh", THIGH_FAR, true);
     Part(scene, thighFar, PlayerNodes::CALF_L, KNEE_POS, -8, "player_calf", CALF_FAR, true);
     Node* thighNear = Part(scene, hip, PlayerNodes::THIGH_R, {0, 0}, -8, "player_thigh", THIGH_NEAR);
     Part(scene, thighNear, PlayerNodes::CALF_R, KNEE_POS, 4, "player_calf", CALF_NEAR);
-    Marker(scene, hip, PlayerNodes::BELT, {0.12f, 0.06f});
+    PlayerMarker(scene, hip, PlayerNodes::BELT, {0.12f, 0.06f});
 
-    Node* chest = Part(scene, hip, PlayerNodes::CHEST, CHEST_POS, 0, "player_chest_" + jacket, CHEST);
-    Part(scene, chest, PlayerNodes::HEAD, HEAD_POS, 0, "player_head", HEAD);
+    Node* chest = Part(scene, hip, PlayerNodes::CHEST, CHEST_POS, 0, "player_chest_" + jacket, CHEST_LAYER);
+    Part(scene, chest, PlayerNodes::HEAD, HEAD_POS, 0, "player_head", HEAD_LAYER);
     Node* armFar = Part(scene, chest, PlayerNodes::ARM_L, SHOULDER_POS + Vec2{-0.03f, 0}, ARM_FAR_ROT,
                         "player_arm_" + jacket, ARM_FAR, true);
     Node* foreFar = Part(scene, armFar, PlayerNodes::FOREARM_L, ELBOW_POS, FOREARM_FAR_ROT,
@@ -321,12 +321,12 @@ Node* BuildPlayer(Scene& scene, const PlayerLook& look) {
     Part(scene, foreNear, PlayerNodes::HAND_R, WRIST_POS, 0, "player_hand", HAND_NEAR);
     // Slung weapons hang diagonally across the back, muzzles down.
     const Vec2 backPos[3] = {{-0.16f, 0.38f}, {-0.18f, 0.26f}, {-0.17f, 0.14f}};
-    for (int i = 0; i < 3; ++i) Marker(scene, chest, PlayerNodes::BACK_HOLDER[i], backPos[i], -115);
+    for (int i = 0; i < 3; ++i) PlayerMarker(scene, chest, PlayerNodes::BACK_HOLDER[i], backPos[i], -115);
 
-    Marker(scene, body, PlayerNodes::GUN_PIVOT, GUN_PIVOT_POS);
-    Marker(scene, body, PlayerNodes::MELEE_PIVOT, GUN_PIVOT_POS);
+    PlayerMarker(scene, body, PlayerNodes::GUN_PIVOT, GUN_PIVOT_POS);
+    PlayerMarker(scene, body, PlayerNodes::MELEE_PIVOT, GUN_PIVOT_POS);
 
-    Node* camPoint = Marker(scene, root, PlayerNodes::CAM_POINT, PlayerLayout::CAM_POINT);
+    Node* camPoint = PlayerMarker(scene, root, PlayerNodes::CAM_POINT, PlayerLayout::CAM_POINT);
 
     // The throw-range marker sits at the root's origin (SetThrow puts it back
     // there); its art reaches forward to the ring on the road.

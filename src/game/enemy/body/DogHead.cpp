@@ -9,18 +9,12 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/data/WeaponAsset.h"
 #include "game/enemy/body/BloodSplash.h"
+#include "game/enemy/body/PartSearch.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/framework/AudioManager.h"
 #include "game/framework/PoolManager.h"
 
 namespace ll {
-
-namespace {
-// An authored joint without a break limit adds nothing to the throw.
-float Finite(float v) {
-    return std::isfinite(v) ? v : 0.0f;
-}
-}  // namespace
 
 void DogHead::SetUp(Zombie* owner) {
     ZombieBody::SetUp(owner);
@@ -44,7 +38,7 @@ void DogHead::SetUp(Zombie* owner) {
 void DogHead::ForceBreak(Vec2 dir) {
     if (r2d) r2d->SetBodyType(RigidbodyType2D::Dynamic);
     if (control && currentForce > control->GetConfig().forceNatDau) ExplosionHead();
-    float jointBreak = join2d ? Finite(join2d->breakForce) : 0.0f;
+    float jointBreak = join2d ? FiniteOrZero(join2d->breakForce) : 0.0f;
     // As a rule more than the live joint holds: the head comes off.
     AddForce(dir * (currentForce + jointBreak) * joinRate);
 }

@@ -11,6 +11,7 @@
 #include "game/data/WeaponAsset.h"
 #include "game/enemy/body/FakeCalf.h"
 #include "game/enemy/body/FakeHand.h"
+#include "game/enemy/body/PartSearch.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/PoolManager.h"
@@ -19,12 +20,6 @@
 namespace ll {
 
 namespace {
-float Finite(float v) {
-    return std::isfinite(v) ? v : 0.0f;
-}
-bool Has(const std::string& s, const char* part) {
-    return s.find(part) != std::string::npos;
-}
 // Depth first below `n`, not entering other parts (nodes with their own body).
 template <typename F>
 void WalkOwn(Node& n, F&& f) {
@@ -43,11 +38,11 @@ void HumanCalf::SetUp(Zombie* owner) {
         auto* sr = c.GetComponent<SpriteRenderer>();
         if (!sr) return;
         const std::string& name = c.name();
-        if (Has(name, "WearFoot")) {
+        if (NameHas(name, "WearFoot")) {
             if (!wearFootRender) wearFootRender = sr;
-        } else if (Has(name, "Wear")) {
+        } else if (NameHas(name, "Wear")) {
             if (!weafRender) weafRender = sr;
-        } else if (Has(name, "Foot") || Has(name, "Hand")) {
+        } else if (NameHas(name, "Foot") || NameHas(name, "Hand")) {
             if (!footRender) footRender = sr;
         }
     });
@@ -112,7 +107,8 @@ void HumanCalf::BreakBody(Vec2 dir) {
             limb->control = control;
             if (r2d) limb->SetRigiBody(r2d);
             if (join2d) limb->AddJoint(*join2d);
-            float authored = join2d ? Finite(join2d->breakForce) + Finite(join2d->breakTorque) : 0.0f;
+            float authored =
+                join2d ? FiniteOrZero(join2d->breakForce) + FiniteOrZero(join2d->breakTorque) : 0.0f;
             limb->AddForce(dir * (currentForce + authored));
         }
     }

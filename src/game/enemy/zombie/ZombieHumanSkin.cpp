@@ -8,15 +8,13 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/enemy/body/DogHead.h"
 #include "game/enemy/body/HumanCalf.h"
+#include "game/enemy/body/PartSearch.h"
 #include "game/enemy/body/ZombieBodyHuman.h"
 #include "game/enemy/zombie/Zombie.h"
 
 namespace ll {
 
 namespace {
-bool Has(const std::string& s, const char* part) {
-    return s.find(part) != std::string::npos;
-}
 // A uniform index into a list of `size`, or -1 for an empty list.
 template <typename T>
 int PickIndex(const std::vector<T>& list) {
@@ -40,14 +38,6 @@ void Tint(const std::vector<SpriteRenderer*>& slots, Color c) {
 void ShowSlots(const std::vector<SpriteRenderer*>& slots, bool on) {
     for (SpriteRenderer* s : slots)
         if (s) s->node().SetActive(on);
-}
-template <typename F>
-void WalkBelow(Node& n, F&& f) {
-    for (size_t i = 0; i < n.childCount(); ++i) {
-        Node* c = n.child(i);
-        f(*c);
-        WalkBelow(*c, f);
-    }
 }
 }  // namespace
 
@@ -135,28 +125,28 @@ void ZombieHumanSkin::SetupHumanBody() {
         if (!n.GetComponent<SpriteRenderer>() || !n.GetComponent<Rigidbody2D>()) return;
         const std::string& name = n.name();
         for (const char* skip : {"Blood", "Wear", "Hand", "Foot", "Eyes", "Mouth"})
-            if (Has(name, skip)) return;
+            if (NameHas(name, skip)) return;
         auto* part = n.GetComponent<ZombieBody>();
         // Tested in this order; "ForearmRb" does not contain "ArmRb".
-        if (Has(name, "HeadRb")) {
+        if (NameHas(name, "HeadRb")) {
             if (!part) part = n.AddComponent<HumanHead>();
             part->bodyType = BodyType::Head;
-        } else if (Has(name, "NeckRb")) {
+        } else if (NameHas(name, "NeckRb")) {
             if (!part) part = n.AddComponent<HumanChest>();
             part->bodyType = BodyType::Head;
-        } else if (Has(name, "ChestRb") || Has(name, "HipRb")) {
+        } else if (NameHas(name, "ChestRb") || NameHas(name, "HipRb")) {
             if (!part) part = n.AddComponent<HumanChest>();
             part->bodyType = BodyType::Chest;
-        } else if (Has(name, "ArmRb")) {
+        } else if (NameHas(name, "ArmRb")) {
             if (!part) part = n.AddComponent<HumanArm>();
             part->bodyType = BodyType::Arm;
-        } else if (Has(name, "ForearmRb")) {
+        } else if (NameHas(name, "ForearmRb")) {
             if (!part) part = n.AddComponent<HumanForearm>();
             part->bodyType = BodyType::Forearm;
-        } else if (Has(name, "ThighRb")) {
+        } else if (NameHas(name, "ThighRb")) {
             if (!part) part = n.AddComponent<HumanThigh>();
             part->bodyType = BodyType::Thigh;
-        } else if (Has(name, "CalfRb")) {
+        } else if (NameHas(name, "CalfRb")) {
             if (!part) part = n.AddComponent<HumanCalf>();
             part->bodyType = BodyType::Calf;
         } else if (!part) {
@@ -181,21 +171,21 @@ void ZombieHumanSkin::SetupWear() {
         if (!sr) return;
         const std::string& name = n.name();
         // First match wins; case-sensitive ("Wearforearm" with a small f).
-        if (Has(name, "WearHair"))
+        if (NameHas(name, "WearHair"))
             wearHair = sr;
-        else if (Has(name, "WearChest"))
+        else if (NameHas(name, "WearChest"))
             wearChest = sr;
-        else if (Has(name, "WearHip"))
+        else if (NameHas(name, "WearHip"))
             wearHip = sr;
-        else if (Has(name, "WearArm"))
+        else if (NameHas(name, "WearArm"))
             wearArmList.push_back(sr);
-        else if (Has(name, "Wearforearm"))
+        else if (NameHas(name, "Wearforearm"))
             wearForeArmList.push_back(sr);
-        else if (Has(name, "WearThigh"))
+        else if (NameHas(name, "WearThigh"))
             wearThighList.push_back(sr);
-        else if (Has(name, "WearCalf"))
+        else if (NameHas(name, "WearCalf"))
             wearCalfList.push_back(sr);
-        else if (Has(name, "WearFoot"))
+        else if (NameHas(name, "WearFoot"))
             wearFootList.push_back(sr);
     });
 }

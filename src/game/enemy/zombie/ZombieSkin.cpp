@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/enemy/body/DogHead.h"
+#include "game/enemy/body/PartSearch.h"
 #include "game/enemy/body/ZombieBody.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/helper/RandomSprite.h"
@@ -16,19 +17,8 @@
 namespace ll {
 
 namespace {
-bool Has(const std::string& s, const char* part) {
-    return s.find(part) != std::string::npos;
-}
 float RateOf(BodyType t) {
     return t == BodyType::Head ? 2.0f : t == BodyType::Chest ? 1.0f : 0.5f;
-}
-template <typename F>
-void WalkBelow(Node& n, F&& f) {
-    for (size_t i = 0; i < n.childCount(); ++i) {
-        Node* c = n.child(i);
-        f(*c);
-        WalkBelow(*c, f);
-    }
 }
 }  // namespace
 
@@ -82,21 +72,21 @@ void ZombieSkin::SetupBody() {
         // A part needs a sprite and a body; overlays and clothes are not parts.
         if (!n.GetComponent<SpriteRenderer>() || !n.GetComponent<Rigidbody2D>()) return;
         const std::string& name = n.name();
-        if (Has(name, "Blood") || Has(name, "Wear")) return;
+        if (NameHas(name, "Blood") || NameHas(name, "Wear")) return;
         auto* part = n.GetComponent<ZombieBody>();
-        bool head = Has(name, "HeadRb");
+        bool head = NameHas(name, "HeadRb");
         if (!part) part = head ? n.AddComponent<DogHead>() : n.AddComponent<ZombieBody>();
-        if (head || Has(name, "NeckRb"))
+        if (head || NameHas(name, "NeckRb"))
             part->bodyType = BodyType::Head;
-        else if (Has(name, "ChestRb") || Has(name, "HipRb"))
+        else if (NameHas(name, "ChestRb") || NameHas(name, "HipRb"))
             part->bodyType = BodyType::Chest;
-        else if (Has(name, "ArmRb"))
+        else if (NameHas(name, "ArmRb"))
             part->bodyType = BodyType::Arm;
-        else if (Has(name, "ForearmRb"))
+        else if (NameHas(name, "ForearmRb"))
             part->bodyType = BodyType::Forearm;
-        else if (Has(name, "ThighRb"))
+        else if (NameHas(name, "ThighRb"))
             part->bodyType = BodyType::Thigh;
-        else if (Has(name, "CalfRb"))
+        else if (NameHas(name, "CalfRb"))
             part->bodyType = BodyType::Calf;
         part->dameRate = RateOf(part->bodyType);
         part->SetUp(owner);
@@ -105,7 +95,7 @@ void ZombieSkin::SetupBody() {
 }
 
 void ZombieSkin::ClearBlood() {
-    std::erase_if(bloodList, [](SpriteRenderer* sr) { return !sr || !Has(sr->node().name(), "Blood"); });
+    std::erase_if(bloodList, [](SpriteRenderer* sr) { return !sr || !NameHas(sr->node().name(), "Blood"); });
 }
 
 const char* ZombieSkin::BloodStem(const Node& part) {
@@ -128,9 +118,9 @@ const char* ZombieSkin::BloodStem(const Node& part) {
     };
     std::string name = part.name();
     // Calves and forearms take their side from the thigh or upper arm above them.
-    if (Has(name, "CalfRb") || Has(name, "ForearmRb")) {
+    if (NameHas(name, "CalfRb") || NameHas(name, "ForearmRb")) {
         const Node* above = part.parent();
-        name += above && Has(above->name(), "Left") ? "Left" : "Right";
+        name += above && NameHas(above->name(), "Left") ? "Left" : "Right";
     }
     for (const Entry& e : TABLE)
         if (name == e.name) return e.stem;
