@@ -185,7 +185,10 @@ class Pictures {
             std::printf("wrote %s\n", path.c_str());
             return;
         }
-        std::fprintf(stderr, "lastlane: the picture %s was not written\n", path.c_str());
+        if (file.find('*') != std::string::npos)
+            std::fprintf(stderr, "lastlane: the pictures %s were not written\n", path.c_str());
+        else
+            std::fprintf(stderr, "lastlane: the picture %s was not written\n", path.c_str());
         ++failed;
     }
 

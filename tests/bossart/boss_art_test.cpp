@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/SkeletonAnimation.h"
@@ -26,10 +27,14 @@
 #include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "lab/BossArtPictures.h"
 #include "lab/BossRig.h"
+#include "support/TempDir.h"
 
 namespace ll {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string CONTENT = SourceContentDir();
 constexpr float TANK_HEIGHT = 2.1f;  // the tank zombie: a 1.8 walker at 1.17 times the size
@@ -471,6 +476,65 @@ TEST_F(BossArtTest, LevelsEndInBossWavesThatIntroduceEveryBossEarlyAndTwice) {
     EXPECT_LE(firstBossLevel, 5);
     EXPECT_GE(lastTwoBossLevel, 20) << "a late level brings two bosses";
     for (const auto& [name, pf] : templateOf) EXPECT_GE(appearances[name], 2) << name;
+}
+
+// ---------------------------------------------------------------- pictures
+
+// Width and height from a PNG's header; zero when it is no PNG.
+std::pair<int, int> PngSize(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto be = [&](size_t at) {
+        int v = 0;
+        for (size_t i = at; i < at + 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+        return v;
+    };
+    return {be(16), be(20)};
+}
+
+// The capture set's boss pictures: every animation under its name from the real
+// content; a damaged boss file is named and no picture of a half-read boss drawn.
+TEST(BossArtPictures, EveryAnimationIsDrawnUnderItsNameAndAFaultyFileIsNamed) {
+    Time::Reset();
+    {
+        test::TempDir out;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(WriteBossArtPictures(out.str(), ""), 0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        std::set<std::string> written;
+        for (const auto& e : fs::directory_iterator(out.path())) {
+            written.insert(e.path().filename().string());
+            EXPECT_EQ(PngSize(test::ReadText(e.path())), std::make_pair(1600, 900)) << e.path();
+        }
+        for (const char* name :
+             {"effects.png", "porky_idle.png", "porky_move.png", "porky_attack_events.png", "porky_throw.png",
+              "porky_throw_events.png", "porky_die.png", "medic_spray.png", "medic_spray_events.png",
+              "skidibi_attack.png", "skidibi_laser_0.png", "skidibi_laser_4.png", "skidibi_laser_sweep2.png"})
+            EXPECT_TRUE(written.count(name)) << name;
+        // A walk's footsteps are no moments to act on; the laser is drawn one moment a picture.
+        for (const char* name : {"porky_move_events.png", "skidibi_laser.png", "skidibi_laser_events.png"})
+            EXPECT_FALSE(written.count(name)) << name;
+        EXPECT_EQ(written.size(), 28u);
+    }
+    {
+        test::TempDir content("bossart_content"), out;
+        fs::create_directories(content / "anim/skeletons");
+        fs::create_directories(content / "sprites");
+        for (const BossArt& b : BossArts()) {
+            const std::string file = std::string("anim/skeletons/") + b.skeleton + ".json";
+            fs::copy_file(CONTENT + "/" + file, content / file);
+        }
+        fs::copy_file(CONTENT + "/sprites/bosses.json", content / "sprites/bosses.json");
+        const fs::path broken = content / "anim/skeletons/Boss_Medic.json";
+        test::WriteText(broken, test::ReadText(broken).substr(0, 200));
+        testing::internal::CaptureStderr();
+        EXPECT_GT(WriteBossArtPictures(out.str(), content.str()), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Boss_Medic.json"), std::string::npos) << said;
+        EXPECT_NE(said.find("medic_*.png were not written"), std::string::npos) << said;
+        EXPECT_TRUE(fs::is_empty(out.path()));
+    }
 }
 
 }  // namespace
