@@ -58,195 +58,205 @@ std::string TypeLabel(const char* kind, size_t i, const json& e, const char* key
     return label;
 }
 
+// A content file whose root holds one list: the key check and the list, or null
+// when it is missing (the fault is already reported).
+const json* RootList(const json& root, Reader& r, const char* key) {
+    r.CheckKeys(root, {key}, "");
+    return r.Array(root, key, "", true);
+}
+
+// Calls read(i, entry, where) for every entry of the list that is an object; the
+// others are reported under the name label(i, entry) gives them.
+template <typename Label, typename Read>
+void ForEachObject(const json& list, Reader& r, Label&& label, Read&& read) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& e = list[i];
+        std::string where = label(i, e);  // a reader may make it more precise
+        if (r.IsObject(e, where)) read(i, e, where);
+    }
+}
+
 void ReadWeapons(const json& root, Reader& r, WeaponAsset& out) {
-    r.CheckKeys(root, {"dataList"}, "");
-    const json* list = r.Array(root, "dataList", "", true);
+    const json* list = RootList(root, r, "dataList");
     if (!list) return;
     std::set<WeaponType> seen;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& e = (*list)[i];
-        std::string where = WeaponLabel(i, e);
-        if (!r.IsObject(e, where)) continue;
-        r.CheckKeys(e,
-                    {"weaponType", "family", "weaponPf", "icon", "uiSize", "gunConfig", "damage", "forceBack",
-                     "minBreak", "maxBreak", "isLock", "moveRate"},
-                    where);
-        WeaponConfig w;
-        const bool typed = r.GameEnum(e, "weaponType", w.weaponType, where, "WeaponType", true);
-        r.GameEnum(e, "family", w.family, where, "WeaponFamily", true);
-        r.Ref(e, "weaponPf", w.weaponPf, where);
-        r.Ref(e, "icon", w.icon, where);
-        r.Int(e, "uiSize", w.uiSize, where, false, POSITIVE);
-        r.Float(e, "damage", w.damage, where, false, POSITIVE);
-        r.Float(e, "forceBack", w.forceBack, where, false, NON_NEGATIVE);
-        r.Float(e, "minBreak", w.minBreak, where, false, NON_NEGATIVE);
-        r.Float(e, "maxBreak", w.maxBreak, where, false, NON_NEGATIVE);
-        r.Bool(e, "isLock", w.isLock, where);
-        r.Float(e, "moveRate", w.moveRate, where, false, POSITIVE);
-        if (w.minBreak > w.maxBreak) r.Fault(where, "minBreak is above maxBreak");
-        if (const json* g = r.Object(e, "gunConfig", where, IsGun(w.weaponType))) {
-            std::string gw = where + ", gunConfig";
-            r.CheckKeys(*g, {"rate", "maxBullet", "bulletSprite"}, gw);
-            auto gun = std::make_shared<GunConfig>();
-            r.Float(*g, "rate", gun->rate, gw, true, POSITIVE);
-            r.Int(*g, "maxBullet", gun->maxBullet, gw, true, POSITIVE);
-            r.Ref(*g, "bulletSprite", gun->bulletSprite, gw);
-            w.gunConfig = std::move(gun);
-        }
-        if (typed && !seen.insert(w.weaponType).second) r.FieldFault(where, "weaponType", "listed twice");
-        out.dataList.push_back(std::move(w));
-    }
+    ForEachObject(
+        *list, r, [&](size_t i, const json& e) { return WeaponLabel(i, e); },
+        [&](size_t, const json& e, const std::string& where) {
+            r.CheckKeys(e,
+                        {"weaponType", "family", "weaponPf", "icon", "uiSize", "gunConfig", "damage",
+                         "forceBack", "minBreak", "maxBreak", "isLock", "moveRate"},
+                        where);
+            WeaponConfig w;
+            const bool typed = r.GameEnum(e, "weaponType", w.weaponType, where, "WeaponType", true);
+            r.GameEnum(e, "family", w.family, where, "WeaponFamily", true);
+            r.Ref(e, "weaponPf", w.weaponPf, where);
+            r.Ref(e, "icon", w.icon, where);
+            r.Int(e, "uiSize", w.uiSize, where, false, POSITIVE);
+            r.Float(e, "damage", w.damage, where, false, POSITIVE);
+            r.Float(e, "forceBack", w.forceBack, where, false, NON_NEGATIVE);
+            r.Float(e, "minBreak", w.minBreak, where, false, NON_NEGATIVE);
+            r.Float(e, "maxBreak", w.maxBreak, where, false, NON_NEGATIVE);
+            r.Bool(e, "isLock", w.isLock, where);
+            r.Float(e, "moveRate", w.moveRate, where, false, POSITIVE);
+            if (w.minBreak > w.maxBreak) r.Fault(where, "minBreak is above maxBreak");
+            if (const json* g = r.Object(e, "gunConfig", where, IsGun(w.weaponType))) {
+                std::string gw = where + ", gunConfig";
+                r.CheckKeys(*g, {"rate", "maxBullet", "bulletSprite"}, gw);
+                auto gun = std::make_shared<GunConfig>();
+                r.Float(*g, "rate", gun->rate, gw, true, POSITIVE);
+                r.Int(*g, "maxBullet", gun->maxBullet, gw, true, POSITIVE);
+                r.Ref(*g, "bulletSprite", gun->bulletSprite, gw);
+                w.gunConfig = std::move(gun);
+            }
+            if (typed && !seen.insert(w.weaponType).second) r.FieldFault(where, "weaponType", "listed twice");
+            out.dataList.push_back(std::move(w));
+        });
 }
 
 void ReadGunInfo(const json& root, Reader& r, GunInfoAsset& out) {
-    r.CheckKeys(root, {"dataList"}, "");
-    const json* list = r.Array(root, "dataList", "", true);
+    const json* list = RootList(root, r, "dataList");
     if (!list) return;
     std::set<WeaponType> seen;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& e = (*list)[i];
-        std::string where = TypeLabel("gun", i, e);
-        if (!r.IsObject(e, where)) continue;
-        r.CheckKeys(e,
-                    {"type", "wpName", "discription", "firingMode", "damage", "rate", "magazineSize",
-                     "reCoil", "reloadRate", "stoppingPower", "size"},
-                    where);
-        GunInfoConfig g;
-        const bool typed = r.GameEnum(e, "type", g.type, where, "WeaponType", true);
-        r.String(e, "wpName", g.wpName, where, true);
-        r.String(e, "discription", g.discription, where);
-        r.String(e, "firingMode", g.firingMode, where);
-        r.Int(e, "damage", g.damage, where, false, POSITIVE);
-        r.Float(e, "rate", g.rate, where, false, POSITIVE);
-        r.Int(e, "magazineSize", g.magazineSize, where, false, POSITIVE);
-        r.Float(e, "reCoil", g.reCoil, where, false, NON_NEGATIVE);
-        r.Float(e, "reloadRate", g.reloadRate, where, false, POSITIVE);
-        r.Float(e, "stoppingPower", g.stoppingPower, where, false, NON_NEGATIVE);
-        r.Float(e, "size", g.size, where, false, POSITIVE);
-        if (typed && !seen.insert(g.type).second) r.FieldFault(where, "type", "listed twice");
-        out.dataList.push_back(std::move(g));
-    }
+    ForEachObject(
+        *list, r, [&](size_t i, const json& e) { return TypeLabel("gun", i, e); },
+        [&](size_t, const json& e, const std::string& where) {
+            r.CheckKeys(e,
+                        {"type", "wpName", "discription", "firingMode", "damage", "rate", "magazineSize",
+                         "reCoil", "reloadRate", "stoppingPower", "size"},
+                        where);
+            GunInfoConfig g;
+            const bool typed = r.GameEnum(e, "type", g.type, where, "WeaponType", true);
+            r.String(e, "wpName", g.wpName, where, true);
+            r.String(e, "discription", g.discription, where);
+            r.String(e, "firingMode", g.firingMode, where);
+            r.Int(e, "damage", g.damage, where, false, POSITIVE);
+            r.Float(e, "rate", g.rate, where, false, POSITIVE);
+            r.Int(e, "magazineSize", g.magazineSize, where, false, POSITIVE);
+            r.Float(e, "reCoil", g.reCoil, where, false, NON_NEGATIVE);
+            r.Float(e, "reloadRate", g.reloadRate, where, false, POSITIVE);
+            r.Float(e, "stoppingPower", g.stoppingPower, where, false, NON_NEGATIVE);
+            r.Float(e, "size", g.size, where, false, POSITIVE);
+            if (typed && !seen.insert(g.type).second) r.FieldFault(where, "type", "listed twice");
+            out.dataList.push_back(std::move(g));
+        });
 }
 
 void ReadMeleeInfo(const json& root, Reader& r, MeleeInfoAsset& out) {
-    r.CheckKeys(root, {"dataList"}, "");
-    const json* list = r.Array(root, "dataList", "", true);
+    const json* list = RootList(root, r, "dataList");
     if (!list) return;
     std::set<WeaponType> seen;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& e = (*list)[i];
-        std::string where = TypeLabel("melee", i, e);
-        if (!r.IsObject(e, where)) continue;
-        r.CheckKeys(e, {"type", "wpName", "damage", "range", "knockBackPower", "decapitation", "rate"},
-                    where);
-        MeleeInfoConfig m;
-        const bool typed = r.GameEnum(e, "type", m.type, where, "WeaponType", true);
-        r.String(e, "wpName", m.wpName, where, true);
-        r.Float(e, "damage", m.damage, where, false, POSITIVE);
-        r.String(e, "range", m.range, where);
-        r.Float(e, "knockBackPower", m.knockBackPower, where, false, NON_NEGATIVE);
-        r.Float(e, "decapitation", m.decapitation, where, false, FRACTION);
-        r.Float(e, "rate", m.rate, where, false, POSITIVE);
-        if (typed && !seen.insert(m.type).second) r.FieldFault(where, "type", "listed twice");
-        out.dataList.push_back(std::move(m));
-    }
+    ForEachObject(
+        *list, r, [&](size_t i, const json& e) { return TypeLabel("melee", i, e); },
+        [&](size_t, const json& e, const std::string& where) {
+            r.CheckKeys(e, {"type", "wpName", "damage", "range", "knockBackPower", "decapitation", "rate"},
+                        where);
+            MeleeInfoConfig m;
+            const bool typed = r.GameEnum(e, "type", m.type, where, "WeaponType", true);
+            r.String(e, "wpName", m.wpName, where, true);
+            r.Float(e, "damage", m.damage, where, false, POSITIVE);
+            r.String(e, "range", m.range, where);
+            r.Float(e, "knockBackPower", m.knockBackPower, where, false, NON_NEGATIVE);
+            r.Float(e, "decapitation", m.decapitation, where, false, FRACTION);
+            r.Float(e, "rate", m.rate, where, false, POSITIVE);
+            if (typed && !seen.insert(m.type).second) r.FieldFault(where, "type", "listed twice");
+            out.dataList.push_back(std::move(m));
+        });
 }
 
 void ReadEnemies(const json& root, Reader& r, std::vector<ZombieKind>& out) {
-    r.CheckKeys(root, {"enemies"}, "");
-    const json* list = r.Array(root, "enemies", "", true);
+    const json* list = RootList(root, r, "enemies");
     if (!list) return;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& e = (*list)[i];
-        std::string where = TypeLabel("enemy", i, e);
-        if (!r.IsObject(e, where)) continue;
-        r.CheckKeys(e, {"type", "pf", "data"}, where);
-        ZombieKind z;
-        const bool typed = r.GameEnum(e, "type", z.type, where, "EnemyType", true);
-        r.Ref(e, "pf", z.pf, where);
-        auto asset = std::make_shared<EnemyAsset>();
-        if (const json* d = r.Object(e, "data", where, true)) {
-            std::string dw = where + ", data";
-            r.CheckKeys(*d,
-                        {"hp", "damage", "speed", "breakDau", "breakCangTay", "breakCangChan", "forceNatDau",
-                         "forceFallDownBack", "forceFallDownFont", "forceKneelDown"},
-                        dw);
-            EnemyConfig& c = asset->data;
-            r.Int(*d, "hp", c.hp, dw, true, POSITIVE);
-            r.Int(*d, "damage", c.damage, dw, true, POSITIVE);
-            r.Float(*d, "speed", c.speed, dw, true, POSITIVE);
-            r.Float(*d, "breakDau", c.breakDau, dw, false, NON_NEGATIVE);
-            r.Float(*d, "breakCangTay", c.breakCangTay, dw, false, NON_NEGATIVE);
-            r.Float(*d, "breakCangChan", c.breakCangChan, dw, false, NON_NEGATIVE);
-            r.Float(*d, "forceNatDau", c.forceNatDau, dw, false, NON_NEGATIVE);
-            r.Float(*d, "forceFallDownBack", c.forceFallDownBack, dw, false, NON_NEGATIVE);
-            r.Float(*d, "forceFallDownFont", c.forceFallDownFont, dw, false, NON_NEGATIVE);
-            r.Float(*d, "forceKneelDown", c.forceKneelDown, dw, false, NON_NEGATIVE);
-        }
-        if (typed && IsBossKind(z.type)) r.FieldFault(where, "type", "boss kinds are listed in bosses.json");
-        for (auto& other : out)
-            if (typed && other.type == z.type) r.FieldFault(where, "type", "listed twice");
-        z.asset = std::move(asset);
-        out.push_back(std::move(z));
-    }
+    ForEachObject(
+        *list, r, [&](size_t i, const json& e) { return TypeLabel("enemy", i, e); },
+        [&](size_t, const json& e, const std::string& where) {
+            r.CheckKeys(e, {"type", "pf", "data"}, where);
+            ZombieKind z;
+            const bool typed = r.GameEnum(e, "type", z.type, where, "EnemyType", true);
+            r.Ref(e, "pf", z.pf, where);
+            auto asset = std::make_shared<EnemyAsset>();
+            if (const json* d = r.Object(e, "data", where, true)) {
+                std::string dw = where + ", data";
+                r.CheckKeys(*d,
+                            {"hp", "damage", "speed", "breakDau", "breakCangTay", "breakCangChan",
+                             "forceNatDau", "forceFallDownBack", "forceFallDownFont", "forceKneelDown"},
+                            dw);
+                EnemyConfig& c = asset->data;
+                r.Int(*d, "hp", c.hp, dw, true, POSITIVE);
+                r.Int(*d, "damage", c.damage, dw, true, POSITIVE);
+                r.Float(*d, "speed", c.speed, dw, true, POSITIVE);
+                r.Float(*d, "breakDau", c.breakDau, dw, false, NON_NEGATIVE);
+                r.Float(*d, "breakCangTay", c.breakCangTay, dw, false, NON_NEGATIVE);
+                r.Float(*d, "breakCangChan", c.breakCangChan, dw, false, NON_NEGATIVE);
+                r.Float(*d, "forceNatDau", c.forceNatDau, dw, false, NON_NEGATIVE);
+                r.Float(*d, "forceFallDownBack", c.forceFallDownBack, dw, false, NON_NEGATIVE);
+                r.Float(*d, "forceFallDownFont", c.forceFallDownFont, dw, false, NON_NEGATIVE);
+                r.Float(*d, "forceKneelDown", c.forceKneelDown, dw, false, NON_NEGATIVE);
+            }
+            if (typed && IsBossKind(z.type))
+                r.FieldFault(where, "type", "boss kinds are listed in bosses.json");
+            for (auto& other : out)
+                if (typed && other.type == z.type) r.FieldFault(where, "type", "listed twice");
+            z.asset = std::move(asset);
+            out.push_back(std::move(z));
+        });
 }
 
 void ReadBosses(const json& root, Reader& r, std::vector<BossKind>& out) {
-    r.CheckKeys(root, {"bosses"}, "");
-    const json* list = r.Array(root, "bosses", "", true);
+    const json* list = RootList(root, r, "bosses");
     if (!list) return;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& e = (*list)[i];
-        std::string where = TypeLabel("boss", i, e, "name");
-        if (!r.IsObject(e, where)) continue;
-        r.CheckKeys(e, {"name", "pf", "data"}, where);
-        BossKind b;
-        r.String(e, "name", b.name, where, true);
-        r.Ref(e, "pf", b.pf, where);
-        auto asset = std::make_shared<BossAsset>();
-        if (const json* d = r.Object(e, "data", where, true)) {
-            std::string dw = where + ", data";
-            r.CheckKeys(*d, {"hp", "damage", "speed", "hpActiveSkillList", "dataSkillList"}, dw);
-            BossConfig& c = asset->data;
-            r.Float(*d, "hp", c.hp, dw, true, POSITIVE);
-            r.Float(*d, "damage", c.damage, dw, true, POSITIVE);
-            r.Float(*d, "speed", c.speed, dw, true, POSITIVE);
-            if (const json* hs = r.Array(*d, "hpActiveSkillList", dw)) {
-                for (size_t k = 0; k < hs->size(); ++k) {
-                    if (!(*hs)[k].is_number()) {
-                        r.FieldFault(dw, "hpActiveSkillList",
-                                     "entry " + std::to_string(k + 1) + " is not a number");
-                        continue;
+    ForEachObject(
+        *list, r, [&](size_t i, const json& e) { return TypeLabel("boss", i, e, "name"); },
+        [&](size_t, const json& e, const std::string& where) {
+            r.CheckKeys(e, {"name", "pf", "data"}, where);
+            BossKind b;
+            r.String(e, "name", b.name, where, true);
+            r.Ref(e, "pf", b.pf, where);
+            auto asset = std::make_shared<BossAsset>();
+            if (const json* d = r.Object(e, "data", where, true)) {
+                std::string dw = where + ", data";
+                r.CheckKeys(*d, {"hp", "damage", "speed", "hpActiveSkillList", "dataSkillList"}, dw);
+                BossConfig& c = asset->data;
+                r.Float(*d, "hp", c.hp, dw, true, POSITIVE);
+                r.Float(*d, "damage", c.damage, dw, true, POSITIVE);
+                r.Float(*d, "speed", c.speed, dw, true, POSITIVE);
+                if (const json* hs = r.Array(*d, "hpActiveSkillList", dw)) {
+                    for (size_t k = 0; k < hs->size(); ++k) {
+                        if (!(*hs)[k].is_number()) {
+                            r.FieldFault(dw, "hpActiveSkillList",
+                                         "entry " + std::to_string(k + 1) + " is not a number");
+                            continue;
+                        }
+                        if (!FRACTION.Holds((*hs)[k].get<double>())) {
+                            r.FieldFault(dw, "hpActiveSkillList",
+                                         "entry " + std::to_string(k + 1) +
+                                             " must be a fraction of health from 0 to 1, got " +
+                                             (*hs)[k].dump());
+                            continue;
+                        }
+                        float f = (*hs)[k].get<float>();
+                        if (!c.hpActiveSkillList.empty() && f > c.hpActiveSkillList.back())
+                            r.FieldFault(dw, "hpActiveSkillList", "fractions must fall");
+                        c.hpActiveSkillList.push_back(f);
                     }
-                    if (!FRACTION.Holds((*hs)[k].get<double>())) {
-                        r.FieldFault(dw, "hpActiveSkillList",
-                                     "entry " + std::to_string(k + 1) +
-                                         " must be a fraction of health from 0 to 1, got " + (*hs)[k].dump());
-                        continue;
+                }
+                if (const json* ss = r.Array(*d, "dataSkillList", dw)) {
+                    for (size_t k = 0; k < ss->size(); ++k) {
+                        std::string sw = dw + ", skill " + std::to_string(k + 1);
+                        if (!r.IsObject((*ss)[k], sw)) continue;
+                        r.CheckKeys((*ss)[k], {"skillDataType", "value"}, sw);
+                        SkillData s;
+                        r.GameEnum((*ss)[k], "skillDataType", s.skillDataType, sw, "SkillDataType", true);
+                        r.Float((*ss)[k], "value", s.value, sw, true, NON_NEGATIVE);
+                        c.dataSkillList.push_back(s);
                     }
-                    float f = (*hs)[k].get<float>();
-                    if (!c.hpActiveSkillList.empty() && f > c.hpActiveSkillList.back())
-                        r.FieldFault(dw, "hpActiveSkillList", "fractions must fall");
-                    c.hpActiveSkillList.push_back(f);
                 }
             }
-            if (const json* ss = r.Array(*d, "dataSkillList", dw)) {
-                for (size_t k = 0; k < ss->size(); ++k) {
-                    std::string sw = dw + ", skill " + std::to_string(k + 1);
-                    if (!r.IsObject((*ss)[k], sw)) continue;
-                    r.CheckKeys((*ss)[k], {"skillDataType", "value"}, sw);
-                    SkillData s;
-                    r.GameEnum((*ss)[k], "skillDataType", s.skillDataType, sw, "SkillDataType", true);
-                    r.Float((*ss)[k], "value", s.value, sw, true, NON_NEGATIVE);
-                    c.dataSkillList.push_back(s);
-                }
-            }
-        }
-        for (auto& other : out)
-            if (other.name == b.name) r.FieldFault(where, "name", "listed twice");
-        b.asset = std::move(asset);
-        out.push_back(std::move(b));
-    }
+            for (auto& other : out)
+                if (other.name == b.name) r.FieldFault(where, "name", "listed twice");
+            b.asset = std::move(asset);
+            out.push_back(std::move(b));
+        });
 }
 
 // Which files the levels refer to were read cleanly. A reference into a file
@@ -358,70 +368,64 @@ void CheckLevelNumbers(Reader& r, const GameLevelAsset& levels) {
 }
 
 void ReadLevels(const json& root, Reader& r, const LevelRefs& refs, GameLevelAsset& out) {
-    r.CheckKeys(root, {"levelList"}, "");
-    const json* list = r.Array(root, "levelList", "", true);
+    const json* list = RootList(root, r, "levelList");
     if (!list) return;
     if (list->empty()) r.Fault("levelList", "no level, so there is nothing to play");
     bool numbersRead = true;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& e = (*list)[i];
-        std::string where = "levelList entry " + std::to_string(i + 1);
-        if (!r.IsObject(e, where)) continue;
-        r.CheckKeys(e, {"levelConfig", "WaveList"}, where);
-        GameLevelConfig level;
-        if (const json* lc = r.Object(e, "levelConfig", where, true))
-            numbersRead = ReadLevelConfig(*lc, r, refs, where, level.levelConfig) && numbersRead;
-        const json* waves = r.Array(e, "WaveList", where, true);
-        if (waves && waves->empty()) r.FieldFault(where, "WaveList", "a level needs at least one wave");
-        for (size_t w = 0; waves && w < waves->size(); ++w) {
-            std::string ww = where + ", wave " + std::to_string(w + 1);
-            if (r.IsObject((*waves)[w], ww)) level.WaveList.push_back(ReadWave((*waves)[w], r, refs, ww));
-        }
-        out.levelList.push_back(std::move(level));
-    }
+    ForEachObject(
+        *list, r, [&](size_t i, const json&) { return "levelList entry " + std::to_string(i + 1); },
+        [&](size_t, const json& e, std::string& where) {
+            r.CheckKeys(e, {"levelConfig", "WaveList"}, where);
+            GameLevelConfig level;
+            if (const json* lc = r.Object(e, "levelConfig", where, true))
+                numbersRead = ReadLevelConfig(*lc, r, refs, where, level.levelConfig) && numbersRead;
+            const json* waves = r.Array(e, "WaveList", where, true);
+            if (waves && waves->empty()) r.FieldFault(where, "WaveList", "a level needs at least one wave");
+            for (size_t w = 0; waves && w < waves->size(); ++w) {
+                std::string ww = where + ", wave " + std::to_string(w + 1);
+                if (r.IsObject((*waves)[w], ww)) level.WaveList.push_back(ReadWave((*waves)[w], r, refs, ww));
+            }
+            out.levelList.push_back(std::move(level));
+        });
     // With a number unread, the gaps and overlaps would all follow from it.
     if (numbersRead) CheckLevelNumbers(r, out);
 }
 
 void ReadMaps(const json& root, Reader& r, MapAsset& out) {
-    r.CheckKeys(root, {"dataList"}, "");
-    const json* list = r.Array(root, "dataList", "", true);
+    const json* list = RootList(root, r, "dataList");
     if (!list) return;
     if (list->empty()) r.Fault("dataList", "no map, so no level can be played");
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& e = (*list)[i];
-        std::string where = "map " + std::to_string(i + 1);
-        if (!r.IsObject(e, where)) continue;
-        r.CheckKeys(e, {"startLevel", "mapPf", "playerPf"}, where);
-        MapConfig m;
-        r.Int(e, "startLevel", m.startLevel, where, true, POSITIVE);
-        r.Ref(e, "mapPf", m.mapPf, where);
-        r.Ref(e, "playerPf", m.playerPf, where);
-        if (i == 0 && m.startLevel != 1)
-            r.FieldFault(where, "startLevel",
-                         "the first map starts at level " + std::to_string(m.startLevel) +
-                             ", so the levels before it have no map; it must be 1");
-        if (!out.dataList.empty() && m.startLevel <= out.dataList.back().startLevel)
-            r.FieldFault(where, "startLevel", "maps must be listed in rising startLevel");
-        out.dataList.push_back(std::move(m));
-    }
+    ForEachObject(
+        *list, r, [&](size_t i, const json&) { return "map " + std::to_string(i + 1); },
+        [&](size_t i, const json& e, const std::string& where) {
+            r.CheckKeys(e, {"startLevel", "mapPf", "playerPf"}, where);
+            MapConfig m;
+            r.Int(e, "startLevel", m.startLevel, where, true, POSITIVE);
+            r.Ref(e, "mapPf", m.mapPf, where);
+            r.Ref(e, "playerPf", m.playerPf, where);
+            if (i == 0 && m.startLevel != 1)
+                r.FieldFault(where, "startLevel",
+                             "the first map starts at level " + std::to_string(m.startLevel) +
+                                 ", so the levels before it have no map; it must be 1");
+            if (!out.dataList.empty() && m.startLevel <= out.dataList.back().startLevel)
+                r.FieldFault(where, "startLevel", "maps must be listed in rising startLevel");
+            out.dataList.push_back(std::move(m));
+        });
 }
 
 void ReadAbilities(const json& root, Reader& r, AbilityAsset& out) {
-    r.CheckKeys(root, {"dataList"}, "");
-    const json* list = r.Array(root, "dataList", "", true);
+    const json* list = RootList(root, r, "dataList");
     if (!list) return;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& e = (*list)[i];
-        std::string where = TypeLabel("ability", i, e);
-        if (!r.IsObject(e, where)) continue;
-        r.CheckKeys(e, {"type", "description", "icon"}, where);
-        AbilityConfig a;
-        r.GameEnum(e, "type", a.type, where, "AbilityType", true);
-        r.String(e, "description", a.description, where);
-        r.Ref(e, "icon", a.icon, where);
-        out.dataList.push_back(std::move(a));
-    }
+    ForEachObject(
+        *list, r, [&](size_t i, const json& e) { return TypeLabel("ability", i, e); },
+        [&](size_t, const json& e, const std::string& where) {
+            r.CheckKeys(e, {"type", "description", "icon"}, where);
+            AbilityConfig a;
+            r.GameEnum(e, "type", a.type, where, "AbilityType", true);
+            r.String(e, "description", a.description, where);
+            r.Ref(e, "icon", a.icon, where);
+            out.dataList.push_back(std::move(a));
+        });
 }
 
 void ReadPlayer(const json& root, Reader& r, PlayerAsset& out) {
