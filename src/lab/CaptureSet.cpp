@@ -37,6 +37,7 @@
 #include "game/ui/RateUs.h"
 #include "game/ui/UiNotification.h"
 #include "game/ui/Views.h"
+#include "lab/BossArtPictures.h"
 #include "lab/TutorialDriver.h"
 
 namespace ll {
@@ -314,6 +315,9 @@ int WriteCaptureSet(const std::string& dir, const std::string& contentDir) {
         set.Group();
         group(set);
     }
+    // The bosses' art last: drawn without the game, it leaves the scenes above as they were.
+    set.Group();
+    set.failed += WriteBossArtPictures(dir, contentDir);
     return set.failed == 0 ? 0 : 1;
 }
 

@@ -9,7 +9,8 @@ namespace ll {
 // (armory_*.png), the settings popup (settings_*.png), the armory's second-gun
 // lesson (lesson_*.png), the no-connection prompt (connection_prompt.png), each
 // map with its player (map_*.png) and the tutorial's steps
-// (tutorial_<Step>_<frame>.png). Same scenes, same names, run after run.
+// (tutorial_<Step>_<frame>.png) and the bosses' art, every animation of every
+// boss and the attacks' effects (see BossArtPictures.h). Same scenes, same names, run after run.
 // Returns the exit status: 0 when every picture is written, 2 when DIR cannot
 // be written (one line on stderr names it), 1 when a picture fails.
 int WriteCaptureSet(const std::string& dir, const std::string& contentDir = {});

@@ -1,21 +1,21 @@
 // The bosses' authored content: skeletons, sprites, sounds and the levels' boss
 // waves, checked against the names the boss code plays and against what a fight
 // needs from the poses (reach of a strike, a tell before each special attack, a
-// rock released overhead, a laser target on the road). With LL_BOSSART_CAPTURE_DIR
-// set, every animation of every boss is also drawn into a picture to look at.
+// rock released overhead, a laser target on the road). `lastlane --capture-set`
+// draws every animation of every boss into pictures to look at.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/SkeletonAnimation.h"
@@ -25,58 +25,24 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
-#include "engine/render/Camera.h"
-#include "engine/render/LineRenderer.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Renderable.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
-#include "support/Offscreen.h"
+#include "lab/BossArtPictures.h"
+#include "lab/BossRig.h"
+#include "support/TempDir.h"
 
 namespace ll {
 namespace {
 
+namespace fs = std::filesystem;
+
 const std::string CONTENT = SourceContentDir();
 constexpr float TANK_HEIGHT = 2.1f;  // the tank zombie: a 1.8 walker at 1.17 times the size
-
-struct BossArt {
-    const char* skeleton;
-    const char* prefix;
-    std::vector<std::string> extraBones;  // besides the common eight
-    const char* special;
-    std::vector<std::string> specialEvents;  // in the order they must come
-    const char* action;                      // the special attack's action event
-};
-
-const std::vector<BossArt>& Bosses() {
-    static const std::vector<BossArt> bosses = {
-        {"Boss_Porky", "porky", {"rock", "attackPos"}, "throw", {"eTake", "eThrow", "eThrowDone"}, "eThrow"},
-        {"Boss_Medic", "medic", {"mouth", "attackPos"}, "spray", {"eSpray", "eSprayDone"}, "eSpray"},
-        {"Boss_Skidibi",
-         "skidibi",
-         {"eye", "laserTarget", "attackPos"},
-         "laser",
-         {"eLaser", "eLaserDone"},
-         "eLaser"},
-    };
-    return bosses;
-}
 
 const std::vector<std::string> COMMON_BONES = {"hip",  "body",  "head", "armL",
                                                "armR", "handR", "legL", "legR"};
 // Points the code uses; they draw nothing.
 const std::set<std::string> POINT_BONES = {"rock", "attackPos", "mouth", "laserTarget"};
-
-// Back to front inside the boss's sorting group (the far side is "L").
-int DrawOrder(const std::string& bone) {
-    static const std::map<std::string, int> ORDER = {{"armL", 10}, {"legL", 20}, {"legR", 30},
-                                                     {"hip", 40},  {"body", 50}, {"head", 60},
-                                                     {"eye", 70},  {"armR", 80}, {"handR", 90}};
-    auto it = ORDER.find(bone);
-    return it == ORDER.end() ? 0 : it->second;
-}
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -97,7 +63,7 @@ struct Content {
     Content() {
         {
             ContentFaultScope collect(animFaults);
-            for (const BossArt& b : Bosses())
+            for (const BossArt& b : BossArts())
                 skeletons.LoadFile(CONTENT + "/anim/skeletons/" + b.skeleton + ".json");
         }
         SpriteLibrary& sprites = SpriteLibrary::Default();
@@ -112,58 +78,15 @@ struct Content {
     }
 };
 
-// One boss standing in a scene, its bones drawn the way the boss builder draws them.
-struct Rig {
-    Node* root = nullptr;
-    SkeletonAnimation* skel = nullptr;
-
-    Rig(Scene& scene, const SkeletonData* data, Vec2 at = {}) {
-        root = scene.CreateNode(data->name);
-        root->SetPosition(at);
-        root->AddComponent<SortingGroup>();
-        skel = root->AddComponent<SkeletonAnimation>();
-        skel->SetSkeleton(Content::Get().skeletons.Find(data->name));
-        for (const SkeletonBoneData& b : data->bones)
-            if (!b.sprite.empty())
-                skel->FindBone(b.name)->AddComponent<SpriteRenderer>(b.sprite)->sortingOrder =
-                    DrawOrder(b.name);
-    }
-    // The pose `time` seconds into `anim`.
-    void Pose(const std::string& anim, float time) {
-        auto entry = skel->SetAnimation(0, anim, false);
-        ASSERT_NE(entry, nullptr) << anim;
-        entry->trackTime = time;
-        const float dt = Time::deltaTime;
-        Time::deltaTime = 0;
-        skel->Update();
-        Time::deltaTime = dt;
-    }
-    Vec2 Bone(const std::string& name) const {
-        Node* n = skel->FindBone(name);
-        return n ? n->position() : Vec2{NAN, NAN};
-    }
-    // The drawn extent in world units: every vertex of every bone sprite.
-    void Bounds(Vec2& lo, Vec2& hi) const {
-        lo = {1e9f, 1e9f};
-        hi = {-1e9f, -1e9f};
-        for (const SkeletonBoneData& b : skel->skeleton()->bones) {
-            Node* n = skel->FindBone(b.name);
-            const Sprite* s = n ? SpriteLibrary::Default().Find(b.sprite) : nullptr;
-            if (!s) continue;
-            for (const SubMesh& part : s->mesh.parts)
-                for (const MeshVertex& v : part.vertices) {
-                    Vec2 w = n->TransformPoint(v.pos);
-                    lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
-                    hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
-                }
-        }
-    }
+// A posed boss whose missing animation fails the test.
+struct Rig : BossRig {
+    Rig(Scene& scene, const SkeletonData* data, Vec2 at = {})
+        : BossRig(scene, Content::Get().skeletons.Find(data->name), at) {}
+    void Pose(const std::string& anim, float time) { ASSERT_TRUE(BossRig::Pose(anim, time)) << anim; }
 };
 
 float EventTime(const SkeletonAnimationData& a, const std::string& name) {
-    for (const SkeletonEvent& e : a.events)
-        if (e.name == name) return e.time;
-    return NAN;
+    return BossEventTime(a, name);
 }
 
 class BossArtTest : public ::testing::Test {
@@ -189,7 +112,7 @@ TEST_F(BossArtTest, EveryBoneTheCodeFindsIsThereUnderTheAgreedParent) {
         {"legL", {"hip"}},   {"legR", {"hip"}},  {"body", {"hip"}},         {"head", {"body"}},
         {"armL", {"body"}},  {"armR", {"body"}}, {"handR", {"armR"}},       {"rock", {"handR"}},
         {"mouth", {"head"}}, {"eye", {"head"}},  {"laserTarget", {"head"}}, {"attackPos", {"handR", "body"}}};
-    for (const BossArt& b : Bosses()) {
+    for (const BossArt& b : BossArts()) {
         SCOPED_TRACE(b.skeleton);
         const SkeletonData* s = Skeleton(b);
         ASSERT_NE(s, nullptr);
@@ -215,7 +138,7 @@ TEST_F(BossArtTest, EveryBoneTheCodeFindsIsThereUnderTheAgreedParent) {
 }
 
 TEST_F(BossArtTest, EachDrawnBoneShowsItsOwnSpriteAndPointBonesShowNone) {
-    for (const BossArt& b : Bosses()) {
+    for (const BossArt& b : BossArts()) {
         SCOPED_TRACE(b.skeleton);
         const SkeletonData* s = Skeleton(b);
         ASSERT_NE(s, nullptr);
@@ -287,7 +210,7 @@ TEST_F(BossArtTest, TheRockPiecesTogetherCoverTheRock) {
 // ---------------------------------------------------------------- animations
 
 TEST_F(BossArtTest, AnimationsCarryTheEventsTheCodeListensForInOrder) {
-    for (const BossArt& b : Bosses()) {
+    for (const BossArt& b : BossArts()) {
         SCOPED_TRACE(b.skeleton);
         const SkeletonData* s = Skeleton(b);
         ASSERT_NE(s, nullptr);
@@ -324,7 +247,7 @@ TEST_F(BossArtTest, AnimationsCarryTheEventsTheCodeListensForInOrder) {
 }
 
 TEST_F(BossArtTest, TheTellBeforeEachSpecialAttackVisiblyMovesTheBoss) {
-    for (const BossArt& b : Bosses()) {
+    for (const BossArt& b : BossArts()) {
         SCOPED_TRACE(b.skeleton);
         const SkeletonData* s = Skeleton(b);
         ASSERT_NE(s, nullptr);
@@ -342,7 +265,7 @@ TEST_F(BossArtTest, TheTellBeforeEachSpecialAttackVisiblyMovesTheBoss) {
 }
 
 TEST_F(BossArtTest, BossesStandOnTheirFeetAndTowerOverATank) {
-    for (const BossArt& b : Bosses()) {
+    for (const BossArt& b : BossArts()) {
         SCOPED_TRACE(b.skeleton);
         const SkeletonData* s = Skeleton(b);
         ASSERT_NE(s, nullptr);
@@ -387,7 +310,7 @@ TEST_F(BossArtTest, TheStrikeReachesAPlayerInsideTheStrikeRange) {
         const float y = std::clamp(p.y, 0.0f, 1.8f);
         return (p - Vec2{x, y}).Length();
     };
-    for (const BossArt& b : Bosses()) {
+    for (const BossArt& b : BossArts()) {
         SCOPED_TRACE(b.skeleton);
         const SkeletonData* s = Skeleton(b);
         ASSERT_NE(s, nullptr);
@@ -401,7 +324,7 @@ TEST_F(BossArtTest, TheStrikeReachesAPlayerInsideTheStrikeRange) {
 }
 
 TEST_F(BossArtTest, PorkyLiftsTheRockOverheadAndReleasesItForward) {
-    const BossArt& b = Bosses()[0];
+    const BossArt& b = BossArts()[0];
     const SkeletonData* s = Skeleton(b);
     ASSERT_NE(s, nullptr);
     Rig rig(scene, s);
@@ -419,7 +342,7 @@ TEST_F(BossArtTest, PorkyLiftsTheRockOverheadAndReleasesItForward) {
 }
 
 TEST_F(BossArtTest, TheMedicSpraysForwardAndDownFromItsMask) {
-    const BossArt& b = Bosses()[1];
+    const BossArt& b = BossArts()[1];
     const SkeletonData* s = Skeleton(b);
     ASSERT_NE(s, nullptr);
     Rig rig(scene, s);
@@ -438,7 +361,7 @@ TEST_F(BossArtTest, TheMedicSpraysForwardAndDownFromItsMask) {
 }
 
 TEST_F(BossArtTest, TheLaserTargetSweepsAlongTheRoadFromNearToFar) {
-    const BossArt& b = Bosses()[2];
+    const BossArt& b = BossArts()[2];
     const SkeletonData* s = Skeleton(b);
     ASSERT_NE(s, nullptr);
     Rig rig(scene, s);
@@ -557,126 +480,60 @@ TEST_F(BossArtTest, LevelsEndInBossWavesThatIntroduceEveryBossEarlyAndTwice) {
 
 // ---------------------------------------------------------------- pictures
 
-// A plain rectangle centred on its node, for the pictures' scale marks.
-const Sprite* Block(Vec2 size, Color fill) {
-    Sprite s;
-    s.name = "bossart_block_" + std::to_string(size.x) + "_" + std::to_string(size.y);
-    Shape sh;
-    sh.type = Shape::Type::RoundedRect;
-    sh.size = size;
-    sh.fill = fill;
-    s.shapes.push_back(sh);
-    s.size = size;
-    return SpriteLibrary::Default().Add(std::move(s));
+// Width and height from a PNG's header; zero when it is no PNG.
+std::pair<int, int> PngSize(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto be = [&](size_t at) {
+        int v = 0;
+        for (size_t i = at; i < at + 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+        return v;
+    };
+    return {be(16), be(20)};
 }
 
-// Draws each boss in each animation at several moments, side by side with a
-// tank-sized bar for scale, one picture per animation. Set
-// LL_BOSSART_CAPTURE_DIR to a folder to run it.
-TEST_F(BossArtTest, DrawsEveryAnimationForALookByEye) {
-    const char* dir = std::getenv("LL_BOSSART_CAPTURE_DIR");
-    if (!dir) GTEST_SKIP() << "set LL_BOSSART_CAPTURE_DIR to write the pictures";
-    constexpr int W = 1600, H = 900, POSES = 5;
-    test::Offscreen target(W, H);
-    ASSERT_TRUE(target.ok());
-    Renderer* renderer = target.renderer.get();
+// The capture set's boss pictures: every animation under its name from the real
+// content; a damaged boss file is named and no picture of a half-read boss drawn.
+TEST(BossArtPictures, EveryAnimationIsDrawnUnderItsNameAndAFaultyFileIsNamed) {
+    Time::Reset();
     {
-        auto draw = [&](const SkeletonData* s, const std::string& anim, const std::vector<float>& times,
-                        float spacing, float camX, float camY, float camSize, const std::string& file) {
-            Scene shot;
-            RenderSystem::Of(shot).SetRenderer(renderer);
-            Node* camNode = shot.CreateNode("Main Camera");
-            camNode->SetTag("MainCamera");
-            auto* cam = camNode->AddComponent<Camera>();
-            cam->backgroundColor = {0.42f, 0.45f, 0.5f, 1};
-            cam->orthographicSize = camSize;
-            camNode->SetPosition({camX, camY});
-            for (size_t k = 0; k < times.size(); ++k) {
-                Rig rig(shot, s, {(k - (times.size() - 1) / 2.0f) * spacing + 0.8f, 0});
-                rig.Pose(anim, times[k]);
-                // What the code hangs on the points: the held rock, the laser's target.
-                if (Node* rock = rig.skel->FindBone("rock"); rock && anim == "throw")
-                    rock->AddComponent<SpriteRenderer>("boss_rock")->sortingOrder = 85;
-                if (Node* target = rig.skel->FindBone("laserTarget"); target && anim == "laser") {
-                    target->AddComponent<SpriteRenderer>("boss_laser_glow")->sortingOrder = 99;
-                    // The beam as the laser draws it: the two textures on a line.
-                    auto* beam = shot.CreateNode("beam")->AddComponent<LineRenderer>();
-                    beam->points = {rig.Bone("eye"), target->position()};
-                    beam->startWidth = beam->endWidth = 0.3f;
-                    beam->textureMode = LineRenderer::TextureMode::Tile;
-                    beam->material.layers = {{"_MainTex", "boss_laser_beam"}, {"_Noise", "boss_laser_noise"}};
-                    beam->material.layers[1].blend = BlendMode::Add;
-                    beam->sortingOrder = 98;
-                }
-            }
-            // A tank zombie's height for scale, and the road's edge.
-            Node* bar = shot.CreateNode("tank");
-            bar->SetPosition({camX - camSize * 16 / 9 + 0.4f, TANK_HEIGHT / 2});
-            bar->AddComponent<SpriteRenderer>(Block({0.08f, TANK_HEIGHT}, {0.9f, 0.75f, 0.2f, 1}));
-            Node* road = shot.CreateNode("road");
-            road->SetPosition({camX, -0.5f});
-            road->AddComponent<SpriteRenderer>(Block({40, 1}, {0.3f, 0.3f, 0.32f, 1}))->sortingOrder = -1;
-            RenderSystem::Of(shot).Draw();
-            EXPECT_TRUE(renderer->SavePng(file)) << file;
-        };
-        {
-            // The attacks' pieces side by side, the rock also burst into its pieces.
-            Scene shot;
-            RenderSystem::Of(shot).SetRenderer(renderer);
-            Node* camNode = shot.CreateNode("Main Camera");
-            camNode->SetTag("MainCamera");
-            auto* cam = camNode->AddComponent<Camera>();
-            cam->backgroundColor = {0.42f, 0.45f, 0.5f, 1};
-            cam->orthographicSize = 2.0f;
-            const std::pair<const char*, Vec2> SHOWN[] = {
-                {"boss_rock", {-2.8f, 1}},         {"boss_rock_aim", {-2.8f, 1}},
-                {"boss_spray_drop", {-1.2f, 1}},   {"boss_laser_glow", {0, 1}},
-                {"boss_laser_beam", {1.3f, 1.2f}}, {"boss_laser_noise", {1.3f, 0.7f}},
-                {"boss_puddle", {-1.5f, -1}},      {"boss_hp_frame", {2, -1}},
-                {"boss_hp_fill", {1.05f, -1}}};
-            int order = 0;
-            for (auto& [name, at] : SHOWN) {
-                Node* n = shot.CreateNode(name);
-                n->SetPosition(at);
-                n->AddComponent<SpriteRenderer>(name)->sortingOrder = order++;
-            }
-            const Vec2 OFFSETS[4] = {
-                {0.243f, 0.172f}, {-0.176f, 0.211f}, {-0.199f, -0.203f}, {0.188f, -0.198f}};
-            for (int k = 0; k < 4; ++k) {
-                Node* n = shot.CreateNode("piece");
-                n->SetPosition(Vec2{-2.8f, -1} + OFFSETS[k] * 1.6f);
-                n->SetLocalRotation(25.0f * k);
-                n->AddComponent<SpriteRenderer>("boss_rock_piece_" + std::to_string(k + 1));
-            }
-            RenderSystem::Of(shot).Draw();
-            EXPECT_TRUE(renderer->SavePng(std::string(dir) + "/effects.png"));
+        test::TempDir out;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(WriteBossArtPictures(out.str(), ""), 0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        std::set<std::string> written;
+        for (const auto& e : fs::directory_iterator(out.path())) {
+            written.insert(e.path().filename().string());
+            EXPECT_EQ(PngSize(test::ReadText(e.path())), std::make_pair(1600, 900)) << e.path();
         }
-        for (const BossArt& b : Bosses()) {
-            const SkeletonData* s = Skeleton(b);
-            ASSERT_NE(s, nullptr);
-            const std::string stem = std::string(dir) + "/" + b.prefix + "_";
-            for (const SkeletonAnimationData& a : s->animations) {
-                std::vector<float> times;
-                for (int k = 0; k < POSES; ++k) times.push_back(a.duration * k / (POSES - 1));
-                if (a.name == "laser") {
-                    // The target runs 12 units ahead: one boss per picture, wide.
-                    for (int k = 0; k < POSES; ++k)
-                        draw(s, a.name, {times[k]}, 0, -5.2f, 2.5f, 4.2f,
-                             stem + a.name + "_" + std::to_string(k) + ".png");
-                    const float on = EventTime(a, "eLaser");
-                    for (int k = 0; k < 3; ++k)
-                        draw(s, a.name, {on + k * 0.7f}, 0, -5.2f, 2.5f, 4.2f,
-                             stem + a.name + "_sweep" + std::to_string(k) + ".png");
-                    continue;
-                }
-                draw(s, a.name, times, 3.4f, 0.8f, 2.2f, 5.0f, stem + a.name + ".png");
-                // The moments the code acts on, one per event.
-                std::vector<float> at;
-                for (const SkeletonEvent& e : a.events) at.push_back(e.time);
-                if (!at.empty() && a.name != "move")
-                    draw(s, a.name, at, 3.4f, 0.8f, 2.2f, 5.0f, stem + a.name + "_events.png");
-            }
+        for (const char* name :
+             {"effects.png", "porky_idle.png", "porky_move.png", "porky_attack_events.png", "porky_throw.png",
+              "porky_throw_events.png", "porky_die.png", "medic_spray.png", "medic_spray_events.png",
+              "skidibi_attack.png", "skidibi_laser_0.png", "skidibi_laser_4.png", "skidibi_laser_sweep2.png"})
+            EXPECT_TRUE(written.count(name)) << name;
+        // A walk's footsteps are no moments to act on; the laser is drawn one moment a picture.
+        for (const char* name : {"porky_move_events.png", "skidibi_laser.png", "skidibi_laser_events.png"})
+            EXPECT_FALSE(written.count(name)) << name;
+        EXPECT_EQ(written.size(), 28u);
+    }
+    {
+        test::TempDir content("bossart_content"), out;
+        fs::create_directories(content / "anim/skeletons");
+        fs::create_directories(content / "sprites");
+        for (const BossArt& b : BossArts()) {
+            const std::string file = std::string("anim/skeletons/") + b.skeleton + ".json";
+            fs::copy_file(CONTENT + "/" + file, content / file);
         }
+        fs::copy_file(CONTENT + "/sprites/bosses.json", content / "sprites/bosses.json");
+        const fs::path broken = content / "anim/skeletons/Boss_Medic.json";
+        test::WriteText(broken, test::ReadText(broken).substr(0, 200));
+        testing::internal::CaptureStderr();
+        EXPECT_GT(WriteBossArtPictures(out.str(), content.str()), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Boss_Medic.json"), std::string::npos) << said;
+        EXPECT_NE(said.find("medic_*.png were not written"), std::string::npos) << said;
+        EXPECT_TRUE(fs::is_empty(out.path()));
     }
 }
 
