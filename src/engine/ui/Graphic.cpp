@@ -82,8 +82,8 @@ void Wedge(Vec2 min, Vec2 max, float from, float to, std::vector<Vec2>& pts) {
 }
 
 void Quad(Vec2 min, Vec2 max, std::vector<Vec2>& pts) {
-    pts.clear();
-    pts.insert(pts.end(), {min, {max.x, min.y}, max, {min.x, max.y}});
+    // assign, not insert: GCC 12's optimiser warns falsely about inserting a list.
+    pts.assign({min, {max.x, min.y}, max, {min.x, max.y}});
 }
 
 }  // namespace
