@@ -8,7 +8,7 @@
 
 namespace ll {
 
-// Text formatting with "{}" fields ("{0}" by index, "{:.1f}" with a format spec), written the
+// Text formatting with "{}" fields ("{0}" by index, "{:.1f}" with a width and precision), written the
 // same as fmt's. The arguments are erased to a few kinds here and formatted out of line, so a
 // file that logs does not compile a formatting library.
 struct FormatArg {
