@@ -9,9 +9,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/DebugLabel.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderable.h"
+#include "game/debug/LabHelp.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/PoolManager.h"
@@ -64,20 +63,10 @@ class ArenaDriver : public Component {
 
     void LateUpdate() override {
         if (bot) return;
-        Renderer* r = RenderSystem::Of(scene()).renderer();
-        if (!r) return;
-        const Viewport& vp = r->viewport();
-        float s = vp.CanvasScale();
-        DebugLabel l;
-        l.rect = {vp.x + 560 * s, vp.y + vp.h - 60 * s, 800 * s, 44 * s};
-        l.text =
+        ShowLabHelp(
+            scene(),
             "A/D walk   mouse or F: aim and fire   R reload   C switch   V melee   B throw   Space rocket   "
-            "H heal";
-        l.fontSize = 18 * s;
-        l.align = TextAlign::Center;
-        l.valign = TextVAlign::Middle;
-        l.background = {0, 0, 0, 0.55f};
-        DebugLabel::Show(l);
+            "H heal");
     }
 
   private:

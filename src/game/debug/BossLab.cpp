@@ -8,10 +8,9 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
-#include "engine/render/DebugLabel.h"
-#include "engine/render/RenderSystem.h"
 #include "game/data/ContentLoader.h"
 #include "game/data/GameLevelAsset.h"
+#include "game/debug/LabHelp.h"
 #include "game/enemy/boss/BossBase.h"
 #include "game/enemy/boss/BossHealth.h"
 #include "game/enemy/boss/BossThorwnAttack.h"
@@ -74,18 +73,7 @@ class BossLabDriver : public Component {
 
     void LateUpdate() override {
         if (bot) return;
-        Renderer* r = RenderSystem::Of(scene()).renderer();
-        if (!r) return;
-        const Viewport& vp = r->viewport();
-        float s = vp.CanvasScale();
-        DebugLabel l;
-        l.rect = {vp.x + 560 * s, vp.y + vp.h - 60 * s, 800 * s, 44 * s};
-        l.text = "1 special attack now   K kill the boss   N next boss   (mouse: aim and fire)";
-        l.fontSize = 18 * s;
-        l.align = TextAlign::Center;
-        l.valign = TextVAlign::Middle;
-        l.background = {0, 0, 0, 0.55f};
-        DebugLabel::Show(l);
+        ShowLabHelp(scene(), "1 special attack now   K kill the boss   N next boss   (mouse: aim and fire)");
     }
 
   private:
