@@ -1,6 +1,7 @@
 #include "game/enemy/boss/SkidibiLazer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
@@ -27,7 +28,9 @@ void LazerLineRender::UpdateLazer2D(Vec2 start, Vec2 end, bool isHit) {
     if (!Laser) return;
     Laser->SetPositionCount(2);
     // The scales measured last time: the texture keeps its size along the beam.
-    scroll_ -= scrollSpeed * Time::deltaTime;
+    // Kept within ten texture lengths (a whole number of both textures' repeats), so a
+    // beam held for hours scrolls as smoothly as a new one.
+    scroll_ = std::fmod(scroll_ - scrollSpeed * Time::deltaTime, 10.0f);
     Laser->material.SetTextureScale(_MainTex, {Length.x, Length.y});
     Laser->material.SetTextureScale(_Noise, {Length.z, Length.w});
     Laser->material.SetTextureOffset(_MainTex, {scroll_, 0});
