@@ -339,3 +339,39 @@ TEST_F(InputTest, EveryMouseButtonIsKeptButOnlyTheLeftOneIsAPointer) {
     EXPECT_TRUE(Input::GetMouseButtonUp(ll::MouseButton::Left));
     EXPECT_TRUE(Input::GetPointer(MOUSE_POINTER_ID)->releasedThisFrame);
 }
+
+TEST_F(InputTest, KeysAndInjectedStepsBecomeOneFrameNavigationAndSetTheLastDevice) {
+    struct Case {
+        Key key;
+        NavAction nav;
+    };
+    const Case cases[] = {{Key::Up, NavAction::Up},         {Key::Down, NavAction::Down},
+                          {Key::Left, NavAction::Left},     {Key::Right, NavAction::Right},
+                          {Key::Return, NavAction::Accept}, {Key::KeypadEnter, NavAction::Accept},
+                          {Key::Space, NavAction::Accept},  {Key::Escape, NavAction::Back},
+                          {Key::AcBack, NavAction::Back}};
+    for (const Case& c : cases) {
+        Input::InjectKey(c.key, true);
+        Input::BeginFrame();
+        EXPECT_TRUE(Input::NavPressed(c.nav)) << static_cast<int>(c.key);
+        EXPECT_EQ(Input::lastDevice(), InputDevice::Keyboard);
+        Input::BeginFrame();  // held, not pressed again
+        EXPECT_FALSE(Input::NavPressed(c.nav)) << static_cast<int>(c.key);
+        Input::InjectKey(c.key, false);
+        Input::BeginFrame();
+        EXPECT_FALSE(Input::NavPressed(c.nav));
+    }
+    Input::InjectKey(Key::F, true);
+    Input::BeginFrame();
+    for (int a = 0; a < NAV_ACTION_COUNT; ++a) EXPECT_FALSE(Input::NavPressed(static_cast<NavAction>(a)));
+
+    Input::InjectPointerDown(MOUSE_POINTER_ID, {10, 10});
+    Input::BeginFrame();
+    EXPECT_EQ(Input::lastDevice(), InputDevice::Pointer);
+    Input::InjectNav(NavAction::Down);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::NavPressed(NavAction::Down));
+    Input::Reset();
+    EXPECT_FALSE(Input::NavPressed(NavAction::Down));
+    EXPECT_EQ(Input::lastDevice(), InputDevice::Pointer);
+}

@@ -131,8 +131,50 @@ void Input::QueueState(int code, bool down) {
     queuedKeys_.push_back({code, down});
 }
 
+namespace {
+// The navigation step a key stands for, if any.
+bool NavOfKey(Key key, NavAction& out) {
+    switch (key) {
+        case Key::Up:
+            out = NavAction::Up;
+            return true;
+        case Key::Down:
+            out = NavAction::Down;
+            return true;
+        case Key::Left:
+            out = NavAction::Left;
+            return true;
+        case Key::Right:
+            out = NavAction::Right;
+            return true;
+        case Key::Return:
+        case Key::KeypadEnter:
+        case Key::Space:
+            out = NavAction::Accept;
+            return true;
+        case Key::Escape:
+        case Key::AcBack:
+            out = NavAction::Back;
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
 void Input::InjectKey(Key key, bool down) {
-    if (ValidKey(key)) QueueState(static_cast<int>(key), down);
+    if (!ValidKey(key)) return;
+    QueueState(static_cast<int>(key), down);
+    NavAction nav;
+    if (down && NavOfKey(key, nav)) queuedNav_.push_back(nav);
+}
+
+void Input::InjectNav(NavAction action) {
+    queuedNav_.push_back(action);
+}
+
+bool Input::NavPressed(NavAction action) {
+    return navPressed_[static_cast<int>(action)] != 0;
 }
 
 void Input::InjectMouseButton(MouseButton button, bool down) {
@@ -174,7 +216,12 @@ void Input::BeginFrame() {
             held_[k.code] = 0;
         }
     }
+    for (const KeyEvent& k : queuedKeys_)
+        if (k.down && k.code < KEY_COUNT) lastDevice_ = InputDevice::Keyboard;
     queuedKeys_.clear();
+    navPressed_.fill(0);
+    for (NavAction a : queuedNav_) navPressed_[static_cast<int>(a)] = 1;
+    queuedNav_.clear();
     wheel_ = queuedWheel_;
     queuedWheel_ = 0;
 
@@ -213,6 +260,8 @@ void Input::BeginFrame() {
         if (ev.id == MOUSE_POINTER_ID) mousePosition_ = ev.window;
         frameEvents_.push_back(ev);
     }
+    for (const PointerEvent& ev : queuedPointers_)
+        if (ev.phase == PointerPhase::Down) lastDevice_ = InputDevice::Pointer;
     queuedPointers_.clear();
 }
 
@@ -225,6 +274,9 @@ void Input::Reset() {
     pressed_.fill(0);
     released_.fill(0);
     mousePosition_ = {};
+    queuedNav_.clear();
+    navPressed_.fill(0);
+    lastDevice_ = InputDevice::Pointer;
     queuedWheel_ = wheel_ = 0;
     viewport_ = Viewport{};
 }

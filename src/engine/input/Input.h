@@ -17,6 +17,14 @@ constexpr int64_t MOUSE_POINTER_ID = -1;
 
 enum class PointerPhase { Down, Move, Up };
 
+// Menu navigation, whatever device asked for it: arrow keys, Enter/Space and
+// Esc, a pad's d-pad (or left stick), A and B, or a bot.
+enum class NavAction : uint8_t { Up, Down, Left, Right, Accept, Back };
+constexpr int NAV_ACTION_COUNT = 6;
+
+// The device the player touched last; prompts and the focus ring follow it.
+enum class InputDevice : uint8_t { Pointer, Keyboard, Pad };
+
 // One step of a pointer: window pixels (origin top-left) and the same point
 // on the 1920 x 1080 UI canvas (origin bottom-left, y up).
 struct PointerEvent {
@@ -75,6 +83,14 @@ class Input {
     // Escape or the Android back key went down this frame.
     static bool BackPressed();
 
+    // A navigation step from any device, applied with the next frame like keys.
+    // Keys queue their own steps (arrows, Enter/Space/keypad Enter, Esc/back).
+    static void InjectNav(NavAction action);
+    // The step went down this frame (once per press).
+    static bool NavPressed(NavAction action);
+    static InputDevice lastDevice() { return lastDevice_; }
+    static void SetLastDevice(InputDevice d) { lastDevice_ = d; }
+
     static const std::vector<PointerState>& pointers() { return pointers_; }
     static const PointerState* GetPointer(int64_t id);
     // Pointers held down now (those released this frame excluded).
@@ -108,6 +124,9 @@ class Input {
     static inline std::array<uint8_t, STATE_COUNT> pressed_{};
     static inline std::array<uint8_t, STATE_COUNT> released_{};
     static inline Vec2 mousePosition_{};
+    static inline std::vector<NavAction> queuedNav_;
+    static inline std::array<uint8_t, NAV_ACTION_COUNT> navPressed_{};
+    static inline InputDevice lastDevice_ = InputDevice::Pointer;
     static inline float queuedWheel_ = 0;
     static inline float wheel_ = 0;
 };

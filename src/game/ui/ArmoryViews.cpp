@@ -12,7 +12,7 @@ using namespace HudStyle;
 using namespace UiAnchor;
 
 inline constexpr Vec2 LEFT{0, 0.5f};
-const Color BACKDROP{0.05f, 0.045f, 0.055f, 0.96f};
+const Color ARMORY_BACKDROP{0.05f, 0.045f, 0.055f, 0.96f};
 const Color CAPTION{1, 1, 1, 0.72f};
 const Color BAR_BACK{1, 1, 1, 0.12f};
 
@@ -204,7 +204,7 @@ PopupArmory* BuildArmory(Scene& scene, Node* canvas, UIManager* ui) {
     UiBuilder b{scene};
     auto* a = AddView<PopupArmory>(scene, canvas, "PopupArmory", ui);
     Node* root = a->GetNode();
-    b.Panel(b.Stretch("Backdrop", root), BACKDROP, 0, true);
+    b.Panel(b.Stretch("Backdrop", root), ARMORY_BACKDROP, 0, true);
 
     a->primaryItem = SlotButton(b, root, "SlotPrimary", "PRIMARY", -420, false);
     a->secondaryItem = SlotButton(b, root, "SlotSecondary", "SECONDARY", 0, false);

@@ -10,12 +10,12 @@ namespace {
 using namespace HudStyle;
 using namespace UiAnchor;
 
-const Color BACKDROP{0, 0, 0, 0.45f};
+const Color HOME_BACKDROP{0, 0, 0, 0.45f};
 constexpr Vec2 BOTTOM{0.5f, 0};
 
 void BuildHome(UiBuilder& b, ScreenHome* s) {
     Node* root = s->GetNode();
-    b.Panel(b.Stretch("Backdrop", root), BACKDROP, 0, true);
+    b.Panel(b.Stretch("Backdrop", root), HOME_BACKDROP, 0, true);
 
     // The title: the emblem and the name under it.
     Node* title = b.Rect("Title", root, TOP, {700, 382}, {0, -60}, {0.5f, 1});
