@@ -62,6 +62,7 @@ std::string UsageText() {
            "  --cheat               every weapon unlocked; a new save opens every level\n"
            "  --levels A-B          play this range of levels (with --autoplay)\n"
            "  --no-ads              show no ads and grant every reward\n"
+           "  --remote-config FILE  fetch the remote settings from this JSON file\n"
            "  --offline             play as if the device had no network (the no-connection prompt)\n"
            "  --overlays            show the debug statistics block and frame-rate line\n"
            "  --debug-overlays LIST show some of them: stats, fps (comma-separated)\n"
@@ -137,6 +138,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
             o.levels = v;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (a == "--remote-config") {
+            if (!value(o.remoteConfig) || o.remoteConfig.empty())
+                return fail("--remote-config needs a JSON file of settings");
         } else if (a == "--content") {
             if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content needs a folder");
         } else if (a == "--capture") {
@@ -188,6 +192,8 @@ LaunchSettings CommandLine::ToLaunchSettings() const {
     s.fpsOverlay = fpsOverlay;
     s.now = now;
     s.fromNotification = fromNotification;
+    s.noAds = noAds;
+    s.remoteConfig = remoteConfig;
     return s;
 }
 

@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "game/ads/AdOverlay.h"
+#include "game/ads/AdsManager.h"
 #include "game/bot/AutoPlayerShared.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/Master.h"
@@ -48,6 +50,7 @@ void AutoPlayer::Update() {
         Input::InjectKey(heldKey_, false);
         heldKey_ = Key::Unknown;
     }
+    if (CloseAd()) return;
     GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
     Player* player = gm ? gm->GetPlayer() : nullptr;
     switch (phase_) {
@@ -269,6 +272,32 @@ void AutoPlayer::Finish() {
     phase_ = Phase::Finished;
     Log::Info("Autoplay: done, {} level(s)", results_.size());
     if (onFinished) onFinished();
+}
+
+bool AutoPlayer::CloseAd() {
+    if (!AdsManager::instance().IsCoveringScreen()) {
+        adClosing_ = false;
+        return false;
+    }
+    // Hands off the game under the ad, then the close button once it is offered.
+    fire_.Up();
+    walk_.Up();
+    walking_ = 0;
+    pendingPress_ = nullptr;
+    if (walkKey_ != Key::Unknown) {
+        Input::InjectKey(walkKey_, false);
+        walkKey_ = Key::Unknown;
+    }
+    if (!adOverlay_) adOverlay_ = scene().FindObjectOfType<AdOverlay>();
+    Button* close = adOverlay_ ? adOverlay_->btnClose : nullptr;
+    if (!close || !BotScreen::CanPress(close)) return true;
+    if (!adClosing_) {
+        adClosing_ = true;
+        ++adsClosed_;
+        Log::Info("Autoplay: closing an ad");
+    }
+    click_.Step(close);
+    return true;
 }
 
 void AutoPlayer::ReleaseAll() {

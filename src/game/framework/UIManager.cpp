@@ -1,5 +1,6 @@
 #include "game/framework/UIManager.h"
 
+#include "game/ads/AdsManager.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
 
@@ -88,7 +89,8 @@ void UIManager::OnRelease() {
 }
 
 void UIManager::Update() {
-    if (!Input::BackPressed()) return;
+    // A full-screen ad takes the back key (it closes the ad when it may).
+    if (!Input::BackPressed() || AdsManager::instance().CoveredThisFrame()) return;
     for (auto it = arrPopups.rbegin(); it != arrPopups.rend(); ++it)
         if ((*it)->OnBack()) return;
     for (auto it = arrScreens.rbegin(); it != arrScreens.rend(); ++it)

@@ -130,6 +130,10 @@ bool GameBootstrap::PrepareContent(const LaunchSettings& options, const std::str
     std::vector<std::string> contentErrors = LoadContent(contentDir, exists, content);
     errors.insert(errors.end(), contentErrors.begin(), contentErrors.end());
     ReadNotificationContent(contentDir + "/data/notifications.json", notifications, errors);
+    ads = AdsContent{};
+    ReadAdsContent(contentDir, ads, errors, [spritesClean](const std::string& name) {
+        return SpriteLibrary::Default().Find(name) || !spritesClean;
+    });
     audio = std::make_shared<AudioAsset>();
     audio->Load(contentDir + "/data/audio.json", errors, soundsClean);
     std::string poolsPath = contentDir + "/data/pools.json";
@@ -249,6 +253,8 @@ void BuildGameScene(Scene& scene, GameBootstrap& boot, const LaunchSettings& opt
     fade->raycastTarget = false;
     fadeNode->SetActive(false);
     BuildConnectionPrompt(scene, canvasNode);
+    // Ads over everything, on a canvas of their own.
+    SetupAds(scene, boot.ads, options);
 
     // The game controller and the level-run managers under it.
     auto* gm = GameManager::CreateWithManagers(scene);

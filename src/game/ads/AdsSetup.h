@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/services/HouseAds.h"
+#include "game/load/LaunchSettings.h"
+
+namespace ll {
+
+class Scene;
+
+// What the ads read of the content: the house networks and their cards
+// (data/ads.json) and the remote settings' source named by data/services.json.
+struct AdsContent {
+    AdInventory inventory;
+    std::string remoteConfig;  // a file; empty when none is named
+};
+
+// Reads both files; faults go to `errors` as "file: entry: field: what".
+void ReadAdsContent(const std::string& contentDir, AdsContent& out, std::vector<std::string>& errors,
+                    const std::function<bool(const std::string&)>& spriteExists = {});
+
+// Runs the ad facade once a frame: main-thread work, the networks, the
+// facades' waits, and app-open ads when the window comes back.
+class AdsDriver : public Component {
+  public:
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
+
+  private:
+    bool bannerAsked_ = false;
+};
+
+// A fresh facade for a new game scene: --no-ads puts it in debug mode, the
+// remote settings are read and fetched, the networks start (unless in debug
+// mode), and the overlay and the driver join the scene.
+void SetupAds(Scene& scene, const AdsContent& content, const LaunchSettings& options);
+
+}  // namespace ll
