@@ -15,12 +15,15 @@
 #include "engine/input/Input.h"
 #include "engine/render/App.h"
 #include "engine/render/Camera.h"
+#include "engine/services/HouseAds.h"
 #include "engine/services/Network.h"
 #include "engine/services/Toast.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
+#include "game/ads/AdsManager.h"
 #include "game/data/DataManager.h"
+#include "game/data/SaveKey.h"
 #include "game/data/DataPlayer.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/Master.h"
@@ -73,6 +76,7 @@ struct Picture {
     std::string file;  // its name in the folder
     int frames = 150;  // the boot and a fade or two
     int width = 1280, height = 720;
+    bool ads = false;  // the house ads live; off elsewhere, so the pictures show only the view
 };
 
 class CaptureSet {
@@ -99,6 +103,7 @@ class CaptureSet {
         const fs::path data = scratch_ / fs::path(p.file).stem();
         fs::remove_all(data);
         launch.headless = true;
+        launch.noAds = !p.ads;
         launch.dataDir = data.string();
         launch.contentDir = contentDir_;
         App app;
@@ -156,7 +161,49 @@ class CaptureSet {
     fs::path scratch_;
 };
 
+// Once the boot is done and the primary network has `format` ready, runs `step`
+// once, after marking the first win and the tutorial passed (the gates of the ads).
+class AdShowcase : public Component {
+  public:
+    AdFormat format = AdFormat::Interstitial;
+    Step step;
+    void Update() override {
+        if (!step || !Master::HasInstance() || !Master::Instance()->isMasterReady) return;
+        if (!HouseAdNetwork::Primary().IsReady(format)) return;
+        Prefs::Instance().SetInt(PrefKey::doneAds, 1);
+        Prefs::Instance().SetInt(SaveKey::passTutorialKey, 1);
+        auto run = std::move(step);
+        step = nullptr;
+        run(*UIManager::Instance());
+    }
+};
+
 // ---------------------------------------------------------------- the groups
+
+// The house ads: an interstitial before its close button, a rewarded card
+// counting down, the banner over the HUD and the rectangle beside the win popup.
+void CaptureAds(CaptureSet& set) {
+    auto showcase = [](AdFormat format, Step step) {
+        return [format, step](Scene& scene) {
+            auto* s = scene.CreateNode("AdShowcase")->AddComponent<AdShowcase>();
+            s->format = format;
+            s->step = step;
+        };
+    };
+    set.Game({"ads_interstitial.png", 300, 1280, 720, true}, {},
+             showcase(AdFormat::Interstitial,
+                      [](UIManager&) { AdsManager::instance().ShowAdUnit(nullptr, "hm_play_click"); }));
+    set.Game({"ads_rewarded.png", 380, 1280, 720, true}, {},
+             showcase(AdFormat::Rewarded,
+                      [](UIManager&) { AdsManager::instance().ShowRewardVideo(nullptr, "ig_health"); }));
+    LaunchSettings level;
+    level.level = 1;
+    set.Game({"ads_banner_hud.png", 420, 1280, 720, true}, level, {});
+    set.Game({"ads_rectangle_win.png", 420, 1280, 720, true}, {},
+             showcase(AdFormat::Rectangle, [](UIManager& ui) {
+                 if (auto* win = ui.ShowPopup<PopupWin>()) win->SetLevel(1);
+             }));
+}
 
 // The paused HUD with both kinds of new-weapon badge lit.
 void CaptureBadges(CaptureSet& set) {
@@ -311,7 +358,8 @@ int WriteCaptureSet(const std::string& dir, const std::string& contentDir) {
     }
     CaptureSet set(dir, contentDir);
     for (void (*group)(CaptureSet&) : {CaptureBadges, CaptureRating, CaptureArmory, CaptureSettings,
-                                       CaptureLesson, CaptureConnection, CaptureMaps, CaptureTutorial}) {
+                                       CaptureLesson, CaptureConnection, CaptureMaps, CaptureTutorial,
+                                       CaptureAds}) {
         set.Group();
         group(set);
     }

@@ -122,7 +122,10 @@ void HouseAdNetwork::Configure(const AdNetworkSettings& settings, std::vector<Ad
     settings_ = settings;
     cards_ = std::move(cards);
     slots_ = {};
-    nextCard_ = {};
+    // Each format starts its rotation at another card, so the banner and a
+    // full-screen ad rarely show the same one.
+    for (size_t i = 0; i < nextCard_.size(); ++i)
+        nextCard_[i] = cards_.empty() ? 0 : static_cast<int>((i * 2) % cards_.size());
     initialized_ = initializing_ = false;
     onInit_ = nullptr;
     fullScreen_ = -1;

@@ -38,20 +38,23 @@ AdCardView BuildCard(UiBuilder& b, Node* parent, const char* name, Vec2 anchor, 
     AdCardView v;
     v.root = b.Rect(name, parent, anchor, size, pos);
     v.face = b.Panel(v.root, Color::Black(), radius, touchable);
-    Node* stripe = b.Rect("Stripe", v.root, {0.5f, 0}, {size.x - 2 * radius, std::max(4.0f, size.y * 0.04f)},
-                          {0, std::max(2.0f, size.y * 0.02f)});
-    v.stripe = b.Panel(stripe, Color::White(), 0);
+    const float stripeHeight = std::max(4.0f, size.y * 0.02f);
+    Node* stripe = b.Rect("Stripe", v.root, {0.5f, 0}, {size.x - 2 * radius, stripeHeight},
+                          {0, std::max(3.0f, radius * 0.5f)});
+    v.stripe = b.Panel(stripe, Color::White(), stripeHeight * 0.5f);
     Node* artBack = b.Rect("ArtBack", v.root, CENTER, artSize, artPos);
     b.Panel(artBack, Color(1, 1, 1, 0.08f), radius * 0.6f);
     v.art = b.Icon(v.root, "", artSize * 0.86f, artPos);
     const float bodySize = titleSize * 0.5f;
     const bool tall = textSize.y > titleSize * 4;
-    v.title = b.Label(v.root, "Title", "", titleSize, true, CENTER, {textSize.x, titleSize * 1.3f},
-                      {textPos.x, textPos.y + (tall ? textSize.y * 0.32f : 0)},
+    // A tall column gives the title two lines.
+    v.title = b.Label(v.root, "Title", "", titleSize, true, CENTER, {textSize.x, titleSize * (tall ? 2.5f : 1.3f)},
+                      {textPos.x, textPos.y + (tall ? textSize.y * 0.3f : 0)},
                       tall ? TextAlign::Left : TextAlign::Center);
+    v.title->wrap = tall;
     if (tall) {
         v.body = b.Label(v.root, "Body", "", bodySize, false, CENTER, {textSize.x, bodySize * 3.2f},
-                         {textPos.x, textPos.y + textSize.y * 0.06f}, TextAlign::Left);
+                         {textPos.x, textPos.y - textSize.y * 0.02f}, TextAlign::Left);
         v.body->wrap = true;
         Vec2 actionSize{std::min(textSize.x, titleSize * 7), titleSize * 1.7f};
         Node* action = b.Rect("Action", v.root, CENTER, actionSize,
@@ -157,18 +160,22 @@ AdOverlay* BuildAdOverlay(Scene& scene) {
 
     // The banner: 320 x 50 at the top centre.
     const Vec2 bannerSize{AdsManager::BANNER_WIDTH, AdsManager::BANNER_HEIGHT};
-    overlay->banner = BuildCard(b, root, "Banner", TOP, bannerSize, {0, -bannerSize.y * 0.5f - 6}, {-130, 2},
-                                {44, 44}, {20, 2}, {230, 40}, 22, 8, true);
-    Badge(b, overlay->banner.root, TOP_RIGHT, {30, 17}, {-20, -13});
+    overlay->banner = BuildCard(b, root, "Banner", TOP, bannerSize, {0, -bannerSize.y * 0.5f - 6}, {-133, 2},
+                                {44, 40}, {12, 2}, {236, 40}, 17, 8, true);
+    Badge(b, overlay->banner.root, TOP_RIGHT, {26, 15}, {-17, -11});
     overlay->banner.root->SetActive(false);
 
     // The rectangle: centre left, where the end popups leave room.
     const Vec2 rectSize{600, 500};
-    overlay->rectangle = BuildCard(b, root, "Rectangle", CENTER, rectSize, {-480, 0}, {0, 95}, {540, 250},
-                                   {0, -140}, {540, 170}, 44, 24, true);
-    overlay->rectangle.body = b.Label(overlay->rectangle.root, "Body", "", 26, false, CENTER, {540, 40},
-                                      {0, -188}, TextAlign::Center);
-    Badge(b, overlay->rectangle.root, TOP_LEFT, {58, 32}, {44, -30});
+    overlay->rectangle = BuildCard(b, root, "Rectangle", CENTER, rectSize, {-480, 0}, {0, 112}, {548, 228},
+                                   {0, -40}, {548, 60}, 40, 24, true);
+    AdCardView& rect = overlay->rectangle;
+    rect.body = b.Label(rect.root, "Body", "", 25, false, CENTER, {548, 64}, {0, -100}, TextAlign::Center);
+    rect.body->wrap = true;
+    Node* rectAction = b.Rect("Action", rect.root, CENTER, {300, 62}, {0, -172});
+    rect.actionFace = b.Panel(rectAction, Color::White(), 31);
+    rect.action = b.Label(rectAction, "Text", "", 28, true, CENTER, {300, 62}, {}, TextAlign::Center);
+    Badge(b, rect.root, TOP_LEFT, {58, 32}, {44, -30});
     overlay->rectangle.root->SetActive(false);
 
     // The full-screen card, on a dim that takes every touch.
@@ -177,7 +184,7 @@ AdOverlay* BuildAdOverlay(Scene& scene) {
     overlay->fullScreen = full;
     const Vec2 cardSize{1500, 840};
     overlay->card = BuildCard(b, full, "Card", CENTER, cardSize, {0, -20}, {-370, 0}, {640, 640}, {345, 0},
-                              {690, 640}, 76, 40, true);
+                              {690, 640}, 68, 40, true);
     Badge(b, overlay->card.root, TOP_LEFT, {84, 46}, {70, -44});
     Node* pill = b.Rect("Countdown", full, TOP, {520, 76}, {0, -58});
     b.Panel(pill, HudStyle::PANEL, 38);
