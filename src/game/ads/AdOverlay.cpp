@@ -101,8 +101,11 @@ void AdOverlay::OnCloseClicked() {
 
 void AdOverlay::Update() {
     Refresh();
-    // The back key closes a card once its close button is offered, as on a phone.
-    if (fullFormat_ >= 0 && closable_ && Input::BackPressed()) OnCloseClicked();
+    // The back key closes a card once its close button is offered, as on a
+    // phone; a rewarded video may be left early that way, for nothing.
+    if (fullFormat_ < 0 || !Input::BackPressed()) return;
+    HouseAdNetwork* n = ShowingNetwork();
+    if (n && (n->CanClose() || n->fullScreenFormat() == AdFormat::Rewarded)) n->Close();
 }
 
 void AdOverlay::Refresh() {
