@@ -69,11 +69,11 @@ void ReadAdInventory(const std::string& file, AdInventory& out, std::vector<std:
         std::string entry = JsonIndex("cards", i);
         if (!r.IsObject(c, entry)) continue;
         AdCard card;
+        if (r.String(c, "id", card.id, entry, true) && !card.id.empty()) entry += " (" + card.id + ")";
         r.CheckKeys(c,
                     {"id", "title", "body", "art", "action", "background", "accent", "text", "formats",
                      "closeAfter", "rewardSeconds", "revenue"},
                     entry);
-        if (r.String(c, "id", card.id, entry, true) && !card.id.empty()) entry += " (" + card.id + ")";
         r.String(c, "title", card.title, entry, true);
         r.String(c, "body", card.body, entry);
         r.String(c, "action", card.action, entry);

@@ -64,6 +64,8 @@ void RemoteConfigControl::Reset() {
     isStart = true;
     isAnalyticsReady = false;
     analyticsStatus = "not started";
+    fetchTimeout = 10;
+    minimumFetchInterval = 3600;
     pending_ = false;
     lastSuccess_ = -1;
     source_.clear();
@@ -98,7 +100,7 @@ void RemoteConfigControl::FetchAsync() {
     }
     Stop();
     pending_ = true;
-    fetchStarted_ = now;
+    fetchStarted_ = std::chrono::steady_clock::now();
     const int generation = ++generation_;
     const std::string source = source_;
     worker_ = std::thread([this, source, generation] {
@@ -153,7 +155,9 @@ void RemoteConfigControl::Apply(const Fetched& result, int generation) {
 }
 
 void RemoteConfigControl::Tick() {
-    if (!pending_ || Time::unscaledTime - fetchStarted_ < fetchTimeout) return;
+    if (!pending_) return;
+    const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - fetchStarted_;
+    if (waited.count() < fetchTimeout) return;
     pending_ = false;
     ++generation_;
     Log::Warning("Fetch canceled.");

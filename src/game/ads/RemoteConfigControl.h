@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,7 +30,8 @@ class RemoteConfigControl {
     bool isAnalyticsReady = false;
     std::string analyticsStatus = "not started";
 
-    // Real seconds a fetch may take before it counts as still pending.
+    // Wall-clock seconds a fetch may take before it is given up: a source is
+    // slow in the world's time, whatever pace a headless run simulates.
     float fetchTimeout = 10;
     // A second fetch sooner than this after a successful one is throttled.
     float minimumFetchInterval = 3600;
@@ -45,6 +47,8 @@ class RemoteConfigControl {
     // Waits for the worker (scene teardown, exit).
     void Stop();
     const std::string& source() const { return source_; }
+    // A fetch is out and its answer not yet taken.
+    bool FetchPending() const { return pending_; }
     // Test support: the thread the last fetch read its source on.
     std::thread::id lastFetchThread() const { return fetchThread_; }
 
@@ -57,7 +61,7 @@ class RemoteConfigControl {
     std::thread worker_;
     int generation_ = 0;
     bool pending_ = false;
-    TimePoint fetchStarted_ = 0;
+    std::chrono::steady_clock::time_point fetchStarted_{};
     TimePoint lastSuccess_ = -1;
     std::thread::id fetchThread_{};
 };
