@@ -23,8 +23,8 @@
 #include "engine/ui/Button.h"
 #include "game/ads/AdsManager.h"
 #include "game/data/DataManager.h"
-#include "game/data/SaveKey.h"
 #include "game/data/DataPlayer.h"
+#include "game/data/SaveKey.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/Master.h"
 #include "game/framework/UIManager.h"
@@ -193,9 +193,9 @@ void CaptureAds(CaptureSet& set) {
     set.Game({"ads_interstitial.png", 300, 1280, 720, true}, {},
              showcase(AdFormat::Interstitial,
                       [](UIManager&) { AdsManager::instance().ShowAdUnit(nullptr, "hm_play_click"); }));
-    set.Game({"ads_rewarded.png", 380, 1280, 720, true}, {},
-             showcase(AdFormat::Rewarded,
-                      [](UIManager&) { AdsManager::instance().ShowRewardVideo(nullptr, "ig_health"); }));
+    set.Game({"ads_rewarded.png", 380, 1280, 720, true}, {}, showcase(AdFormat::Rewarded, [](UIManager&) {
+                 AdsManager::instance().ShowRewardVideo(nullptr, "ig_health");
+             }));
     LaunchSettings level;
     level.level = 1;
     set.Game({"ads_banner_hud.png", 420, 1280, 720, true}, level, {});
@@ -357,9 +357,9 @@ int WriteCaptureSet(const std::string& dir, const std::string& contentDir) {
         return 2;
     }
     CaptureSet set(dir, contentDir);
-    for (void (*group)(CaptureSet&) : {CaptureBadges, CaptureRating, CaptureArmory, CaptureSettings,
-                                       CaptureLesson, CaptureConnection, CaptureMaps, CaptureTutorial,
-                                       CaptureAds}) {
+    for (void (*group)(CaptureSet&) :
+         {CaptureBadges, CaptureRating, CaptureArmory, CaptureSettings, CaptureLesson, CaptureConnection,
+          CaptureMaps, CaptureTutorial, CaptureAds}) {
         set.Group();
         group(set);
     }

@@ -64,8 +64,8 @@ class AdsTestBase : public SceneTest {
         content.inventory.primary = primary;
         content.inventory.fallback = fallback;
         content.inventory.cards = {
-            TestCard("all", {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner, AdFormat::Rectangle,
-                             AdFormat::AppOpen})};
+            TestCard("all", {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner,
+                             AdFormat::Rectangle, AdFormat::AppOpen})};
         content.remoteConfig = WriteFile("remote.json", R"({"ads_interval_android": 25})");
     }
     void TearDown() override {

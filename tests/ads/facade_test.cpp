@@ -246,7 +246,8 @@ TEST_F(AdsFacadeTest, FailedLoadsRetryAfterDoublingWaitsUpToAMinuteAndAFillReset
     }
     ASSERT_EQ(requests.size(), 9u);
     const double expected[] = {2, 4, 8, 16, 32, 64, 64, 64};
-    for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(requests[i + 1] - requests[i], expected[i], 0.05) << "gap " << i;
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_NEAR(requests[i + 1] - requests[i], expected[i], 0.05) << "gap " << i;
     EXPECT_EQ(Ads().interstitialRetryAttempt, 8);
 
     Primary().mutableSettings().fillRate = 1;

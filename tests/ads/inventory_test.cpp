@@ -61,11 +61,14 @@ TEST_F(AdInventoryTest, FaultsNameTheFileTheEntryAndTheField) {
          good + R"(, {"id": "b", "title": "B", "art": "Icon_AKM", "formats": ["banner"], "revenue": -1})",
          "cards[1] (b): revenue"},
         {"zero countdown",
-         good + R"(, {"id": "b", "title": "B", "art": "Icon_AKM", "formats": ["rewarded"], "rewardSeconds": 0})",
+         good +
+             R"(, {"id": "b", "title": "B", "art": "Icon_AKM", "formats": ["rewarded"], "rewardSeconds": 0})",
          "cards[1] (b): rewardSeconds"},
-        {"typo", good + R"(, {"id": "b", "title": "B", "art": "Icon_AKM", "formats": ["banner"], "titel": "x"})",
+        {"typo",
+         good + R"(, {"id": "b", "title": "B", "art": "Icon_AKM", "formats": ["banner"], "titel": "x"})",
          "cards[1] (b): unknown field \"titel\""},
-        {"no title", good + R"(, {"id": "b", "art": "Icon_AKM", "formats": ["banner"]})", "cards[1] (b): title"},
+        {"no title", good + R"(, {"id": "b", "art": "Icon_AKM", "formats": ["banner"]})",
+         "cards[1] (b): title"},
         {"a format nobody serves", R"({"id": "x", "title": "X", "art": "Icon_AKM", "formats": ["banner"]})",
          "no card serves the interstitial format"},
     };
@@ -120,7 +123,8 @@ TEST_F(AdInventoryTest, TheNetworkRotatesItsCardsAndHoldsCloseAndRewardTimes) {
     }
     EXPECT_NE(shown[0], shown[1]) << "interstitial cards take turns";
     EXPECT_EQ(shown[0], shown[2]);
-    for (const std::string& id : shown) EXPECT_NE(id, "b") << "a banner-only card never fills an interstitial";
+    for (const std::string& id : shown)
+        EXPECT_NE(id, "b") << "a banner-only card never fills an interstitial";
 
     ASSERT_TRUE(RunUntil([&] { return net.IsReady(AdFormat::Rewarded); }, 600));
     ASSERT_TRUE(net.Show(AdFormat::Rewarded));

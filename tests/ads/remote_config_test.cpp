@@ -72,7 +72,8 @@ TEST_F(RemoteConfigTest, AMissingOrBrokenSourceIsLoggedWithItsFileAndTheCachedVa
         {"a list", "[1, 2]", false, "source.json", 40},
         {"out of range", R"({"ads_interval_android": -3, "android_mrec_on": 0})", true,
          "source.json: ads_interval_android", 40},
-        {"not a number", R"({"ads_interval_android": "soon"})", true, "source.json: ads_interval_android", 40},
+        {"not a number", R"({"ads_interval_android": "soon"})", true, "source.json: ads_interval_android",
+         40},
         {"in range", R"({"ads_interval_android": 0})", true, "", 0},
     };
     for (const Case& c : cases) {

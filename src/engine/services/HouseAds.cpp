@@ -11,11 +11,8 @@ namespace ll {
 namespace {
 
 constexpr EnumName<AdFormat> AD_FORMAT_NAMES[] = {
-    {AdFormat::Interstitial, "interstitial"},
-    {AdFormat::Rewarded, "rewarded"},
-    {AdFormat::Banner, "banner"},
-    {AdFormat::Rectangle, "rectangle"},
-    {AdFormat::AppOpen, "appOpen"},
+    {AdFormat::Interstitial, "interstitial"}, {AdFormat::Rewarded, "rewarded"}, {AdFormat::Banner, "banner"},
+    {AdFormat::Rectangle, "rectangle"},       {AdFormat::AppOpen, "appOpen"},
 };
 
 bool IsFullScreen(AdFormat f) {
@@ -26,9 +23,10 @@ void ReadNetwork(ContentReader& r, const nlohmann::json& root, const char* key, 
     const nlohmann::json* n = r.Object(root, key, "", true);
     if (!n) return;
     const std::string entry = JsonKey("networks", key);
-    r.CheckKeys(*n, {"name", "initSeconds", "loadSeconds", "fillRate", "displayFailRate", "appOpenCloseAfter",
-                     "seed"},
-                entry);
+    r.CheckKeys(
+        *n,
+        {"name", "initSeconds", "loadSeconds", "fillRate", "displayFailRate", "appOpenCloseAfter", "seed"},
+        entry);
     r.String(*n, "name", out.name, entry, true);
     r.Float(*n, "initSeconds", out.initSeconds, entry, false, Range::From(0, 60));
     r.Float(*n, "loadSeconds", out.loadSeconds, entry, false, Range::From(0, 120));
@@ -36,7 +34,8 @@ void ReadNetwork(ContentReader& r, const nlohmann::json& root, const char* key, 
     r.Float(*n, "displayFailRate", out.displayFailRate, entry, false, FRACTION);
     r.Float(*n, "appOpenCloseAfter", out.appOpenCloseAfter, entry, false, Range::From(0, 30));
     int seed = static_cast<int>(out.seed);
-    if (r.Int(*n, "seed", seed, entry, false, Range::From(0, 2147483647))) out.seed = static_cast<uint32_t>(seed);
+    if (r.Int(*n, "seed", seed, entry, false, Range::From(0, 2147483647)))
+        out.seed = static_cast<uint32_t>(seed);
 }
 
 }  // namespace
@@ -94,7 +93,8 @@ void ReadAdInventory(const std::string& file, AdInventory& out, std::vector<std:
         if (const nlohmann::json* formats = r.Array(c, "formats", entry, true)) {
             for (size_t k = 0; k < formats->size(); ++k) {
                 AdFormat f{};
-                if (r.EnumValue((*formats)[k], entry, JsonIndex("formats", k), f, AD_FORMAT_NAMES, "ad format")) {
+                if (r.EnumValue((*formats)[k], entry, JsonIndex("formats", k), f, AD_FORMAT_NAMES,
+                                "ad format")) {
                     card.formats.push_back(f);
                     served[static_cast<size_t>(f)] = true;
                 }
@@ -281,8 +281,8 @@ void HouseAdNetwork::Tick() {
             }
             if (callbacks.displayed) callbacks.displayed(f);
             if (const AdCard* c = ShownCard(f); c && callbacks.revenuePaid)
-                callbacks.revenuePaid(AdImpression{settings_.name, std::string(AdFormatName(f)) + "_house", f,
-                                                   c->revenue});
+                callbacks.revenuePaid(
+                    AdImpression{settings_.name, std::string(AdFormatName(f)) + "_house", f, c->revenue});
         }
     }
     if (FullScreenShowing() && fullScreenFormat() == AdFormat::Rewarded && !rewardEarned_ &&

@@ -44,9 +44,9 @@ struct AdNetworkSettings {
     std::string name = "house";
     float initSeconds = 0.5f;
     float loadSeconds = 1.5f;
-    float fillRate = 0.97f;          // a load that ends with an ad
-    float displayFailRate = 0.0f;    // a show that fails at once
-    float appOpenCloseAfter = 3;     // an app-open card's close wait
+    float fillRate = 0.97f;        // a load that ends with an ad
+    float displayFailRate = 0.0f;  // a show that fails at once
+    float appOpenCloseAfter = 3;   // an app-open card's close wait
     uint32_t seed = 1;
 };
 

@@ -48,19 +48,21 @@ AdCardView BuildCard(UiBuilder& b, Node* parent, const char* name, Vec2 anchor, 
     const float bodySize = titleSize * 0.5f;
     const bool tall = textSize.y > titleSize * 4;
     // A tall column gives the title two lines.
-    v.title = b.Label(v.root, "Title", "", titleSize, true, CENTER, {textSize.x, titleSize * (tall ? 2.5f : 1.3f)},
-                      {textPos.x, textPos.y + (tall ? textSize.y * 0.3f : 0)},
-                      tall ? TextAlign::Left : TextAlign::Center);
+    v.title = b.Label(
+        v.root, "Title", "", titleSize, true, CENTER, {textSize.x, titleSize * (tall ? 2.5f : 1.3f)},
+        {textPos.x, textPos.y + (tall ? textSize.y * 0.3f : 0)}, tall ? TextAlign::Left : TextAlign::Center);
     v.title->wrap = tall;
     if (tall) {
         v.body = b.Label(v.root, "Body", "", bodySize, false, CENTER, {textSize.x, bodySize * 3.2f},
                          {textPos.x, textPos.y - textSize.y * 0.02f}, TextAlign::Left);
         v.body->wrap = true;
         Vec2 actionSize{std::min(textSize.x, titleSize * 7), titleSize * 1.7f};
-        Node* action = b.Rect("Action", v.root, CENTER, actionSize,
-                              {textPos.x - (textSize.x - actionSize.x) * 0.5f, textPos.y - textSize.y * 0.3f});
+        Node* action =
+            b.Rect("Action", v.root, CENTER, actionSize,
+                   {textPos.x - (textSize.x - actionSize.x) * 0.5f, textPos.y - textSize.y * 0.3f});
         v.actionFace = b.Panel(action, Color::White(), actionSize.y * 0.5f);
-        v.action = b.Label(action, "Text", "", titleSize * 0.6f, true, CENTER, actionSize, {}, TextAlign::Center);
+        v.action =
+            b.Label(action, "Text", "", titleSize * 0.6f, true, CENTER, actionSize, {}, TextAlign::Center);
     }
     return v;
 }
@@ -91,7 +93,8 @@ void AdCardView::Fill(const AdCard& c) {
 
 HouseAdNetwork* AdOverlay::ShowingNetwork() {
     if (HouseAdNetwork::Primary().FullScreenShowing()) return &HouseAdNetwork::Primary();
-    if (HouseAdNetwork* f = GoogleMobileAdsManager::instance().network(); f && f->FullScreenShowing()) return f;
+    if (HouseAdNetwork* f = GoogleMobileAdsManager::instance().network(); f && f->FullScreenShowing())
+        return f;
     return nullptr;
 }
 
@@ -161,10 +164,13 @@ AdOverlay* BuildAdOverlay(Scene& scene) {
     root->AddComponent<Canvas>()->sortOrder = AdOverlay::SORT_ORDER;
     auto* overlay = root->AddComponent<AdOverlay>();
 
-    // The banner: 320 x 50 at the top centre.
+    // The banner: 320 x 50 at the top centre, on its black frame.
     const Vec2 bannerSize{AdsManager::BANNER_WIDTH, AdsManager::BANNER_HEIGHT};
-    overlay->banner = BuildCard(b, root, "Banner", TOP, bannerSize, {0, -bannerSize.y * 0.5f - 6}, {-133, 2},
-                                {44, 40}, {12, 2}, {236, 40}, 17, 8, true);
+    Node* frame = b.Rect("Banner", root, TOP, bannerSize + Vec2{8, 8}, {0, -bannerSize.y * 0.5f - 6});
+    b.Panel(frame, Color::Black(), 11, true);
+    overlay->banner = BuildCard(b, frame, "Card", CENTER, bannerSize, {}, {-133, 2}, {44, 40}, {12, 2},
+                                {236, 40}, 17, 8, true);
+    overlay->banner.root = frame;
     Badge(b, overlay->banner.root, TOP_RIGHT, {26, 15}, {-17, -11});
     overlay->banner.root->SetActive(false);
 
@@ -192,10 +198,10 @@ AdOverlay* BuildAdOverlay(Scene& scene) {
     Node* pill = b.Rect("Countdown", full, TOP, {520, 76}, {0, -58});
     b.Panel(pill, HudStyle::PANEL, 38);
     overlay->countdown = b.Label(pill, "Text", "", 44, true, CENTER, {520, 76}, {}, TextAlign::Center);
-    overlay->closeHint =
-        b.Label(full, "CloseHint", "", 34, true, TOP_RIGHT, {260, 60}, {-150, -60}, TextAlign::Center,
-                Color(1, 1, 1, 0.75f));
-    overlay->btnClose = b.Btn("BtnCloseAd", full, TOP_RIGHT, {110, 110}, {-75, -75}, "screens_close", nullptr);
+    overlay->closeHint = b.Label(full, "CloseHint", "", 34, true, TOP_RIGHT, {260, 60}, {-150, -60},
+                                 TextAlign::Center, Color(1, 1, 1, 0.75f));
+    overlay->btnClose =
+        b.Btn("BtnCloseAd", full, TOP_RIGHT, {110, 110}, {-75, -75}, "screens_close", nullptr);
     overlay->btnClose->onClick.AddListener([overlay] { overlay->OnCloseClicked(); });
     full->SetActive(false);
     return overlay;

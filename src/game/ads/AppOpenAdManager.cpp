@@ -72,7 +72,8 @@ void AppOpenAdManager::ShowAdIfAvailable(AdsManager::Action actionDone) {
         RemoteConfigControl::instance().isStart = false;
         return now();
     }
-    if (!adLoaded || isShowingAd || !network_ || !network_->IsReady(AdFormat::AppOpen) || ads.IsCoveringScreen())
+    if (!adLoaded || isShowingAd || !network_ || !network_->IsReady(AdFormat::AppOpen) ||
+        ads.IsCoveringScreen())
         return now();
     actionFullAds = std::move(actionDone);
     isShowingAd = true;

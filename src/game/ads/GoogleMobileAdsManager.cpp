@@ -31,7 +31,8 @@ void GoogleMobileAdsManager::Init(HouseAdNetwork& network) {
     cb.loaded = [this](AdFormat f) {
         if (f == AdFormat::Interstitial) interstitialRetryAttempt = 0;
         // App-open events may come from the SDK's own thread: queued for the main one.
-        if (f == AdFormat::AppOpen) MainThreadQueue::Instance().Post([] { AppOpenAdManager::instance().OnLoaded(); });
+        if (f == AdFormat::AppOpen)
+            MainThreadQueue::Instance().Post([] { AppOpenAdManager::instance().OnLoaded(); });
     };
     cb.loadFailed = [this](AdFormat f, const std::string& error) {
         if (f == AdFormat::Interstitial) {
@@ -79,7 +80,8 @@ void GoogleMobileAdsManager::Tick() {
 }
 
 void GoogleMobileAdsManager::ShowAdInter(AdsManager::Action action) {
-    const bool ready = network_ && network_->IsReady(AdFormat::Interstitial) && !network_->FullScreenShowing();
+    const bool ready =
+        network_ && network_->IsReady(AdFormat::Interstitial) && !network_->FullScreenShowing();
     if (doneAdsInterval && ready) {
         AppOpenAdManager::ResumeFromAds = true;
         doneAdsInterval = false;

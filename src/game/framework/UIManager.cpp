@@ -1,8 +1,8 @@
 #include "game/framework/UIManager.h"
 
-#include "game/ads/AdsManager.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
+#include "game/ads/AdsManager.h"
 
 namespace ll {
 
