@@ -380,3 +380,25 @@ TEST_F(AdsFacadeTest, WhileAFullScreenAdShowsNothingUnderItTakesATouch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdsFacadeTest, ARequestWhileAnAdCoversTheScreenGoesOnAtOnceAndStacksNoSecondAd) {
+    content.inventory.fallback.fillRate = 1;
+    LaunchReady();
+    ASSERT_TRUE(RunUntil([] { return Fallback().IsReady(AdFormat::Interstitial); }, 600));
+    int first = 0, second = 0, reward = 0;
+    Ads().ShowAdUnit([&] { ++first; }, "win_level");
+    Ads().ShowAdUnit([&] { ++second; }, "open_unlock_weapon", nullptr, true);
+    Ads().ShowRewardVideo([&] { ++reward; }, "ig_Rocket");
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(reward, 0);
+    Run(0.1f);
+    EXPECT_TRUE(Primary().FullScreenShowing());
+    EXPECT_FALSE(Fallback().FullScreenShowing());
+    WaitAndClose();
+    EXPECT_EQ(first, 1);
+    EXPECT_FALSE(Ads().IsCoveringScreen());
+}
+
+}  // namespace

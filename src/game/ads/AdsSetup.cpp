@@ -63,7 +63,7 @@ void AdsDriver::OnDestroy() {
     RemoteConfigControl::instance().Stop();
 }
 
-void SetupAds(Scene& scene, const AdsContent& content, const LaunchSettings& options) {
+void StartAdServices(const AdsContent& content, const LaunchSettings& options) {
     MainThreadQueue::Instance().Clear();
     AdsManager& ads = AdsManager::instance();
     ads.Reset();
@@ -84,8 +84,16 @@ void SetupAds(Scene& scene, const AdsContent& content, const LaunchSettings& opt
         ads.Init(primary);
         GoogleMobileAdsManager::instance().Init(fallback);
     }
+}
+
+void AttachAds(Scene& scene) {
     scene.CreateNode("AdsManager")->AddComponent<AdsDriver>();
     BuildAdOverlay(scene);
+}
+
+void SetupAds(Scene& scene, const AdsContent& content, const LaunchSettings& options) {
+    StartAdServices(content, options);
+    AttachAds(scene);
 }
 
 }  // namespace ll

@@ -33,9 +33,12 @@ class AdsDriver : public Component {
     bool bannerAsked_ = false;
 };
 
-// A fresh facade for a new game scene: --no-ads puts it in debug mode, the
-// remote settings are read and fetched, the networks start (unless in debug
-// mode), and the overlay and the driver join the scene.
+// A fresh facade: --no-ads puts it in debug mode, the remote settings are read
+// from the cache and fetched, and the networks start (unless in debug mode).
+void StartAdServices(const AdsContent& content, const LaunchSettings& options);
+// The driver that ticks the facade and the overlay that draws the ads, in `scene`.
+void AttachAds(Scene& scene);
+// Both, for a new game scene.
 void SetupAds(Scene& scene, const AdsContent& content, const LaunchSettings& options);
 
 }  // namespace ll

@@ -80,8 +80,9 @@ void GoogleMobileAdsManager::Tick() {
 }
 
 void GoogleMobileAdsManager::ShowAdInter(AdsManager::Action action) {
+    // One full-screen ad at a time, whichever network has it up.
     const bool ready =
-        network_ && network_->IsReady(AdFormat::Interstitial) && !network_->FullScreenShowing();
+        network_ && network_->IsReady(AdFormat::Interstitial) && !AdsManager::instance().IsCoveringScreen();
     if (doneAdsInterval && ready) {
         AppOpenAdManager::ResumeFromAds = true;
         doneAdsInterval = false;
