@@ -197,7 +197,6 @@ void AdsManager::StartInterval() {
 
 void AdsManager::OnInterstitialEnded(bool displayFailed, const std::string& error) {
     if (displayFailed) Log::Info("Interstitial failed to display with error code: {}", error);
-    isAdsShowing = false;
     Run(actionFullAds);
     StartInterval();
     Run(actionRewarded);

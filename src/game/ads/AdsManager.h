@@ -38,7 +38,7 @@ class AdsManager {
     bool isDebug = false;
     bool isBannerShowing = false;
     bool isMRecShowing = false;
-    bool isAdsShowing = false;
+    bool isAdsShowing = false;  // set when an ad is shown; only CheckResetAdsInterval clears it
     int interstitialRetryAttempt = 0;
     int bannerRetryAttempt = 0;
     int mrecsRetryAttempt = 0;

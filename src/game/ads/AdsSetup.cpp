@@ -92,6 +92,8 @@ void AttachAds(Scene& scene) {
 }
 
 void SetupAds(Scene& scene, const AdsContent& content, const LaunchSettings& options) {
+    // A loading screen in the same scene may have brought them up already.
+    if (scene.FindObjectOfType<AdsDriver>(true)) return;
     StartAdServices(content, options);
     AttachAds(scene);
 }

@@ -38,7 +38,7 @@ class AdsDriver : public Component {
 void StartAdServices(const AdsContent& content, const LaunchSettings& options);
 // The driver that ticks the facade and the overlay that draws the ads, in `scene`.
 void AttachAds(Scene& scene);
-// Both, for a new game scene.
+// Both, for a new game scene; nothing when `scene` has them already.
 void SetupAds(Scene& scene, const AdsContent& content, const LaunchSettings& options);
 
 }  // namespace ll
