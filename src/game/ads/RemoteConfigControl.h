@@ -16,6 +16,7 @@ namespace ll {
 class RemoteConfigControl {
   public:
     static RemoteConfigControl& instance();
+    ~RemoteConfigControl() { Stop(); }
 
     int appOpenAds = 1;             // 0 disables app-open ads
     int time_load_startapp = 6;     // seconds added to the loading screen's base of 3 s
