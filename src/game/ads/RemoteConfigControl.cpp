@@ -46,6 +46,12 @@ struct RemoteConfigControl::Fetched {
     std::vector<std::string> faults;
 };
 
+// The queue a fetch answers through is made first, so it outlives this one
+// and a fetch waited for at exit still has it.
+RemoteConfigControl::RemoteConfigControl() {
+    MainThreadQueue::Instance();
+}
+
 RemoteConfigControl& RemoteConfigControl::instance() {
     static RemoteConfigControl c;
     return c;

@@ -16,6 +16,7 @@ namespace ll {
 class RemoteConfigControl {
   public:
     static RemoteConfigControl& instance();
+    RemoteConfigControl();
     ~RemoteConfigControl() { Stop(); }
 
     int appOpenAds = 1;             // 0 disables app-open ads
