@@ -39,9 +39,13 @@ AdCardView BuildCard(UiBuilder& b, Node* parent, const char* name, Vec2 anchor, 
     v.root = b.Rect(name, parent, anchor, size, pos);
     v.face = b.Panel(v.root, Color::Black(), radius, touchable);
     const float stripeHeight = std::max(4.0f, size.y * 0.02f);
-    Node* stripe = b.Rect("Stripe", v.root, {0.5f, 0}, {size.x - 2 * radius, stripeHeight},
-                          {0, std::max(3.0f, radius * 0.5f)});
+    const Vec2 stripeSize{size.x - 2 * radius, stripeHeight};
+    const Vec2 stripePos{0, std::max(3.0f, radius * 0.5f)};
+    // A faint track, so a stripe that fills reads as progress.
+    b.Panel(b.Rect("Track", v.root, {0.5f, 0}, stripeSize, stripePos), Color(1, 1, 1, 0.12f), 0);
+    Node* stripe = b.Rect("Stripe", v.root, {0.5f, 0}, stripeSize, stripePos);
     v.stripe = b.Panel(stripe, Color::White(), stripeHeight * 0.5f);
+    v.stripe->type = ImageType::Filled;
     Node* artBack = b.Rect("ArtBack", v.root, CENTER, artSize, artPos);
     b.Panel(artBack, Color(1, 1, 1, 0.08f), radius * 0.6f);
     v.art = b.Icon(v.root, "", artSize * 0.86f, artPos);
@@ -139,6 +143,9 @@ void AdOverlay::Refresh() {
     if (!net) return;
     const AdFormat f = net->fullScreenFormat();
     const bool closable = net->CanClose();
+    // A rewarded card's stripe fills as it runs.
+    card.stripe->fillAmount =
+        f == AdFormat::Rewarded && c && c->rewardSeconds > 0 ? 1 - net->RewardLeft() / c->rewardSeconds : 1;
     // Whole seconds left on the card's clock: the labels change once a second.
     int seconds = 0;
     if (f == AdFormat::Rewarded)
