@@ -16,6 +16,7 @@ struct VoiceParams {
     float gain = 1;  // source volume × one-shot scale, 0 when muted; the master volume comes on top
     float pitch = 1;
     bool loop = false;
+    float pan = 0;  // -1 left .. 1 right
 };
 
 struct VoiceInfo {
@@ -25,6 +26,7 @@ struct VoiceInfo {
     float position = 0;  // seconds into the clip
     bool loop = false;
     bool paused = false;
+    float pan = 0;
 };
 
 // Where voices play. Everything runs on the main thread; Update is called once a
