@@ -15,7 +15,7 @@ struct MixerSettings {
     float duckDepth = 0.55f;       // the most the music dips under a ducking effect
     float duckFullAt = 0.3f;       // a ducking effect this loud dips the music all the way
     float duckAttack = 0.008f;     // seconds
-    float duckRelease = 0.35f;     // seconds
+    float duckRelease = 0.25f;     // seconds
     float startRamp = 0.001f;      // seconds a voice fades in over
     float stopRamp = 0.006f;       // and out over when stopped or paused
     float gainGlide = 0.01f;       // seconds a volume change glides over
