@@ -20,6 +20,10 @@ float ScreenPan(float worldX) {
     return std::clamp(u, -1.0f, 1.0f) * PAN_WIDTH;
 }
 
+float AudioSource::PanNow() const {
+    return panFromNode && GetNode() ? ScreenPan(node().position().x) : pan;
+}
+
 AudioBackend* AudioSource::Backend() {
     if (!system_) system_ = &AudioSystem::Of(scene());
     return &system_->backend();
@@ -72,7 +76,7 @@ void AudioSource::Play() {
     }
     if (!clip) return;
     Voice v{0, 1, true};
-    v.id = b->Play(clip, {GainOf(v), pitch, loop, pan});
+    v.id = b->Play(clip, {GainOf(v), pitch, loop, PanNow()});
     if (v.id) voices_.push_back(v);
 }
 
@@ -85,7 +89,7 @@ void AudioSource::PlayOneShot(ClipPtr oneShot, float volumeScale) {
     AudioBackend* b = Backend();
     Prune();
     Voice v{0, std::max(0.0f, volumeScale), false};
-    v.id = b->Play(std::move(oneShot), {GainOf(v), pitch, false, pan});
+    v.id = b->Play(std::move(oneShot), {GainOf(v), pitch, false, PanNow()});
     if (v.id) voices_.push_back(v);
 }
 

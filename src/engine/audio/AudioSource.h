@@ -27,6 +27,7 @@ class AudioSource : public Component {
     bool loop = false;         // read by Play
     float pitch = 1;           // read by Play and PlayOneShot
     float pan = 0;             // -1 left .. 1 right; read by Play and PlayOneShot
+    bool panFromNode = false;  // instead, pan by where the node is on screen as each sound starts
     bool playOnAwake = false;  // Play when enabled
 
     float volume() const { return volume_; }
@@ -58,6 +59,7 @@ class AudioSource : public Component {
         bool main;
     };
     AudioBackend* Backend();
+    float PanNow() const;
     AudioBackend* BackendIfAny() const;
     float GainOf(const Voice& v) const { return mute_ ? 0.0f : volume_ * v.scale; }
     void Prune();
