@@ -3,13 +3,15 @@
 // buffer instead of a device; then the mix's figures (peak, RMS, samples at full
 // scale, DC, clicks, stereo) for the whole run and for its loudest second.
 //
-//   mix_bench [--level N] [--seconds S] [--seed N] [--plain] [--wav FILE] [--trace]
+//   mix_bench [--level N] [--seconds S] [--seed N] [--plain] [--wav FILE] [--trace] [--data-dir DIR]
 //   (default level 8, 60 s, seed 1; --plain: a bare sum clamped to full scale, mono,
 //   with no ramps, ducking, headroom or limiter, for comparison; --wav: write the mix;
-//   --trace: each sound as it starts, and where the mix jumps)
+//   --trace: each sound as it starts, and where the mix jumps; --data-dir: keep the data
+//   folder, so a second run reads the sound cache the first one wrote)
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
     uint64_t seed = 1;
     bool plain = false;
     bool trace = false;
-    std::string wav;
+    std::string wav, keptDataDir;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
             level = std::max(1, std::atoi(argv[++i]));
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
             seed = std::strtoull(argv[++i], nullptr, 10);
         } else if (std::strcmp(argv[i], "--plain") == 0) {
             plain = true;
+        } else if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
+            keptDataDir = argv[++i];
         } else if (std::strcmp(argv[i], "--trace") == 0) {
             trace = true;
         } else if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
@@ -84,14 +88,18 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(
                 stderr,
-                "usage: mix_bench [--level N] [--seconds S] [--seed N] [--plain] [--wav FILE] [--trace]\n");
+                "usage: mix_bench [--level N] [--seconds S] [--seed N] [--plain] [--wav FILE] [--trace] "
+                "[--data-dir DIR]\n");
             return 2;
         }
     }
     Log::SetMinLevel(LogLevel::Error);
     const std::filesystem::path dataDir =
-        std::filesystem::temp_directory_path() / ("ll_mix_bench_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dataDir);
+        !keptDataDir.empty()
+            ? std::filesystem::path(keptDataDir)
+            : std::filesystem::temp_directory_path() / ("ll_mix_bench_" + std::to_string(getpid()));
+    const bool cached = std::filesystem::exists(dataDir / "sound-cache");
+    if (keptDataDir.empty()) std::filesystem::remove_all(dataDir);
 
     LaunchSettings options;
     options.headless = true;
@@ -113,13 +121,16 @@ int main(int argc, char** argv) {
     size_t sounds = 0;
     int rate = AUDIO_SAMPLE_RATE;
     bool finished = false;
+    double synthMs = 0;
     {
         Scene scene;
         auto* audio = scene.AddSystem<AudioSystem>(std::make_unique<RenderAudioBackend>(settings));
         auto& backend = static_cast<RenderAudioBackend&>(audio->backend());
         rate = backend.mixer().outputRate();
         // Every clip ready before the first frame, so each sound starts when the game starts it.
+        const auto t0 = std::chrono::steady_clock::now();
         ClipLibrary::Shared().FinishRendering();
+        synthMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         BuildGameScene(scene, boot, options);
         auto* bot = scene.CreateNode("AutoPlayer")->AddComponent<AutoPlayer>();
         bot->settings.firstLevel = level;
@@ -162,6 +173,8 @@ int main(int argc, char** argv) {
     std::printf("level %d, seed %llu, %.1f s mixed (%s), %zu sounds started\n", level,
                 static_cast<unsigned long long>(seed), static_cast<double>(all.frames) / rate,
                 plain ? "plain sum" : "game mix", sounds);
+    std::printf("every clip ready on the worker in %.0f ms (%s)\n", synthMs,
+                cached ? "read from the sound cache" : "synthesised: nothing cached yet");
     std::printf("whole run:      %s\n", all.Line().c_str());
     std::printf("loudest second: %s\n", loudest.Line().c_str());
     if (!wav.empty() && !WriteWav(wav, mix, rate)) {
@@ -169,6 +182,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
+    if (keptDataDir.empty()) std::filesystem::remove_all(dataDir, ec);
     return 0;
 }

@@ -230,3 +230,18 @@ TEST(MixTest, AScriptedFightOfTheShippedSoundsStaysClean) {
     EXPECT_GT(MixStats::Db(m.side), -30.0) << "stereo";
     EXPECT_GT(MixStats::Db(m.rms), -30.0) << "and still a full mix, not a quiet one";
 }
+
+// A clip nobody has synthesised (no library worker, a sound loaded after the device
+// opened) is synthesised by the backend off the frame, then plays out and ends.
+TEST(MixTest, TheBackendSynthesisesAClipNoOneElseWill) {
+    auto clip = std::make_shared<AudioClip>("late", static_cast<size_t>(MIX_RATE / 10),
+                                            [] { return std::vector<int16_t>(MIX_RATE / 10, 12000); });
+    RenderAudioBackend b;
+    const VoiceId v = b.Play(clip, {});
+    ASSERT_NE(v, 0u);
+    b.WaitForClips();
+    EXPECT_TRUE(clip->rendered());
+    for (int i = 0; i < 12; ++i) b.Update(1.0f / 60);
+    EXPECT_GT(MixStats::Of(b.captured()).peak, 0.1f);
+    EXPECT_FALSE(b.IsAlive(v)) << "it ended once played";
+}

@@ -5,7 +5,46 @@
 
 namespace ll {
 
+MixingAudioBackend::~MixingAudioBackend() {
+    {
+        std::lock_guard lock(queueMutex_);
+        quit_ = true;
+        queue_.clear();
+    }
+    queueChanged_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void MixingAudioBackend::RenderLater(ClipPtr clip) {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back(std::move(clip));
+    if (!worker_.joinable())
+        worker_ = std::thread([this] {
+            std::unique_lock lock(queueMutex_);
+            for (;;) {
+                queueChanged_.wait(lock, [this] { return quit_ || !queue_.empty(); });
+                if (quit_) return;
+                ClipPtr next = std::move(queue_.front());
+                queue_.pop_front();
+                busy_ = true;
+                lock.unlock();
+                next->samples();  // a clip already rendered, or being rendered elsewhere, costs nothing here
+                next.reset();
+                lock.lock();
+                busy_ = false;
+                queueChanged_.notify_all();
+            }
+        });
+    queueChanged_.notify_all();
+}
+
+void MixingAudioBackend::WaitForClips() {
+    std::unique_lock lock(queueMutex_);
+    queueChanged_.wait(lock, [this] { return quit_ || (queue_.empty() && !busy_); });
+}
+
 bool MixingAudioBackend::StartVoice(Voice& voice) {
+    if (!voice.clip->rendered()) RenderLater(voice.clip);
     mixer_->Start(
         {voice.id, voice.clip, VolumeOf(voice), voice.params.pan, voice.params.pitch, voice.params.loop});
     return true;

@@ -1,5 +1,9 @@
 #pragma once
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -8,11 +12,16 @@
 namespace ll {
 
 // Voices played through the game's own Mixer. A voice ends when the mixer has
-// played it out (a clip still being synthesised starts late rather than blocking).
+// played it out. A clip not synthesised yet is synthesised on a worker of the
+// backend's own (unless another thread is already at it) and its voice starts
+// late rather than the frame waiting for it.
 class MixingAudioBackend : public TrackedAudioBackend {
   public:
+    ~MixingAudioBackend() override;
     void Update(float realDelta) override;
     Mixer& mixer() { return *mixer_; }
+    // Waits until every clip handed to the worker is synthesised (tests, benches).
+    void WaitForClips();
 
   protected:
     explicit MixingAudioBackend(int outputRate, MixerSettings settings = {})
@@ -26,7 +35,15 @@ class MixingAudioBackend : public TrackedAudioBackend {
     std::unique_ptr<Mixer> mixer_;
 
   private:
+    void RenderLater(ClipPtr clip);
+
     std::vector<uint32_t> finished_;
+    std::mutex queueMutex_;
+    std::condition_variable queueChanged_;
+    std::deque<ClipPtr> queue_;
+    bool busy_ = false;
+    bool quit_ = false;
+    std::thread worker_;
 };
 
 // No device: each Update mixes that much real time into a buffer, through the
