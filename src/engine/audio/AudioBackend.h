@@ -72,7 +72,6 @@ class TrackedAudioBackend : public AudioBackend {
         VoiceParams params;
         double head = 0;  // seconds of the clip played (pitch counted)
         bool paused = false;
-        int channel = -1;  // the device backend's slot
     };
     // Hooks for a backend with a device. StartVoice returns false when it cannot play.
     virtual bool StartVoice(Voice& /*voice*/) { return true; }
