@@ -48,8 +48,8 @@ void AdsDriver::Update() {
     GoogleMobileAdsManager::instance().Tick();
     AppOpenAdManager::instance().Tick();
     RemoteConfigControl::instance().Tick();
-    // The banner stands at the top from the moment the game is up.
-    if (!bannerAsked_ && Master::HasInstance() && Master::Instance()->isMasterReady) {
+    // Without a loading screen to show it, the banner comes up with the game.
+    if (bannerAtBoot && !bannerAsked_ && Master::HasInstance() && Master::Instance()->isMasterReady) {
         bannerAsked_ = true;
         ads.ShowBanner();
     }
@@ -86,8 +86,8 @@ void StartAdServices(const AdsContent& content, const LaunchSettings& options) {
     }
 }
 
-void AttachAds(Scene& scene) {
-    scene.CreateNode("AdsManager")->AddComponent<AdsDriver>();
+void AttachAds(Scene& scene, bool bannerAtBoot) {
+    scene.CreateNode("AdsManager")->AddComponent<AdsDriver>()->bannerAtBoot = bannerAtBoot;
     BuildAdOverlay(scene);
 }
 
@@ -95,7 +95,7 @@ void SetupAds(Scene& scene, const AdsContent& content, const LaunchSettings& opt
     // A loading screen in the same scene may have brought them up already.
     if (scene.FindObjectOfType<AdsDriver>(true)) return;
     StartAdServices(content, options);
-    AttachAds(scene);
+    AttachAds(scene, true);
 }
 
 }  // namespace ll

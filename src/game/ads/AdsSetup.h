@@ -25,6 +25,7 @@ void ReadAdsContent(const std::string& contentDir, AdsContent& out, std::vector<
 // facades' waits, and app-open ads when the window comes back.
 class AdsDriver : public Component {
   public:
+    bool bannerAtBoot = false;
     void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
@@ -36,8 +37,10 @@ class AdsDriver : public Component {
 // A fresh facade: --no-ads puts it in debug mode, the remote settings are read
 // from the cache and fetched, and the networks start (unless in debug mode).
 void StartAdServices(const AdsContent& content, const LaunchSettings& options);
-// The driver that ticks the facade and the overlay that draws the ads, in `scene`.
-void AttachAds(Scene& scene);
+// The driver that ticks the facade and the overlay that draws the ads, in
+// `scene`. With `bannerAtBoot` the banner is asked for once the game's boot is
+// done (a start without a loading screen, which would show it otherwise).
+void AttachAds(Scene& scene, bool bannerAtBoot);
 // Both, for a new game scene; nothing when `scene` has them already.
 void SetupAds(Scene& scene, const AdsContent& content, const LaunchSettings& options);
 
