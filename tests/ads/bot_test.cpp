@@ -3,6 +3,8 @@
 #include "AdsFixture.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/framework/Master.h"
+#include "game/framework/UIManager.h"
+#include "game/ui/ScreenInGame.h"
 #include "support/GameBoot.h"
 
 using namespace ll;
@@ -38,6 +40,45 @@ TEST_F(AdsBotTest, TheBotClosesAnInterstitialWithItsCloseButtonOnceItIsOffered) 
     EXPECT_GE(Time::unscaledTime - shownAt, 4.0) << "the shipped cards wait 4 s or more";
     EXPECT_EQ(done, 1);
     EXPECT_EQ(bot->adsClosed(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A level under an interstitial: the HUD is not the top view, its keys reach
+// nothing under the ad, the back key waits for the close button, and the level
+// stands still.
+TEST_F(AdsBotTest, AnAdOverTheLevelHoldsTheHudAndItsKeysAndFreezesTheLevel) {
+    LaunchSettings options;
+    options.level = 1;
+    ASSERT_TRUE(Prepare(options, 1));
+    Prefs::Instance().SetInt(PrefKey::doneAds, 1);
+    Prefs::Instance().SetInt(SaveKey::passTutorialKey, 1);
+    ScreenInGame* hud = nullptr;
+    ASSERT_TRUE(Launch(options, [&] {
+        hud = UIManager::HasInstance() ? UIManager::Instance()->GetScreen<ScreenInGame>() : nullptr;
+        return hud && hud->KeysLive() && HouseAdNetwork::Primary().IsReady(AdFormat::Interstitial);
+    }));
+    int done = 0;
+    AdsManager::instance().ShowAdUnit([&] { ++done; }, "ig_weapon_click");
+    Frames(2);
+    EXPECT_FALSE(hud->IsTopView());
+    EXPECT_FLOAT_EQ(Time::timeScale, 0);
+    const double gameTime = Time::time;
+    TapKey(Key::Escape);
+    TapKey(Key::H);
+    Run(1);
+    EXPECT_TRUE(AdsManager::instance().IsCoveringScreen()) << "the back key waits for the close button";
+    EXPECT_EQ(AdsManager::instance().lastDecision, "shown") << "the heal key reached nothing";
+    EXPECT_DOUBLE_EQ(Time::time, gameTime) << "the level stands still";
+    ASSERT_TRUE(RunUntil([] { return HouseAdNetwork::Primary().CanClose(); }, 60 * 20));
+    TapKey(Key::Escape);
+    EXPECT_EQ(done, 1) << "once offered, the back key closes it";
+    Frames(5);
+    EXPECT_TRUE(hud->KeysLive());
+    EXPECT_FLOAT_EQ(Time::timeScale, 1);
+    EXPECT_GT(Time::time, gameTime);
 }
 
 }  // namespace
