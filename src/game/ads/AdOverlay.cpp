@@ -157,6 +157,7 @@ void AdOverlay::Refresh() {
     secondsShown_ = seconds;
     btnClose->node().SetActive(closable);
     closeHint->node().SetActive(!closable && f != AdFormat::Rewarded);
+    skipHint->node().SetActive(!closable && f == AdFormat::Rewarded);
     if (!closable && f != AdFormat::Rewarded) closeHint->text = Format("Close in {}", std::max(1, seconds));
     countdown->node().parent()->SetActive(f == AdFormat::Rewarded);
     if (f == AdFormat::Rewarded)
@@ -205,6 +206,8 @@ AdOverlay* BuildAdOverlay(Scene& scene) {
     Node* pill = b.Rect("Countdown", full, TOP, {520, 76}, {0, -58});
     b.Panel(pill, HudStyle::PANEL, 38);
     overlay->countdown = b.Label(pill, "Text", "", 44, true, CENTER, {520, 76}, {}, TextAlign::Center);
+    overlay->skipHint = b.Label(full, "SkipHint", "Esc leaves without the reward", 26, false, TOP, {700, 40},
+                                {0, -118}, TextAlign::Center, Color(1, 1, 1, 0.6f));
     overlay->closeHint = b.Label(full, "CloseHint", "", 34, true, TOP_RIGHT, {260, 60}, {-150, -60},
                                  TextAlign::Center, Color(1, 1, 1, 0.75f));
     overlay->btnClose =

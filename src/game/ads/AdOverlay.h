@@ -39,6 +39,7 @@ class AdOverlay : public Component {
     Node* fullScreen = nullptr;
     Text* countdown = nullptr;
     Text* closeHint = nullptr;
+    Text* skipHint = nullptr;  // under a rewarded card's countdown
     Button* btnClose = nullptr;
 
     // The network whose full-screen card is up now, or nullptr.
