@@ -116,10 +116,10 @@ SliderHandler* BuildVolumeSlider(UiBuilder& b, Node* parent, Vec2 anchor, Vec2 p
 }
 
 Node* AddNotiBadge(UiBuilder& b, Node* button, bool isMelee) {
-    constexpr float SIDE = 44;
+    constexpr float SIDE = 48;
     Node* n = b.Rect(isMelee ? "NotiMelee" : "NotiGun", button, UiAnchor::TOP_RIGHT, {SIDE, SIDE}, {-4, -4});
     b.Panel(n, HudStyle::DANGER, SIDE * 0.5f);
-    b.Label(n, "Label", "!", 30, true, UiAnchor::CENTER, {SIDE, SIDE}, {0, 1});
+    b.Label(n, "Label", "!", 34, true, UiAnchor::CENTER, {SIDE, SIDE}, {0, 1});
     n->AddComponent<NotiBadge>()->isMelee = isMelee;
     n->SetActive(false);
     return n;
