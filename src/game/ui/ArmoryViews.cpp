@@ -220,7 +220,7 @@ PopupArmory* BuildArmory(Scene& scene, Node* canvas, UIManager* ui) {
                          Color::White());
     a->btnBack->onClick.AddListener([a] { a->OnBtnBackClick(); });
     a->btnStartButton =
-        WideBtn(b, "BtnStart", root, BOTTOM_RIGHT, {250, 150}, {-160, 115}, "hud_play", "START", READY);
+        WideBtn(b, "BtnStart", root, BOTTOM_RIGHT, {300, 130}, {-175, 105}, "hud_play", "START", READY);
     a->btnStart = a->btnStartButton->GetNode();
     a->btnStartButton->onClick.AddListener([a] { a->OnBtnStartClick(); });
     a->select2rdWpTut = SecondGunLesson(b, root, a);
