@@ -23,6 +23,7 @@
 #include "engine/ui/Button.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
+#include "game/data/SaveKey.h"
 #include "game/debug/ArenaLab.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/Master.h"
@@ -405,6 +406,13 @@ void CaptureEndPopups(CaptureSet& set) {
                          [] { UIManager::Instance()->GetPopup<PopupUnlockWp>()->OnBtnCloseClick(); }});
         set.GameScript(p, AtLevel(4), steps);
     }
+    // With the rectangle ad switched off the panels stand in the middle.
+    auto noAd = [] { Prefs::Instance().SetInt(PrefKey::androidMrecOn, 0); };
+    {
+        std::vector<Script::Step> steps{{InPlay, 30, noAd}};
+        for (const Script::Step& s : win()) steps.push_back(s);
+        set.GameScript({"popup_win_no_ad.png", 520}, AtLevel(3), steps);
+    }
     auto death = [] { return std::vector<Script::Step>{{InPlay, 30, KillPlayer}}; };
     set.GameScript({"popup_revive.png", 500}, AtLevel(1), death());
     {
@@ -413,6 +421,8 @@ void CaptureEndPopups(CaptureSet& set) {
         steps.push_back({Showing<PopupRevive>, 60,
                          [] { UIManager::Instance()->GetPopup<PopupRevive>()->OnBtnCloseClick(); }});
         set.GameScript(p, AtLevel(1), steps);
+        steps.insert(steps.begin(), {nullptr, 0, noAd});
+        set.GameScript({"popup_lose_no_ad.png", 700}, AtLevel(1), steps);
     }
 }
 

@@ -403,10 +403,10 @@ TEST_F(TutorialTest, BombStepGroupStandsSpreadAlongTheRoad) {
     Start();
     const float px = playerNode->position().x;
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_NEAR(bomb->zombieList[i]->node().position().x - px, 10 + 0.9f * static_cast<float>(i), 1e-4f);
+        EXPECT_NEAR(bomb->zombieList[i]->node().position().x - px, 10 + 0.5f * static_cast<float>(i), 1e-4f);
 
-    // All three walked up to just inside the first one's stop.
-    for (ZombieHuman* z : bomb->zombieList) At(z, 7.5f);
+    // All three walked up to between the first one's stop and the second's.
+    for (ZombieHuman* z : bomb->zombieList) At(z, 7.3f);
     DisplayFrames(1);
     EXPECT_NE(Move(bomb->zombieList[0])->speedRate, 0) << "the first stops at 7";
     EXPECT_FLOAT_EQ(Move(bomb->zombieList[1])->speedRate, 0);

@@ -234,8 +234,7 @@ Zombies BuildZombies(Scene& scene, TutorialManager* tm, Vec2 start) {
     tm->enemyContainer = enemies;
     z.kill = BuildZombie(scene, enemies, TutorialNodes::ZOMBIE_KILL, start.y);
     z.slow = BuildZombie(scene, enemies, TutorialNodes::ZOMBIE_SLOW, start.y);
-    // Lanes apart, so each stands clear of the others' outlines.
-    const float depths[] = {0.3f, -0.05f, -0.4f};
+    XX const float depths[] = {0.15f, 0, -0.15f};
     for (int i = 0; i < 3; ++i)
         if (ZombieHuman* bomb =
                 BuildZombie(scene, enemies, (std::string(TutorialNodes::ZOMBIE_BOMB) + std::to_string(i + 1)),

@@ -109,7 +109,7 @@ class BombTutorial : public Tutorial {
     bool isNearPlayer = false;
     // Each zombie of the group comes in and stops this much further out than
     // the one before it, so the group stands as three, not as one body.
-    float spacing = 0.9f;
+    float spacing = 0.5f;
 
     void OnStart() override;
     void OnComplete() override;
