@@ -234,7 +234,8 @@ Zombies BuildZombies(Scene& scene, TutorialManager* tm, Vec2 start) {
     tm->enemyContainer = enemies;
     z.kill = BuildZombie(scene, enemies, TutorialNodes::ZOMBIE_KILL, start.y);
     z.slow = BuildZombie(scene, enemies, TutorialNodes::ZOMBIE_SLOW, start.y);
-    XX const float depths[] = {0.15f, 0, -0.15f};
+    // A little apart in depth as well, and still within one bomb's blast.
+    const float depths[] = {0.15f, 0, -0.15f};
     for (int i = 0; i < 3; ++i)
         if (ZombieHuman* bomb =
                 BuildZombie(scene, enemies, (std::string(TutorialNodes::ZOMBIE_BOMB) + std::to_string(i + 1)),
