@@ -365,7 +365,7 @@ void CaptureTutorial(CaptureSet& set) {
     const std::pair<const char*, int> shots[] = {
         {"MoveTutorial", 40},        {"KillTutorial", 380},         {"SlowDownTutorial", 470},
         {"SlowDownTutorial", 630},   {"ClickTutorial", 610},        {"BombTutorial", 1040},
-        {"ChangeGunTutorial", 1450}, {"ChangeMeleeTutorial", 1580},
+        {"ChangeGunTutorial", 1560}, {"ChangeMeleeTutorial", 1700},
     };
     for (auto [step, frames] : shots)
         set.Game({"tutorial_" + std::string(step) + "_" + std::to_string(frames) + ".png", frames}, {},
