@@ -57,8 +57,8 @@ Image* StatBar(UiBuilder& b, Node* cell, float x, float y, const std::string& ic
     // draws it larger than the layout's 19 units); the bar takes the rest.
     Node* stat = b.Rect("Stat", cell, LEFT, {310, 34}, {x, y}, {0, 0.5f});
     b.Icon(stat, icon, {28, 28}, {-141, 0}, CAPTION);
-    b.Label(stat, "Caption", caption, 19, true, CENTER, {202, 30}, {-23, 0}, TextAlign::Left, CAPTION);
-    Node* back = b.Rect("Bar", stat, CENTER, {70, 14}, {120, 0});
+    b.Label(stat, "Caption", caption, 19, true, CENTER, {214, 30}, {-17, 0}, TextAlign::Left, CAPTION);
+    Node* back = b.Rect("Bar", stat, CENTER, {58, 14}, {126, 0});
     b.Panel(back, BAR_BACK, 5);
     Image* fill = b.Panel(b.Stretch("Fill", back), ACCENT, 0);
     fill->type = ImageType::Filled;
@@ -108,8 +108,12 @@ void CellButtons(UiBuilder& b, Cell* cell) {
     b.Panel(lock, Color(0, 0, 0, 0.58f), 20, true);
     b.Icon(lock, "armory_lock", {64, 64}, {1120 - LIST_WIDTH * 0.5f, 0});
     cell->objLock = lock;
+    // On a plate over the covered stats: beside the name it would meet a long
+    // name on a small window.
+    Node* plate = b.Rect("UnlockPlate", lock, LEFT, {560, 56}, {600, -25});
+    b.Panel(plate, Color(0, 0, 0, 0.8f), 16);
     cell->tmpUnlock =
-        b.Label(lock, "TmpUnlock", "", 26, true, LEFT, {330, 40}, {745, 44}, TextAlign::Right, ACCENT);
+        b.Label(plate, "TmpUnlock", "", 32, true, CENTER, {540, 44}, {}, TextAlign::Center, ACCENT);
     lock->SetActive(false);
 
     cell->btnInfo = b.Btn("BtnInfo", n, LEFT, {104, 110}, {982, 0}, "armory_info", "INFO");
