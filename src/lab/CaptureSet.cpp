@@ -429,7 +429,7 @@ void CaptureEndPopups(CaptureSet& set) {
 // The arena lab's fight started again after a death.
 void CaptureArena(CaptureSet& set) {
     std::vector<Script::Step> steps{{InPlay, 120, KillPlayer}};
-    set.GameScript({"arena_restarted.png", 1100}, AtLevel(1), steps, true);
+    set.GameScript({"arena_restarted.png", 1250}, AtLevel(1), steps, true);
 }
 
 }  // namespace
