@@ -77,6 +77,8 @@ void Input::HandleSdlEvent(const SDL_Event& e, const Viewport& viewport) {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
             Vec2 p = MouseToPixels(e.motion.windowID, e.motion.x, e.motion.y, viewport);
             mousePosition_ = p;
+            // Moving the mouse is using it: the focus ring gives way to hover.
+            lastDevice_ = InputDevice::Pointer;
             if (e.motion.state & SDL_BUTTON_LMASK) QueuePointer(PointerPhase::Move, MOUSE_POINTER_ID, p);
             return;
         }
@@ -94,6 +96,9 @@ void Input::HandleSdlEvent(const SDL_Event& e, const Viewport& viewport) {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
             InjectWheel(
                 static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+            return;
+        case SDL_TEXTINPUT:
+            if (textInput_) InjectText(e.text.text);
             return;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -177,6 +182,25 @@ bool Input::NavPressed(NavAction action) {
     return navPressed_[static_cast<int>(action)] != 0;
 }
 
+void Input::ConsumeNav(NavAction action) {
+    navPressed_[static_cast<int>(action)] = 0;
+}
+
+void Input::SetTextInput(bool on) {
+    if (on == textInput_) return;
+    textInput_ = on;
+    if (!on) queuedText_.clear();
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void Input::InjectText(std::string_view utf8) {
+    if (textInput_) queuedText_.append(utf8);
+}
+
 void Input::InjectMouseButton(MouseButton button, bool down) {
     if (!ValidButton(button)) return;
     QueueState(MouseCode(button), down);
@@ -224,6 +248,8 @@ void Input::BeginFrame() {
     queuedNav_.clear();
     wheel_ = queuedWheel_;
     queuedWheel_ = 0;
+    text_.swap(queuedText_);
+    queuedText_.clear();
 
     std::erase_if(pointers_, [](const PointerState& p) { return p.releasedThisFrame; });
     for (auto& p : pointers_) p.pressedThisFrame = false;
@@ -278,6 +304,9 @@ void Input::Reset() {
     navPressed_.fill(0);
     lastDevice_ = InputDevice::Pointer;
     queuedWheel_ = wheel_ = 0;
+    SetTextInput(false);
+    queuedText_.clear();
+    text_.clear();
     viewport_ = Viewport{};
 }
 

@@ -88,7 +88,9 @@ void UIManager::OnRelease() {
 }
 
 void UIManager::Update() {
-    if (!Input::BackPressed()) return;
+    // Esc, the Android back key and a pad's B alike; a text field being typed
+    // into keeps Esc to itself.
+    if (!Input::NavPressed(NavAction::Back)) return;
     for (auto it = arrPopups.rbegin(); it != arrPopups.rend(); ++it)
         if ((*it)->OnBack()) return;
     for (auto it = arrScreens.rbegin(); it != arrScreens.rend(); ++it)
