@@ -89,7 +89,6 @@ void FocusSystem::Add(Selectable* s) {
 void FocusSystem::Remove(Selectable* s) {
     std::erase(all_, s);
     if (focus_ == s) {
-        wantFocus_ = RingVisible() || wantFocus_;
         focus_ = nullptr;
     }
     std::erase(history_, s);
@@ -143,14 +142,14 @@ Selectable* FocusSystem::Seed(bool autoOnly) const {
     };
     for (auto it = history_.rbegin(); it != history_.rend(); ++it)
         if (allowed(*it) && CanFocus(*it)) return *it;
-    Candidates(scratch_);
     // The control nearest the middle of the screen: on a popup its main
     // buttons, on a list its middle rather than a corner.
     const Vec2 middle{CANVAS_WIDTH / 2, CANVAS_HEIGHT / 2};
     Selectable* best = nullptr;
     float bestD = 0;
-    for (Selectable* s : scratch_) {
-        if (!allowed(s)) continue;
+    for (Selectable* s : all_) {
+        // The scope first: it is cheaper than the hit test.
+        if (!allowed(s) || !CanFocus(s)) continue;
         Vec2 lo, hi;
         RectOf(s->GetNode(), lo, hi);
         const float d = Vec2::Distance((lo + hi) * 0.5f, middle);
@@ -206,7 +205,6 @@ void FocusSystem::KeepInView(Selectable* s) {
 void FocusSystem::SetFocus(Selectable* s) {
     if (s && !s->focusable) return;
     focus_ = s;
-    wantFocus_ = false;
     if (!s) history_.clear();  // cleared on purpose: nothing to come back to
     if (s) {
         std::erase(history_, s);
@@ -289,20 +287,17 @@ void FocusSystem::PreUpdate() {
         }
     }
 
-    if (focus_ && !CanFocus(focus_)) {
-        // Its view went away or something covers it.
-        if (Input::lastDevice() != InputDevice::Pointer) wantFocus_ = true;
-        focus_ = nullptr;
-    }
-    if (Input::lastDevice() == InputDevice::Pointer) wantFocus_ = false;
+    // Its view went away or something covers it.
+    if (focus_ && !CanFocus(focus_)) focus_ = nullptr;
 
     bool step = false;
     for (NavAction a : {NavAction::Up, NavAction::Down, NavAction::Left, NavAction::Right, NavAction::Accept})
         step = step || Input::NavPressed(a);
     if (!focus_) {
-        // The first step only shows where the focus is; a lost focus lands
-        // on the next view by itself, where that view allows it.
-        if (step || wantFocus_)
+        // While the keyboard or a pad is in use the focus lands on the top
+        // view by itself, where that view allows it; a step lands it
+        // anywhere. Either way the step only shows where it is.
+        if (step || Input::lastDevice() != InputDevice::Pointer)
             if (Selectable* s = Seed(!step)) SetFocus(s);
         return;
     }

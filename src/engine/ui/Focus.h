@@ -99,7 +99,6 @@ class FocusSystem : public SceneSystem, public OverlayDrawer {
     Selectable* focus_ = nullptr;
     // Where the focus was, latest last: closing a popup brings it back.
     std::vector<Selectable*> history_;
-    bool wantFocus_ = false;  // lost with the ring showing: land on the next view
     Node* hovered_ = nullptr;
     TextField* editing_ = nullptr;
     bool overlayAdded_ = false;

@@ -1,6 +1,7 @@
 #include "game/framework/UIManager.h"
 
 #include "engine/input/Input.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/UISystem.h"
 
 namespace ll {
@@ -20,6 +21,10 @@ void ViewBase::OnShow() {
 }
 void ViewBase::OnHide() {
     FrameWorkUtility::SetActive(ViewGroup(), false, 0.05f);
+}
+
+bool ViewBase::PressBackButton(Button* button) {
+    return UI::Tap(button);
 }
 
 void ScreenBase::OnShow() {

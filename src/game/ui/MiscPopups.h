@@ -32,6 +32,7 @@ class PopupUnlockWp : public PopupBase {
     virtual void SetWeapon(WeaponType type);
     void OnBtnCloseClick();
     void OnBtnEquipClick();
+    bool OnBack() override { return PressBackButton(close ? close->GetComponent<Button>() : nullptr); }
 
   private:
     void ShowEquip(bool shown);
@@ -68,6 +69,7 @@ class PopupTestWp : public PopupBase {
 
     void OnBtnCloseClick();
     void OnBtnTryClick();
+    bool OnBack() override { return PressBackButton(btnClose); }
     // The bonus the trial gun gets for the current steps, at most 1.
     float TrialBonus() const;
 

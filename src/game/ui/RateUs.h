@@ -28,6 +28,8 @@ class RateUs : public PopupBase {
     // Set-up before the first frame: binds the buttons and hides close.
     void Start() override;
     void OnShow() override;
+    // Only once the close button shows (after a star below five).
+    bool OnBack() override { return PressBackButton(btnClose); }
 
     void ShowRate();
     void RateForUs(int count);

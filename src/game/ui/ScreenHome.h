@@ -64,6 +64,7 @@ class ScreenLevel : public ScreenBase {
 
     void OnInit() override;
     void OnShow() override;
+    bool OnBack() override { return PressBackButton(btnBack); }
 
     void UpdateLevelPage();
     void OnBtnLeftClick();

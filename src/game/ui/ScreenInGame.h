@@ -44,6 +44,9 @@ class ScreenInGame : public ScreenBase {
     Text* tmpWarning = nullptr;
     Image* imgBomIcon = nullptr;
     ComboUi* comboUi = nullptr;
+    // The back key presses these: resume on the pause panel, else pause.
+    Button* btnPause = nullptr;
+    Button* btnResume = nullptr;
 
     // What the read-outs last showed, also without a built layout.
     std::string bombIcon;
@@ -51,6 +54,7 @@ class ScreenInGame : public ScreenBase {
 
     void OnInit() override;
     void OnShow() override;
+    bool OnBack() override { return PressBackButton(btnResume) || PressBackButton(btnPause); }
 
     // Display operations called by the game.
     virtual void UpdateLevel();
