@@ -144,7 +144,7 @@ TEST_F(HudKeysGame, KeysPressTheHudsButtonsWhileItIsOnTop) {
     Frames(2);
 }
 
-// Under the pause panel, a popup (the revive offer), the in-level armory and
+// Under the pause panel, every popup, the in-level armory, the menus and
 // after death no key and no press on the road acts.
 TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
     struct Case {
@@ -160,6 +160,27 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
              t.hud->OnHide();
              t.gm->SetTimeScale(0);
              t.ui->ShowPopup<PopupArmory>();
+         },
+         false},
+        {"settings over the pause panel",
+         [](HudKeysGame& t) {
+             t.hud->OnBtnPauseClick();
+             t.hud->OnBtnSettingClick();
+         },
+         true},
+        {"gift", [](HudKeysGame& t) { t.ui->ShowPopup<PopupGift>(); }, true},
+        {"win", [](HudKeysGame& t) { t.ui->ShowPopup<PopupWin>(); }, false},
+        {"rating", [](HudKeysGame& t) { t.ui->ShowPopup<RateUs>(); }, true},
+        {"home screen",
+         [](HudKeysGame& t) {
+             t.hud->OnHide();
+             t.ui->ShowScreen<ScreenHome>();
+         },
+         false},
+        {"level list",
+         [](HudKeysGame& t) {
+             t.hud->OnHide();
+             t.ui->ShowScreen<ScreenLevel>();
          },
          false},
         // A press that no view takes falls to the world: not to a HUD's player.
@@ -182,6 +203,9 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
         presses = 0;
         const Seen before = Look();
         for (Key k : GAME_KEYS) {
+            // Space is the menus' Accept as well: over a popup it presses
+            // the focused button (the focus tests cover that).
+            if (k == Key::Space) continue;
             TapKey(k);
             EXPECT_TRUE(Look() == before) << "key " << static_cast<int>(k);
         }
