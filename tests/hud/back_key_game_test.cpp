@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Focus.h"
+#include "engine/ui/TextField.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/UIManager.h"
 #include "game/player/Player.h"
@@ -155,13 +156,26 @@ TEST_F(BackKeyGame, EscPausesAndResumesTheGame) {
     EXPECT_EQ(Time::timeScale, 1);
 }
 
-// Once a star below five shows the rating's close button, Esc presses it.
+// Once a star below five shows the rating's close button and its feedback
+// line, Esc presses close, unless the line is being typed into.
 TEST_F(BackKeyGame, EscClosesTheRatingOnceItsCloseButtonShows) {
     auto* rate = ui->ShowPopup<RateUs>();
     Frames(30);
     rate->btnArray[2]->Press();
     Frames(120);
     ASSERT_TRUE(rate->btnClose->node().activeInHierarchy());
+    // Typing into the feedback line first: Esc only ends the typing.
+    auto* field = rate->inputGO->GetComponent<TextField>();
+    ASSERT_TRUE(field && field->node().activeInHierarchy());
+    Tap(field->GetNode());
+    Input::InjectText("too hard, ça");
+    Frames(2);
+    TapKey(Key::F);  // a letter typed, not a shot
+    EXPECT_TRUE(field->isEditing());
+    Esc();
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(field->value(), "too hard, ça");
+    EXPECT_TRUE(Shown<RateUs>());
     Esc();
     EXPECT_FALSE(Shown<RateUs>());
 }

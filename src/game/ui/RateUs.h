@@ -14,6 +14,9 @@ class ReviewClient;
 
 class RateUs : public PopupBase {
   public:
+    // Characters the feedback line takes (as many as fit its box).
+    static constexpr int FEEDBACK_MAX_LENGTH = 32;
+
     std::vector<Button*> btnArray;  // star buttons, in star order
     std::vector<Image*> imgArray;   // star images, same order
     std::string goldStar, silverStar;
