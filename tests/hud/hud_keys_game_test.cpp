@@ -256,3 +256,27 @@ TEST_F(HudKeysGame, TheBombButtonInCoolDownTakesPressesWithoutFiring) {
 }
 
 }  // namespace ll::test
+
+namespace ll::test {
+
+// The mouse cursor hides after two seconds at rest during play, and shows
+// again when the mouse moves or play stops.
+TEST_F(HudKeysGame, TheCursorHidesWhileTheMouseRestsDuringPlay) {
+    MouseAt(RoadPoint());
+    Frames(60);
+    EXPECT_FALSE(hud->cursor().hidden()) << "one second: still shown";
+    Frames(70);
+    EXPECT_TRUE(hud->cursor().hidden());
+    MouseAt(RoadPoint() + Vec2{5, 0});
+    Frames(1);
+    EXPECT_FALSE(hud->cursor().hidden()) << "a move brings it back";
+    Frames(130);
+    ASSERT_TRUE(hud->cursor().hidden());
+    hud->OnBtnPauseClick();
+    Frames(1);
+    EXPECT_FALSE(hud->cursor().hidden()) << "the pause panel needs the pointer";
+    Frames(200);
+    EXPECT_FALSE(hud->cursor().hidden());
+}
+
+}  // namespace ll::test

@@ -5,6 +5,7 @@
 
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CursorAutoHide.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIEvents.h"
@@ -106,8 +107,11 @@ class ScreenInGame : public ScreenBase {
     // game controller swaps players between maps), and lets go of a held
     // trigger once something covers the screen.
     void Update() override;
+    // The mouse cursor, hidden while it rests during play.
+    const CursorAutoHide& cursor() const { return cursor_; }
 
   private:
+    CursorAutoHide cursor_;
     PlayerInput* Input() const;
     void BindPlayer(Player* player);
     Player* boundPlayer_ = nullptr;
