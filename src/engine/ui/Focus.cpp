@@ -109,6 +109,8 @@ bool FocusSystem::RingVisible() const {
 
 bool FocusSystem::CanFocus(const Selectable* s) const {
     if (!s || !s->focusable || !s->IsInteractable()) return false;
+    // A hidden view's controls are out at once, before any hit test.
+    if (!CanvasGroup::ChainBlocksRaycasts(s->GetNode())) return false;
     Vec2 at;
     if (UI::ReachPoint(s->GetNode(), at)) return true;
     // A cell scrolled (partly) out of its list's window: reachable while a
