@@ -23,6 +23,8 @@ Node* FeedbackField(UiBuilder& b, Node* card, Vec2 size, Vec2 pos) {
     b.Panel(b.Rect("Face", field, CENTER, {size.x - 6, size.y - 6}, {}), Color(0.12f, 0.12f, 0.14f, 1), 15);
     Text* label = b.Label(field, "Placeholder", "Tell us what to improve", 36, false, CENTER,
                           {size.x - 60, size.y - 20}, {}, TextAlign::Left, Color(1, 1, 1, 0.45f));
+    // A line of wide letters stays inside the box.
+    field->AddComponent<RectMask>();
     auto* input = field->AddComponent<TextField>();
     input->targetGraphic = frame;
     input->text = label;
