@@ -78,7 +78,6 @@ FocusSystem& FocusSystem::Of(Scene& scene) {
     if (auto* s = scene.GetSystem<FocusSystem>()) return *s;
     auto* s = scene.AddSystem<FocusSystem>();
     OverlaySystem::Of(scene).Add(s);
-    s->overlayAdded_ = true;
     return *s;
 }
 
@@ -88,9 +87,7 @@ void FocusSystem::Add(Selectable* s) {
 
 void FocusSystem::Remove(Selectable* s) {
     std::erase(all_, s);
-    if (focus_ == s) {
-        focus_ = nullptr;
-    }
+    if (focus_ == s) focus_ = nullptr;
     std::erase(history_, s);
     if (editing_ && static_cast<Selectable*>(editing_) == s) SetEditing(nullptr);
 }

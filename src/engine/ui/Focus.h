@@ -101,7 +101,6 @@ class FocusSystem : public SceneSystem, public OverlayDrawer {
     std::vector<Selectable*> history_;
     Node* hovered_ = nullptr;
     TextField* editing_ = nullptr;
-    bool overlayAdded_ = false;
 };
 
 }  // namespace ll
