@@ -17,6 +17,7 @@
 #include "engine/render/App.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 #include "game/bomb/WeaponThrow.h"
@@ -277,6 +278,29 @@ TEST_F(HudKeysGame, TheCursorHidesWhileTheMouseRestsDuringPlay) {
     EXPECT_FALSE(hud->cursor().hidden()) << "the pause panel needs the pointer";
     Frames(200);
     EXPECT_FALSE(hud->cursor().hidden());
+}
+
+}  // namespace ll::test
+
+namespace ll::test {
+
+// During play the focus does not sit on a HUD button by itself, keys or not;
+// an arrow brings it there, and Enter then presses the focused button.
+TEST_F(HudKeysGame, TheArrowsReachTheHudsButtonsOnlyWhenAsked) {
+    auto* focus = scene->GetSystem<FocusSystem>();
+    ASSERT_TRUE(focus);
+    Input::InjectKey(Key::D, true);
+    Frames(10);
+    Input::InjectKey(Key::D, false);
+    Frames(10);
+    EXPECT_EQ(focus->focused(), nullptr) << "walking by keys puts no ring on the HUD";
+    TapKey(Key::Up);
+    ASSERT_NE(focus->focused(), nullptr);
+    EXPECT_TRUE(focus->focused()->node().IsChildOf(&hud->node()));
+    focus->SetFocus(hud->btnPause);
+    TapKey(Key::Return);
+    EXPECT_TRUE(hud->canvasPause->blocksRaycasts) << "Enter pressed the focused pause button";
+    EXPECT_EQ(focus->focused(), hud->btnResume) << "the pause panel takes the focus by itself";
 }
 
 }  // namespace ll::test
