@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/Utf8.h"
 #include "engine/input/InputTape.h"
 
 #include <SDL.h>
@@ -81,8 +82,6 @@ void Input::HandleSdlEvent(const SDL_Event& e, const Viewport& viewport) {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
             Vec2 p = MouseToPixels(e.motion.windowID, e.motion.x, e.motion.y, viewport);
             mousePosition_ = p;
-            // Moving the mouse is using it: the focus ring gives way to hover.
-            lastDevice_ = InputDevice::Pointer;
             if (e.motion.state & SDL_BUTTON_LMASK) QueuePointer(PointerPhase::Move, MOUSE_POINTER_ID, p);
             return;
         }
@@ -202,7 +201,8 @@ void Input::SetTextInput(bool on) {
 }
 
 void Input::InjectText(std::string_view utf8) {
-    if (textInput_) queuedText_.append(utf8);
+    // Only characters: a control or a broken sequence is nobody's text.
+    if (textInput_) queuedText_.append(Utf8::Printable(utf8));
 }
 
 void Input::InjectMouseButton(MouseButton button, bool down) {
@@ -234,6 +234,10 @@ void Input::ReleaseAll() {
 
 void Input::BeginFrame() {
     ExchangeWithTape();
+    // Moving the mouse is using it: the focus ring gives way to hover. Read
+    // here, after a replay has set the mouse, so a replay sees the same.
+    if (mousePosition_.x != movedFrom_.x || mousePosition_.y != movedFrom_.y)
+        lastDevice_ = InputDevice::Pointer;
     pressed_.fill(0);
     released_.fill(0);
     for (const KeyEvent& k : queuedKeys_) {
@@ -294,6 +298,7 @@ void Input::BeginFrame() {
     for (const PointerEvent& ev : queuedPointers_)
         if (ev.phase == PointerPhase::Down) lastDevice_ = InputDevice::Pointer;
     queuedPointers_.clear();
+    movedFrom_ = mousePosition_;
 }
 
 void Input::Reset() {
@@ -304,7 +309,7 @@ void Input::Reset() {
     held_.fill(0);
     pressed_.fill(0);
     released_.fill(0);
-    mousePosition_ = {};
+    mousePosition_ = movedFrom_ = {};
     queuedNav_.clear();
     navPressed_.fill(0);
     lastDevice_ = InputDevice::Pointer;

@@ -146,6 +146,7 @@ class Input {
     static inline bool textInput_ = false;
     static inline std::string queuedText_;
     static inline std::string text_;
+    static inline Vec2 movedFrom_{};  // the mouse where the last frame left it
 };
 
 // Takes pointer events before the world does (the UI). Returning true from
