@@ -152,7 +152,9 @@ int main(int argc, char** argv) {
     // come up only once the content and the folder have passed their checks.
     ll::InstallPlatformServices(launch);
     boot.OpenData(launch);
-    if (!app.headless()) RestoreWindow(app, options);
+    // A recorded run (and its replay) keeps the size its command line gave: the
+    // recording's pointer positions are in that window's pixels.
+    if (!app.headless() && options.record.empty() && options.replay.empty()) RestoreWindow(app, options);
     const int code = app.Run([&](ll::Scene& scene, ll::App& a) {
         if (arena)
             ll::SetupArenaLab(scene, a, boot, launch);
