@@ -16,8 +16,9 @@ namespace ll {
 
 namespace {
 
-// A key's taps and the focus's presses are apart from the mouse and fingers.
-constexpr int64_t FOCUS_POINTER_ID = -0x20000;
+// The focus presses with a pointer of its own, apart from the mouse, the
+// fingers, the keys (-0x10000...) and the pad buttons (-0x20000...).
+constexpr int64_t FOCUS_POINTER_ID = -0x30000;
 // The ring: a band this far outside the control, this thick (canvas units).
 constexpr float RING_GAP = 8;
 constexpr float RING_WIDTH = 6;
