@@ -402,3 +402,25 @@ TEST_F(AdsFacadeTest, ARequestWhileAnAdCoversTheScreenGoesOnAtOnceAndStacksNoSec
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdsFacadeTest, AKeyboardOrPadPlayerClosesTheAdFromItsCloseButtonOnly) {
+    LaunchReady();
+    int done = 0;
+    Ads().ShowAdUnit([&] { ++done; }, "hm_play_click");
+    Run(0.5f);
+    Input::InjectNav(NavAction::Down);
+    Input::InjectNav(NavAction::Accept);
+    Run(0.5f);
+    EXPECT_EQ(done, 0) << "nothing to press before the close button";
+    ASSERT_TRUE(RunUntil([this] { return overlay->btnClose->node().activeInHierarchy(); }, 600));
+    Input::InjectNav(NavAction::Down);
+    Frames(2);
+    Input::InjectNav(NavAction::Accept);
+    Frames(3);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(Ads().IsCoveringScreen());
+}
+
+}  // namespace

@@ -110,7 +110,7 @@ void AdOverlay::Update() {
     Refresh();
     // The back key closes a card once its close button is offered, as on a
     // phone; a rewarded video may be left early that way, for nothing.
-    if (fullFormat_ < 0 || !Input::BackPressed()) return;
+    if (fullFormat_ < 0 || !Input::NavPressed(NavAction::Back)) return;
     HouseAdNetwork* n = ShowingNetwork();
     if (n && (n->CanClose() || n->fullScreenFormat() == AdFormat::Rewarded)) n->Close();
 }

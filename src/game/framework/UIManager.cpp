@@ -1,6 +1,7 @@
 #include "game/framework/UIManager.h"
 
 #include "engine/input/Input.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/UISystem.h"
 #include "game/ads/AdsManager.h"
 
@@ -21,6 +22,10 @@ void ViewBase::OnShow() {
 }
 void ViewBase::OnHide() {
     FrameWorkUtility::SetActive(ViewGroup(), false, 0.05f);
+}
+
+bool ViewBase::PressBackButton(Button* button) {
+    return UI::Tap(button);
 }
 
 void ScreenBase::OnShow() {
@@ -89,8 +94,10 @@ void UIManager::OnRelease() {
 }
 
 void UIManager::Update() {
-    // A full-screen ad takes the back key (it closes the ad when it may).
-    if (!Input::BackPressed() || AdsManager::instance().CoveredThisFrame()) return;
+    // Esc, the Android back key and a pad's B alike; a text field being typed
+    // into keeps Esc to itself, and a full-screen ad takes it (closing the ad
+    // when it may).
+    if (!Input::NavPressed(NavAction::Back) || AdsManager::instance().CoveredThisFrame()) return;
     for (auto it = arrPopups.rbegin(); it != arrPopups.rend(); ++it)
         if ((*it)->OnBack()) return;
     for (auto it = arrScreens.rbegin(); it != arrScreens.rend(); ++it)
