@@ -158,7 +158,9 @@ class PhysicsWorld : public SceneSystem {
     b2Body* anchorBody() const { return anchorBody_; }
 
     // Per-pair ignores (through Physics2D); they take effect at the next step.
+    // Colliders of different groups are apart anyway: an ignore records nothing.
     void IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore);
+    static void DropLink(Collider2D& c, uint32_t i);
     bool GetIgnoreCollision(const Collider2D& a, const Collider2D& b) const;
     // Every fixture is filtered again at the next step (a layer matrix change).
     void RefilterAll();

@@ -3,6 +3,8 @@
 
 namespace ll {
 
+class Node;
+
 // Physics layer names of zombies and of what they stand on. Living parts are
 // what weapons hit; corpses and torn limbs only ever meet the ground (each one
 // its own zombie's strip, by per-pair ignores made at first contact).
@@ -24,6 +26,11 @@ int ZombieBodyLayer();
 int ZombieDeadBodyLayer();
 int ZombieRootLayer();
 int GroundLayer();
+
+// Gives every collider below a zombie's root (its parts, its ground strip and
+// its root collider) one collision group of its own, so its corpse and torn
+// limbs never meet another zombie's strip. Run once per built instance.
+void GiveOwnCollisionGroup(Node* root);
 
 // Masks for queries: what a shot may hit (living parts), and the player's
 // layer for bite and claw tests.

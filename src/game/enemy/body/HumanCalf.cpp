@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/physics/Collider2D.h"
@@ -53,6 +54,16 @@ void HumanCalf::Awake() {
     SpawnFake();
 }
 
+namespace {
+// The prop is the limb's own: it rests on its zombie's strip and no other.
+void ShareLimbGroup(const Collider2D* part, Node* fake) {
+    if (!part) return;
+    std::vector<Collider2D*> colliders;
+    fake->GetComponentsInChildren(colliders, true);
+    for (Collider2D* c : colliders) c->SetCollisionGroup(part->collisionGroup());
+}
+}  // namespace
+
 void HumanCalf::SpawnFake() {
     if (cachedFake) return;
     auto* gm = GameManager::Instance();
@@ -62,6 +73,7 @@ void HumanCalf::SpawnFake() {
     fake->SetActive(false);
     cachedFake = fake;
     if (auto* limb = fake->GetComponent<FakeLimb>()) limb->control = control;
+    ShareLimbGroup(col2d, fake);
 }
 
 void HumanForearm::SpawnFake() {
@@ -73,6 +85,7 @@ void HumanForearm::SpawnFake() {
     fake->SetActive(false);
     cachedFake = fake;
     if (auto* limb = fake->GetComponent<FakeLimb>()) limb->control = control;
+    ShareLimbGroup(col2d, fake);
 }
 
 void HumanCalf::TakeDame(const WeaponConfig& weaponConfig, Vec2 dir) {
