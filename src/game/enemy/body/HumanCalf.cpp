@@ -14,6 +14,7 @@
 #include "game/enemy/body/FakeHand.h"
 #include "game/enemy/body/PartSearch.h"
 #include "game/enemy/zombie/Zombie.h"
+#include "game/enemy/zombie/ZombieHealth.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/PoolManager.h"
 #include "game/level/Spawner.h"
@@ -110,6 +111,7 @@ void HumanCalf::BreakBody(Vec2 dir) {
     if (!control || control->isDead || !node().activeSelf()) return;
     if (!(currentForce > GetForceBreak())) return;
     control->OnBreakBody(bodyType);
+    if (auto* health = control->GetCom<ZombieHealth>()) health->HoldGround(true);  // the limb lands on it
     if (cachedFake) {
         cachedFake->SetActive(true);
         if (auto* calf = cachedFake->GetComponent<FakeCalf>())
