@@ -103,13 +103,21 @@ struct Probe : SceneSystem {
         Clock::time_point now = Clock::now();
         fixedMs += Ms(now - start);
         start = now;
-        b2Ms += world->b2world().GetProfile().step;
+        const b2Profile& p = world->b2world().GetProfile();
+        b2Ms += p.step;
+        collideMs += p.collide;
+        solveMs += p.solve;
+        broadphaseMs += p.broadphase;
+        toiMs += p.solveTOI;
         ++steps;
     }
-    void Reset() { fixedMs = b2Ms = 0, steps = 0; }
+    void Reset() { fixedMs = b2Ms = collideMs = solveMs = broadphaseMs = toiMs = 0, steps = 0; }
     PhysicsWorld* world = nullptr;
     Clock::time_point start;
     double fixedMs = 0, b2Ms = 0;
+    // Box2D's own split of its step: narrow phase, island solve (its broad
+    // phase pass inside), continuous collision.
+    double collideMs = 0, solveMs = 0, broadphaseMs = 0, toiMs = 0;
     int steps = 0;
 };
 
@@ -286,6 +294,7 @@ class FightScript : public Component {
 struct Figures {
     double frameMs = 0, medianMs = 0, worstFrameMs = 0, p99Ms = 0;
     double fixedMs = 0, b2Ms = 0;  // per frame
+    double collideMs = 0, solveMs = 0, broadphaseMs = 0, toiMs = 0;
     int steps = 0;
     double allocsPerFrame = 0, bytesPerFrame = 0;
     int framesWithAllocs = 0;
@@ -393,6 +402,10 @@ bool Fight(GameBootstrap& boot, const LaunchSettings& options, Renderer* rendere
     out.worstFrameMs = sorted.back();
     out.fixedMs = probe->fixedMs / n;
     out.b2Ms = probe->b2Ms / n;
+    out.collideMs = probe->collideMs / n;
+    out.solveMs = probe->solveMs / n;
+    out.broadphaseMs = probe->broadphaseMs / n;
+    out.toiMs = probe->toiMs / n;
     out.steps = probe->steps;
     out.allocsPerFrame = static_cast<double>(allocs) / n;
     out.bytesPerFrame = static_cast<double>(bytes) / n;
@@ -413,6 +426,9 @@ void Print(const char* label, const Figures& f) {
         label, g_zombies, f.frameMs, 1000 / f.frameMs, f.medianMs, f.p99Ms, f.worstFrameMs, f.fixedMs, f.b2Ms,
         f.fixedMs / f.b2Ms, f.frameMs / f.b2Ms, f.bodies, f.contacts, f.kills, f.shots, f.bombs, f.walls,
         f.allocsPerFrame, f.framesWithAllocs);
+    std::printf(
+        "          Box2D per frame: collide %.3f, solve %.3f (broad phase %.3f), time of impact %.3f ms\n",
+        f.collideMs, f.solveMs, f.broadphaseMs, f.toiMs);
     std::printf("          boot %.0f ms; allocations in each sixth of the warm minute:", f.bootMs);
     for (uint64_t n : f.warmAllocs) std::printf(" %llu", static_cast<unsigned long long>(n));
     std::printf("\n");
