@@ -51,6 +51,7 @@
 #include "game/bomb/FireWall.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
+#include "game/data/GameLevelAsset.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/enemy/zombie/ZombieHealth.h"
 #include "game/enemy/zombie/ZombieSkin.h"
@@ -135,6 +136,14 @@ class FightScript : public Component {
         if (Spawner* spawner = GameManager::Instance()->spawner) {
             spawner->StartTest();
             spawner->spawnTween.Kill();
+            // The pools sized as a level sizes them: the crowd as one wave
+            // following another of its size, whose corpses still lie about.
+            GameLevelConfig level;
+            WaveConfig wave;
+            for (int i = 0; i < g_zombies; ++i)
+                wave.enemyConfigList.push_back({static_cast<EnemyType>(KINDS[i % std::size(KINDS)]), 0});
+            level.WaveList = {wave, wave};
+            spawner->PreloadPools(level);
         }
         nextBomb_ = 2;
         nextWall_ = 3;

@@ -229,6 +229,10 @@ void PhysicsWorld::OnBodyDestroying(Rigidbody2D* rb) {
     }
 }
 
+PhysicsWorld* PhysicsWorld::WorldOf(const Collider2D& c) {
+    return c.world_;
+}
+
 PhysicsWorld::Handle PhysicsWorld::HandleOf(const Collider2D* c) {
     return {c->slot_, c->id_};
 }

@@ -155,6 +155,7 @@ class PhysicsWorld : public SceneSystem {
     Collider2D* Resolve(Handle h) const;
     Joint2D* ResolveJoint(Handle h) const;
     static Handle HandleOf(const Collider2D* c);
+    static PhysicsWorld* WorldOf(const Collider2D& c);
     b2Body* anchorBody() const { return anchorBody_; }
 
     // Per-pair ignores (through Physics2D); they take effect at the next step.
