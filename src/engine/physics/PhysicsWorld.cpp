@@ -405,6 +405,12 @@ void PhysicsWorld::CheckJointBreaks(float dt) {
     for (Joint2D* j : jointSlots_) {
         if (!j || !j->joint_ || !j->joint_->IsEnabled()) continue;
         if (!std::isfinite(j->breakForce) && !std::isfinite(j->breakTorque)) continue;
+        // Box2D solves no joint between two bodies of which neither is dynamic
+        // (a living ragdoll's animated parts, a frozen corpse): its reaction is
+        // the one already checked when it was last solved.
+        if (j->joint_->GetBodyA()->GetType() != b2_dynamicBody &&
+            j->joint_->GetBodyB()->GetType() != b2_dynamicBody)
+            continue;
         float force = j->joint_->GetReactionForce(invDt).Length();
         float torque = std::fabs(j->joint_->GetReactionTorque(invDt));
         if (force > j->breakForce || torque > j->breakTorque) {

@@ -7,7 +7,8 @@ class Node;
 
 // Physics layer names of zombies and of what they stand on. Living parts are
 // what weapons hit; corpses and torn limbs only ever meet the ground (each one
-// its own zombie's strip, by per-pair ignores made at first contact).
+// its own zombie's strip: the zombie's collision group keeps it off the others'
+// strips, a per-pair ignore made at first contact off the road's ground).
 struct ZombieLayers {
     static constexpr const char* BODY = "ZombieBody";           // living parts, the vomit glob
     static constexpr const char* DEAD_BODY = "ZombieDeadBody";  // corpse parts and torn-limb props
