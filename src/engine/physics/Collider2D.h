@@ -25,6 +25,8 @@ class PhysicsWorld;
 // lossy scale is taken at the same moment.
 class Collider2D : public Component {
   public:
+    // Room for a capsule's three fixtures, made with the template rather than at its first spawn.
+    Collider2D() { fixtures_.reserve(3); }
     ~Collider2D() override;
 
     Vec2 offset{};

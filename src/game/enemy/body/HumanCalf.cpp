@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/physics/Collider2D.h"
@@ -59,9 +58,9 @@ namespace {
 // The prop is the limb's own: it rests on its zombie's strip and no other.
 void ShareLimbGroup(const Collider2D* part, Node* fake) {
     if (!part) return;
-    std::vector<Collider2D*> colliders;
-    fake->GetComponentsInChildren(colliders, true);
-    for (Collider2D* c : colliders) c->SetCollisionGroup(part->collisionGroup());
+    for (size_t i = 0; i < fake->componentCount(); ++i)
+        if (auto* c = dynamic_cast<Collider2D*>(fake->componentAt(i)))
+            c->SetCollisionGroup(part->collisionGroup());
 }
 }  // namespace
 
