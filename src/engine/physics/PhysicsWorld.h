@@ -51,15 +51,6 @@ class PairSet {
     bool insert(uint64_t key);
     bool erase(uint64_t key);
     bool contains(uint64_t key) const;
-    // Removes every key for which pred(key) is true.
-    template <typename Pred>
-    void EraseIf(Pred pred) {
-        for (uint64_t& k : slots_)
-            if (k != EMPTY && k != GONE && pred(k)) {
-                k = GONE;
-                --size_;
-            }
-    }
     size_t size() const { return size_; }
 
   private:
