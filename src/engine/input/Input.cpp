@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/input/Gamepad.h"
+
 namespace ll {
 
 // The engine's key numbers are SDL's scancodes.
@@ -102,6 +104,13 @@ void Input::HandleSdlEvent(const SDL_Event& e, const Viewport& viewport) {
             return;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+            return;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            Gamepad::HandleSdlEvent(e);
             return;
         default:
             return;
@@ -279,6 +288,7 @@ void Input::Reset() {
     lastDevice_ = InputDevice::Pointer;
     queuedWheel_ = wheel_ = 0;
     viewport_ = Viewport{};
+    Gamepad::Reset();
 }
 
 bool Input::GetKey(Key key) {
@@ -300,7 +310,8 @@ bool Input::GetMouseButtonUp(MouseButton button) {
     return ValidButton(button) && released_[MouseCode(button)];
 }
 bool Input::BackPressed() {
-    return GetKeyDown(Key::Escape) || GetKeyDown(Key::AcBack);
+    // A pad's B arrives as a navigation step only.
+    return GetKeyDown(Key::Escape) || GetKeyDown(Key::AcBack) || NavPressed(NavAction::Back);
 }
 
 const PointerState* Input::GetPointer(int64_t id) {
@@ -323,6 +334,8 @@ InputSystem& InputSystem::Of(Scene& scene) {
 }
 
 void InputSystem::PreUpdate() {
+    // The pad first: its navigation steps join the keys' in this frame.
+    Gamepad::BeginFrame();
     Input::BeginFrame();
     for (const PointerEvent& e : Input::frameEvents()) Dispatch(e);
 }

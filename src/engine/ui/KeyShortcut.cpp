@@ -15,6 +15,18 @@ void KeyShortcut::OnDisable() {
     UISystem::Of(scene()).RemoveShortcut(this);
 }
 
+bool KeyShortcut::SourceHeld() const {
+    return pad != PadButton::None ? Gamepad::GetButton(pad) : Input::GetKey(key);
+}
+
+bool KeyShortcut::SourcePressed() const {
+    return pad != PadButton::None ? Gamepad::GetButtonDown(pad) : Input::GetKeyDown(key);
+}
+
+int64_t KeyShortcut::PointerId() const {
+    return pad != PadButton::None ? PadPointerId(pad) : KeyPointerId(key);
+}
+
 bool KeyShortcut::PressPoint(Vec2& canvas) const {
     if (atMouse) {
         canvas = Input::viewport().WindowToCanvas(Input::mousePosition());
@@ -30,7 +42,7 @@ bool KeyShortcut::PressPoint(Vec2& canvas) const {
 void KeyShortcut::Send(PointerPhase phase, Vec2 canvas) {
     PointerEvent e;
     e.phase = phase;
-    e.id = KeyPointerId(key);
+    e.id = PointerId();
     e.canvas = canvas;
     e.window = Input::viewport().CanvasToWindow(canvas);
     InputSystem::Of(scene()).Dispatch(e);
@@ -43,9 +55,9 @@ void KeyShortcut::Release() {
 }
 
 void KeyShortcut::Poll() {
-    if (key == Key::Unknown) return;
+    if (key == Key::Unknown && pad == PadButton::None) return;
     if (held_) {
-        if (!Input::GetKey(key)) {
+        if (!SourceHeld()) {
             Release();
             return;
         }
@@ -56,7 +68,7 @@ void KeyShortcut::Poll() {
         }
         return;
     }
-    if (!Input::GetKeyDown(key) || !IsActiveAndEnabled()) return;
+    if (!SourcePressed() || !IsActiveAndEnabled()) return;
     if (allowed && !allowed()) return;
     Vec2 c;
     if (!PressPoint(c)) return;
@@ -66,7 +78,7 @@ void KeyShortcut::Poll() {
     at_ = c;
     Send(PointerPhase::Down, c);
     // Down and up within one frame: a tap.
-    if (held_ && !Input::GetKey(key)) Release();
+    if (held_ && !SourceHeld()) Release();
 }
 
 }  // namespace ll

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "game/helper/ComboUi.h"
+#include "game/ui/HudPad.h"
 #include "game/ui/HudWidgets.h"
 #include "game/ui/UiBuilder.h"
 
@@ -35,6 +36,7 @@ void BuildTouchArea(Builder& b, Node* root, ScreenInGame* s) {
     b.Panel(touch, Color(0, 0, 0, 0), 0, true);
     touch->AddComponent<TouchHandle>()->screen = s;
     AddKey(s, touch, Key::F, true);
+    touch->AddComponent<PadAimFire>()->screen = s;
 }
 
 // Health bar and level, top left; the wave banner and its warning line, top centre.
@@ -81,9 +83,13 @@ void BuildStatusBars(Builder& b, Node* root, ScreenInGame* s) {
 void BuildMenuButtons(Builder& b, Node* root, ScreenInGame* s) {
     auto* pause = b.Btn("BtnPause", root, TOP_RIGHT, {116, 116}, {-88, -88}, "hud_pause", nullptr);
     pause->onClick.AddListener([s] { s->OnBtnPauseClick(); });
+    AddPadButton(s, pause->GetNode(), PadButton::Start);
+    AddButtonPrompt(b, pause->GetNode(), {116, 116}, "", PadButton::Start);
     auto* armory =
         b.Btn("BtnArmory", root, TOP_RIGHT, {116, 116}, {-224, -88}, "hud_armory", nullptr, ACCENT);
     armory->onClick.AddListener([s] { s->OnBtnWpClick(); });
+    AddPadButton(s, armory->GetNode(), PadButton::Back);
+    AddButtonPrompt(b, armory->GetNode(), {116, 116}, "", PadButton::Back);
     // The armory leads to both lists: either kind of news lights it.
     AddNotiBadge(b, armory->GetNode(), false);
     AddNotiBadge(b, armory->GetNode(), true);
@@ -107,9 +113,15 @@ void BuildWalkButtons(Builder& b, Node* root, ScreenInGame* s) {
     Node* left =
         walk("BtnLeft", 132, "hud_arrow_left", &ScreenInGame::OnBtnLeftDown, &ScreenInGame::OnBtnLeftUp);
     AddKey(s, left, Key::A);
+    AddPadButton(s, left, PadButton::DpadLeft);
+    AddPadButton(s, left, PadButton::LeftStickLeft);
+    AddButtonPrompt(b, left, {184, 184}, "A", PadButton::LeftStickLeft);
     Node* right =
         walk("BtnRight", 340, "hud_arrow_right", &ScreenInGame::OnBtnRightDown, &ScreenInGame::OnBtnRightUp);
     AddKey(s, right, Key::D);
+    AddPadButton(s, right, PadButton::DpadRight);
+    AddPadButton(s, right, PadButton::LeftStickRight);
+    AddButtonPrompt(b, right, {184, 184}, "D", PadButton::LeftStickRight);
 }
 
 // The weapon arc, bottom right: the gun button in the corner, reload, melee
@@ -119,14 +131,20 @@ void BuildWeaponArc(Builder& b, Node* root, ScreenInGame* s) {
     auto* gun = b.Btn("BtnChangeGun", root, BOTTOM_RIGHT, {196, 196}, gunAt, "hud_switch", "SWITCH");
     gun->onClick.AddListener([s] { s->OnBtnChangeGunClick(); });
     AddKey(s, gun->GetNode(), Key::C);
+    AddPadButton(s, gun->GetNode(), PadButton::Y);
+    AddButtonPrompt(b, gun->GetNode(), {196, 196}, "C", PadButton::Y);
     auto* reload = b.Btn("BtnReload", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x - 236, gunAt.y - 20},
                          "hud_reload", "RELOAD");
     reload->onClick.AddListener([s] { s->OnBtnReloadClick(); });
     AddKey(s, reload->GetNode(), Key::R);
+    AddPadButton(s, reload->GetNode(), PadButton::X);
+    AddButtonPrompt(b, reload->GetNode(), {156, 156}, "R", PadButton::X);
     auto* melee = b.Btn("BtnMelee", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x - 178, gunAt.y + 178},
                         "hud_melee", "MELEE");
     melee->onClick.AddListener([s] { s->OnBtnChangeMeleeClick(); });
     AddKey(s, melee->GetNode(), Key::V);
+    AddPadButton(s, melee->GetNode(), PadButton::A);
+    AddButtonPrompt(b, melee->GetNode(), {156, 156}, "V", PadButton::A);
     auto* bomb =
         b.Btn("BtnBomb", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x + 10, gunAt.y + 244}, "Icon_Bomb", "THROW");
     s->btnBomb = bomb;
@@ -136,6 +154,9 @@ void BuildWeaponArc(Builder& b, Node* root, ScreenInGame* s) {
     bomb->onPointerDown.AddListener([s](const PointerEventData&) { s->OnBtnBombDown(); });
     bomb->onPointerUp.AddListener([s](const PointerEventData&) { s->OnBtnBombUp(); });
     AddKey(s, bomb->GetNode(), Key::B);
+    // Held, the trigger shows the range like a held finger; let go, it throws.
+    AddPadButton(s, bomb->GetNode(), PadButton::LeftTrigger);
+    AddButtonPrompt(b, bomb->GetNode(), {156, 156}, "B", PadButton::LeftTrigger);
 
     // In the gap between the gun button and the bomb above it.
     Node* mag = b.Rect("Magazine", root, BOTTOM_RIGHT, {160, 60}, {gunAt.x, gunAt.y + 131});
@@ -160,11 +181,15 @@ void BuildAbilityButtons(Builder& b, Node* root, ScreenInGame* s) {
     s->imgCoolDownRocket = b.CoolDown(rocket->GetNode(), {148, 148});
     rocket->onClick.AddListener([s] { s->OnBtnRocketClick(); });
     AddKey(s, rocket->GetNode(), Key::Space);
+    AddPadButton(s, rocket->GetNode(), PadButton::RightShoulder);
+    AddButtonPrompt(b, rocket->GetNode(), {148, 148}, "SPC", PadButton::RightShoulder);
     auto* heal = b.Btn("BtnHealth", root, BOTTOM_RIGHT, {148, 148}, {-96, 760}, "hud_heal", "HEAL", READY);
     s->btnHealth = heal;
     s->imgCoolDownHealth = b.CoolDown(heal->GetNode(), {148, 148});
     heal->onClick.AddListener([s] { s->OnBtnHealthClick(); });
     AddKey(s, heal->GetNode(), Key::H);
+    AddPadButton(s, heal->GetNode(), PadButton::LeftShoulder);
+    AddButtonPrompt(b, heal->GetNode(), {148, 148}, "H", PadButton::LeftShoulder);
 }
 
 // Kill-streak counter, right of centre; grows in on the first kill.
@@ -204,6 +229,9 @@ void BuildPausePanel(Builder& b, Node* root, ScreenInGame* s) {
     b.Label(resume->GetNode(), "Label", "RESUME", 40, true, CENTER, {300, 60}, {40, 0});
     resume->node().Find("Icon")->GetComponent<UIRect>()->SetAnchoredPosition({-150, 0});
     resume->onClick.AddListener([s] { s->OnBtnResumeClick(); });
+    // Start pauses and Start resumes; the panel's own cover decides which
+    // button the press reaches.
+    resume->GetNode()->AddComponent<KeyShortcut>()->pad = PadButton::Start;
     auto* home = b.Btn("BtnBack", card, CENTER, {460, 110}, {-80, -120}, "hud_home", nullptr);
     b.Label(home->GetNode(), "Label", "HOME", 40, true, CENTER, {300, 60}, {40, 0});
     home->node().Find("Icon")->GetComponent<UIRect>()->SetAnchoredPosition({-150, 0});
