@@ -22,8 +22,9 @@ struct CommandLine {
     std::string lab;         // a lab scene to show instead of the game
     std::string captureSet;  // write the set of reference pictures into this folder and exit
     bool autoplay = false;
-    int level = 0;       // 0: the saved current level
-    std::string levels;  // a range "A-B" for the bot
+    bool autoplayPad = false;  // the bot plays with a gamepad instead of fingers
+    int level = 0;             // 0: the saved current level
+    std::string levels;        // a range "A-B" for the bot
     bool noAds = false;
     bool offline = false;         // the network reports itself unreachable
     bool cheat = false;           // every weapon unlocked, new level records open to 100

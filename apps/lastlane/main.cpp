@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
             auto* bot = scene.CreateNode("AutoPlayer")->AddComponent<ll::AutoPlayer>();
             bot->settings.firstLevel = firstLevel;
             bot->settings.lastLevel = lastLevel;
+            if (options.autoplayPad) bot->settings.input = ll::BotInput::Pad;
             bot->onLine = [](const std::string& line) {
                 std::fputs(line.c_str(), stdout);
                 std::fputc('\n', stdout);

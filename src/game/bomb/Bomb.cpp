@@ -14,6 +14,7 @@
 #include "game/bomb/BombContext.h"
 #include "game/framework/AudioManager.h"
 #include "game/player/Player.h"
+#include "game/player/Vibration.h"
 
 namespace ll {
 namespace {
@@ -71,6 +72,7 @@ void Bomb::Explosion() {
     // Always, even when the marker now belongs to a newer throw.
     if (Player* player = bomb::CurrentPlayer()) player->SetThrow(false);
     if (AudioManager::HasInstance()) AudioManager::Instance()->PlayOnceShot(AudioType::Explosion, 1);
+    Vibrate(HapticImpact::Heavy);
 }
 
 void Bomb::Drop(Node* target, float time, float range) {

@@ -44,6 +44,8 @@ void AutoPlayer::Update() {
     fire_.Sync();
     walk_.Sync();
     button_.Sync();
+    pad_.Sync();
+    if (WithPad()) pad_.Connect();
     if (heldKey_ != Key::Unknown) {
         Input::InjectKey(heldKey_, false);
         heldKey_ = Key::Unknown;
@@ -132,8 +134,7 @@ void AutoPlayer::Play(GameManager* gm, Player* player) {
     }
     if (HandleSidePopups()) {
         LiftFire();
-        walk_.Up();
-        walking_ = 0;
+        StopWalk();
         return;
     }
     Fight(gm, player, Hud());
@@ -274,6 +275,7 @@ void AutoPlayer::Finish() {
 void AutoPlayer::ReleaseAll() {
     fire_.Up();
     walk_.Up();
+    pad_.ReleaseAll();
     click_.Cancel();
     pendingPress_ = nullptr;
     walking_ = 0;
