@@ -201,8 +201,8 @@ void Gamepad::UpdateDerived() {
         if (!now && was) released_[i] = 1;
         held_[i] = now;
     };
-    derive(PadButton::LeftTrigger, axes_[static_cast<int>(PadAxis::TriggerLeft)]);
-    derive(PadButton::RightTrigger, axes_[static_cast<int>(PadAxis::TriggerRight)]);
+    derive(PadButton::LeftTrigger, GetAxis(PadAxis::TriggerLeft));
+    derive(PadButton::RightTrigger, GetAxis(PadAxis::TriggerRight));
     const Vec2 left = LeftStick();
     derive(PadButton::LeftStickLeft, -left.x);
     derive(PadButton::LeftStickRight, left.x);
