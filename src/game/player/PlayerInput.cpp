@@ -69,22 +69,22 @@ Vec2 PlayerInput::GetMousePos() const {
 }
 
 void PlayerInput::OnUpdate(float /*dt*/) {
+    // A pushed stick holds the gun on its aim every frame, as a finger that
+    // keeps moving does; let go, the gun kicks and settles as under a resting finger.
+    const bool stick = padAimed_;
+    padAimed_ = false;
     if (!touchDown) {
-        // The pad's stick aims with no trigger held: the gun follows the aim
-        // point on frames it moved, like a finger dragged.
-        if (playerAim && (padAimed_ || padFollowing_)) {
-            const Vec2 p = GetMousePos();
-            playerAim->isAim = padAimed_ && (p - mousePos).SqrLength() >= 1e-10f;
-            mousePos = p;
+        if (playerAim && (stick || padFollowing_)) {
+            playerAim->isAim = stick;
+            mousePos = GetMousePos();
         }
-        padFollowing_ = padAimed_;
-        padAimed_ = false;
+        padFollowing_ = stick;
         return;
     }
-    padAimed_ = padFollowing_ = false;
+    padFollowing_ = false;
     Vec2 p = GetMousePos();
     if (playerWeapon) playerWeapon->OnRapidFire();
-    if (playerAim) playerAim->isAim = (p - mousePos).SqrLength() >= 1e-10f;
+    if (playerAim) playerAim->isAim = stick || (p - mousePos).SqrLength() >= 1e-10f;
     mousePos = p;
 }
 

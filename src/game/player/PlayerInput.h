@@ -65,8 +65,8 @@ class PlayerInput : public PlayerComponent, public IWorldPointerListener {
     void OnBtnMeleeClick();
     void OnBtnAbilityClick();
     // A pad's aiming stick, pushed along `dir` (y up): the aim point moves
-    // there and the gun follows it as it follows a moving finger. A stick let
-    // go keeps the last direction.
+    // there and the gun follows it while the stick is pushed, as it follows a
+    // moving finger. A stick let go keeps the last direction.
     void PadAim(Vec2 dir);
     // Where the pad aims, in window pixels: the touch area's press point for
     // the pad's trigger.
@@ -85,7 +85,7 @@ class PlayerInput : public PlayerComponent, public IWorldPointerListener {
     bool CanAct() const;
     Vec2 ScreenToWorld(Vec2 px) const;
     bool listening_ = false;
-    bool padAimed_ = false;      // the stick moved the aim point since the last update
+    bool padAimed_ = false;      // the stick was pushed since the last update
     bool padFollowing_ = false;  // the gun followed the stick in the last update
 };
 
