@@ -38,6 +38,8 @@ TEST(CommandLine, BadInputIsRefusedNamingTheOption) {
         {{"--level", "0"}, false, "--level"},
         {{"--levels", "1-4294967297"}, false, "--levels"},
         {{"--levels", "4294967297-4294967298"}, false, "--levels"},
+        {{"--autoplay-input", "joystick"}, false, "--autoplay-input"},
+        {{"--autoplay-input"}, false, "--autoplay-input"},
     };
     for (const Case& c : cases) {
         CommandLine o;
@@ -132,6 +134,17 @@ TEST(CommandLine, OfflineIsParsedAndListed) {
     ASSERT_TRUE(ParseCommandLine({"--headless"}, plain).ok);
     EXPECT_FALSE(plain.offline);
     EXPECT_NE(UsageText().find("--offline"), std::string::npos);
+}
+
+TEST(CommandLine, TheBotsInputIsTouchUnlessAskedForThePad) {
+    CommandLine plain, touch, pad;
+    ASSERT_TRUE(ParseCommandLine({"--autoplay"}, plain).ok);
+    ASSERT_TRUE(ParseCommandLine({"--autoplay", "--autoplay-input", "touch"}, touch).ok);
+    ASSERT_TRUE(ParseCommandLine({"--autoplay", "--autoplay-input", "pad"}, pad).ok);
+    EXPECT_FALSE(plain.autoplayPad);
+    EXPECT_FALSE(touch.autoplayPad);
+    EXPECT_TRUE(pad.autoplayPad);
+    EXPECT_NE(UsageText().find("--autoplay-input"), std::string::npos);
 }
 
 // The loop gets the window and capture settings, the game what it reads, and
