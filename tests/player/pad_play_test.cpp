@@ -324,7 +324,8 @@ TEST_F(PadPlay, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
 }
 
 // A pad plugged in while the level runs plays at once through SDL's events;
-// unplugged with the trigger and the stick held, the gun stops and the walk ends.
+// unplugged with the trigger and the stick held, the gun stops, the walk ends
+// and the game pauses.
 TEST_F(PadPlay, APadPluggedInMidLevelPlaysAndUnpluggingLetsGo) {
     if (!VirtualPad::Available()) GTEST_SKIP() << "no SDL controller support here";
     Gamepad::InjectConnected(false);
@@ -360,6 +361,7 @@ TEST_F(PadPlay, APadPluggedInMidLevelPlaysAndUnpluggingLetsGo) {
     frames(2);
     EXPECT_FALSE(input->touchDown) << "the trigger let go with the pad";
     EXPECT_FALSE(input->isRightDown) << "the walk ended with the pad";
+    EXPECT_TRUE(hud->canvasPause->blocksRaycasts) << "the game waits for the player to pick it up";
 }
 
 // Hits, explosions and the player's death rumble the pad, only with vibration on.

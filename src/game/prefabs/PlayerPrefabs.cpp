@@ -251,8 +251,8 @@ void BuildBody(Scene& scene, Node& root, Player& player, const PlayerLook& look)
     // The pad's aim line: thin and fading out, so it reads as a guide, not a shot.
     auto* aimLine = scene.CreateNode("AimLine", lines)->AddComponent<LineRenderer>();
     aimLine->useWorldSpace = true;
-    aimLine->startWidth = aimLine->endWidth = 0.02f;
-    aimLine->startColor = {1, 1, 1, 0.55f};
+    aimLine->startWidth = aimLine->endWidth = 0.03f;
+    aimLine->startColor = {1, 1, 1, 0.7f};
     aimLine->endColor = {1, 1, 1, 0};
     aimLine->SetSortingLayer("Effects");
     aimLine->unlit = true;

@@ -112,6 +112,13 @@ void PadAimFire::Update() {
         return;
     }
     const bool live = Live();
+    // A pad unplugged in the middle of play pauses, so the player who held it
+    // loses nothing while picking it up again.
+    if (live && Gamepad::DisconnectedThisFrame() && Input::lastDevice() == InputDevice::Pad) {
+        LetGo();
+        screen->OnBtnPauseClick();
+        return;
+    }
     if (live) in->PadAim(Gamepad::RightStick());
     if (firing_) {
         // Covered or let go: the finger lifts, and firing again takes a new pull.
@@ -135,7 +142,8 @@ void PadAimFire::OnDisable() {
 void ButtonPrompt::Refresh() {
     const bool pad = this->pad != PadButton::None && Input::lastDevice() == InputDevice::Pad;
     if (styled_ && pad == showsPad_) return;
-    styled_ = true;
+    // Styled once its parts are set (the first call comes as it is added).
+    styled_ = plate && label;
     showsPad_ = pad;
     if (label) {
         label->SetText(pad ? PadGlyph(this->pad) : keyText);
@@ -146,15 +154,17 @@ void ButtonPrompt::Refresh() {
         plate->cornerRadius = pad && IsFaceButton(this->pad) ? PROMPT_SIZE.y / 2 : 8;
     }
     // A control with no key shows its prompt for the pad alone.
-    const bool any = pad || !keyText.empty();
-    if (plate) plate->SetEnabled(any);
-    if (label) label->SetEnabled(any);
+    if (!pad && keyText.empty()) {
+        if (plate) plate->color = Color(0, 0, 0, 0);
+        if (label) label->SetText("");
+    }
 }
 
 ButtonPrompt* AddButtonPrompt(UiBuilder& b, Node* control, Vec2 size, const std::string& keyText,
-                              PadButton pad) {
-    // Over the control's top-left corner, a little outside it so the icon stays clear.
-    const Vec2 at{-size.x / 2 + PROMPT_SIZE.x / 2 - 10, size.y / 2 - PROMPT_SIZE.y / 2 + 10};
+                              PadButton pad, Vec2 corner) {
+    // Over a corner of the control, a little outside it so the icon stays clear.
+    const Vec2 at{corner.x * (size.x / 2 - PROMPT_SIZE.x / 2 + 10),
+                  corner.y * (size.y / 2 - PROMPT_SIZE.y / 2 + 10)};
     Node* n = b.Rect("Prompt", control, UiAnchor::CENTER, PROMPT_SIZE, at);
     auto* prompt = n->AddComponent<ButtonPrompt>();
     prompt->keyText = keyText;

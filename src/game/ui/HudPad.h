@@ -24,7 +24,8 @@ const char* PadGlyph(PadButton button);
 
 // Sits on the touch area: the right stick aims, the right trigger is a finger
 // held on the touch area at the pad's aim point (held, it keeps firing an
-// automatic gun), both only while the touch area would take a finger.
+// automatic gun), both only while the touch area would take a finger. A pad
+// unplugged while it was in use pauses the game.
 class PadAimFire : public Component {
   public:
     ScreenInGame* screen = nullptr;
@@ -60,8 +61,9 @@ class ButtonPrompt : public Component {
     bool styled_ = false;
 };
 
-// Puts a prompt on the top-left corner of `control` (its rectangle `size`).
+// Puts a prompt on a corner of `control` (its rectangle `size`): -1 or 1 on
+// each axis, top left by default.
 ButtonPrompt* AddButtonPrompt(UiBuilder& b, Node* control, Vec2 size, const std::string& keyText,
-                              PadButton pad);
+                              PadButton pad, Vec2 corner = {-1, 1});
 
 }  // namespace ll

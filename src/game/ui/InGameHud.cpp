@@ -84,7 +84,7 @@ void BuildMenuButtons(Builder& b, Node* root, ScreenInGame* s) {
     auto* pause = b.Btn("BtnPause", root, TOP_RIGHT, {116, 116}, {-88, -88}, "hud_pause", nullptr);
     pause->onClick.AddListener([s] { s->OnBtnPauseClick(); });
     AddPadButton(s, pause->GetNode(), PadButton::Start);
-    AddButtonPrompt(b, pause->GetNode(), {116, 116}, "", PadButton::Start);
+    AddButtonPrompt(b, pause->GetNode(), {116, 116}, "Esc", PadButton::Start);
     auto* armory =
         b.Btn("BtnArmory", root, TOP_RIGHT, {116, 116}, {-224, -88}, "hud_armory", nullptr, ACCENT);
     armory->onClick.AddListener([s] { s->OnBtnWpClick(); });
@@ -132,7 +132,8 @@ void BuildWeaponArc(Builder& b, Node* root, ScreenInGame* s) {
     gun->onClick.AddListener([s] { s->OnBtnChangeGunClick(); });
     AddKey(s, gun->GetNode(), Key::C);
     AddPadButton(s, gun->GetNode(), PadButton::Y);
-    AddButtonPrompt(b, gun->GetNode(), {196, 196}, "C", PadButton::Y);
+    // Below, clear of the magazine read-out above the button.
+    AddButtonPrompt(b, gun->GetNode(), {196, 196}, "C", PadButton::Y, {-1, -1});
     auto* reload = b.Btn("BtnReload", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x - 236, gunAt.y - 20},
                          "hud_reload", "RELOAD");
     reload->onClick.AddListener([s] { s->OnBtnReloadClick(); });
