@@ -58,7 +58,8 @@ std::string UsageText() {
            "  --lab NAME            show a lab: render, zombies, arena or bosses\n"
            "  --autoplay            let the bot play through the real input path\n"
            "  --autoplay-input DEV  what the bot plays a level with: touch (fingers on the HUD,\n"
-           "                        the default) or pad (a gamepad's sticks and buttons alone)\n"
+           "                        the default), pad (a gamepad's sticks and buttons alone) or\n"
+           "                        keys (the keys and the mouse cursor alone)\n"
            "  --level N             start level N right after boot, as the armory's start button would\n"
            "  --quit-after-level    quit when the level's end popup would open\n"
            "  --cheat               every weapon unlocked; a new save opens every level\n"
@@ -138,9 +139,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                 return fail("--levels needs a range such as 1-3, got '" + v + "'");
             o.levels = v;
         } else if (a == "--autoplay-input") {
-            if (!value(v) || (v != "touch" && v != "pad"))
-                return fail("--autoplay-input needs touch or pad, got '" + v + "'");
-            o.autoplayPad = v == "pad";
+            if (!value(v) || (v != "touch" && v != "pad" && v != "keys"))
+                return fail("--autoplay-input needs touch, pad or keys, got '" + v + "'");
+            o.autoplayInput = v;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (a == "--content") {

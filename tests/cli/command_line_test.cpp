@@ -136,14 +136,15 @@ TEST(CommandLine, OfflineIsParsedAndListed) {
     EXPECT_NE(UsageText().find("--offline"), std::string::npos);
 }
 
-TEST(CommandLine, TheBotsInputIsTouchUnlessAskedForThePad) {
-    CommandLine plain, touch, pad;
+TEST(CommandLine, TheBotsInputIsTouchUnlessAskedForAnother) {
+    CommandLine plain;
     ASSERT_TRUE(ParseCommandLine({"--autoplay"}, plain).ok);
-    ASSERT_TRUE(ParseCommandLine({"--autoplay", "--autoplay-input", "touch"}, touch).ok);
-    ASSERT_TRUE(ParseCommandLine({"--autoplay", "--autoplay-input", "pad"}, pad).ok);
-    EXPECT_FALSE(plain.autoplayPad);
-    EXPECT_FALSE(touch.autoplayPad);
-    EXPECT_TRUE(pad.autoplayPad);
+    EXPECT_EQ(plain.autoplayInput, "touch");
+    for (const char* device : {"touch", "pad", "keys"}) {
+        CommandLine o;
+        ASSERT_TRUE(ParseCommandLine({"--autoplay", "--autoplay-input", device}, o).ok) << device;
+        EXPECT_EQ(o.autoplayInput, device);
+    }
     EXPECT_NE(UsageText().find("--autoplay-input"), std::string::npos);
 }
 

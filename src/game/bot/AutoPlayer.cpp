@@ -42,13 +42,17 @@ float HpOf(const Player* player) {
 
 void AutoPlayer::Update() {
     fire_.Sync();
+    keyFire_.Sync();
     walk_.Sync();
     button_.Sync();
     pad_.Sync();
     if (WithPad()) pad_.Connect();
+    if (keyRest_ > 0) --keyRest_;
     if (heldKey_ != Key::Unknown) {
         Input::InjectKey(heldKey_, false);
         heldKey_ = Key::Unknown;
+        // An up and the next down in one frame would read as the key held on.
+        keyRest_ = 1;
     }
     GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
     Player* player = gm ? gm->GetPlayer() : nullptr;
@@ -274,6 +278,7 @@ void AutoPlayer::Finish() {
 
 void AutoPlayer::ReleaseAll() {
     fire_.Up();
+    keyFire_.Up();
     walk_.Up();
     pad_.ReleaseAll();
     click_.Cancel();

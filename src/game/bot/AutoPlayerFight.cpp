@@ -79,8 +79,8 @@ void AutoPlayer::Fight(GameManager* gm, Player* player, ScreenInGame* hud) {
         pendingPress_ = nullptr;
     }
     StepPress();
-    if (!pendingPress_ && heldKey_ == Key::Unknown && !pad_.Tapping() && !UseAbilities(player, hud) &&
-        !Throw(player, hud))
+    if (!pendingPress_ && heldKey_ == Key::Unknown && keyRest_ == 0 && !pad_.Tapping() &&
+        !UseAbilities(player, hud) && !Throw(player, hud))
         ManageGuns(weapon, gun, target >= 0);
     auto* aim = player->GetCom<PlayerAim>();
     if (weapon->Busy() || !gun || (aim && aim->isChanging)) {
@@ -260,7 +260,7 @@ void AutoPlayer::Walk(Player* player, bool anyInReach) {
     const int was = walking_;
     walking_ = 0;
     if (want == 0) return;
-    Node* control = want < 0 ? btnLeft_ : btnRight_;
+    Node* control = WithKeys() ? nullptr : want < 0 ? btnLeft_ : btnRight_;
     if (control) {
         auto* rect = control->GetComponent<UIRect>();
         if (!rect) return;
@@ -310,6 +310,8 @@ void AutoPlayer::Shoot(WeaponGun* gun, const GunReach& reach, int target) {
         ShootWithPad(gun, angle);
         return;
     }
+    // The keys fire at the cursor: the same presses, made by the F key where the cursor rests.
+    BotFinger& fire = WithKeys() ? keyFire_ : fire_;
     const Vec2 aimWorld = AimPoint(reach, angle, Vec2::Distance(reach.pivot, c.point));
     const Vec2 aimWindow = cam->WorldToScreen(aimWorld);
     const bool automatic = dynamic_cast<MachineGun*>(gun) != nullptr;
@@ -317,29 +319,29 @@ void AutoPlayer::Shoot(WeaponGun* gun, const GunReach& reach, int target) {
         // A popup or the pause panel makes the HUD let go of the trigger under
         // a held finger: lift it, to press again once the road is clear.
         auto* input = gun->control ? gun->control->GetCom<PlayerInput>() : nullptr;
-        if (fire_.IsDown() && fire_.HeldFrames() >= 1 && input && !input->touchDown) {
-            fire_.Up();
+        if (fire.IsDown() && fire.HeldFrames() >= 1 && input && !input->touchDown) {
+            fire.Up();
             return;
         }
-        if (!fire_.IsDown()) {
+        if (!fire.IsDown()) {
             Vec2 down;
-            if (PressDownPoint(reach, angle, aimWorld, down)) fire_.Down(down);
+            if (PressDownPoint(reach, angle, aimWorld, down)) fire.Down(down);
         } else {
             // A finger is never quite still; the gun follows it only while it moves.
             const float jitter = (Time::frameCount % 2) ? 1.0f : -1.0f;
-            fire_.Move(aimWindow + Vec2{0, jitter});
+            fire.Move(aimWindow + Vec2{0, jitter});
         }
         return;
     }
     // Single shots: a short tap per shot, as fast as the gun allows.
-    if (fire_.IsDown()) {
-        if (fire_.HeldFrames() >= 1) fire_.Up();
+    if (fire.IsDown()) {
+        if (fire.HeldFrames() >= 1) fire.Up();
         return;
     }
     if (Time::time < nextTap_ || Time::time - gun->timeAttack < gun->Rate()) return;
     Vec2 down;
     if (!PressDownPoint(reach, angle, aimWorld, down)) return;
-    fire_.Down(down);
+    fire.Down(down);
     nextTap_ = Time::time + std::max(gun->Rate(), 0.05f);
 }
 
@@ -367,6 +369,7 @@ void AutoPlayer::ShootWithPad(WeaponGun* gun, float angle) {
 
 void AutoPlayer::LiftFire() {
     fire_.Up();
+    keyFire_.Up();
     pad_.Hold(PadButton::RightTrigger, false);
 }
 
@@ -401,12 +404,12 @@ PadButton PadButtonFor(Key key) {
 }  // namespace
 
 bool AutoPlayer::QueuePress(Button* button, Key key) {
-    if (pendingPress_ || heldKey_ != Key::Unknown || pad_.Tapping()) return false;
+    if (pendingPress_ || heldKey_ != Key::Unknown || keyRest_ > 0 || pad_.Tapping()) return false;
     if (WithPad()) {
         const PadButton b = PadButtonFor(key);
         return b != PadButton::None && pad_.Tap(b);
     }
-    if (button) {
+    if (button && !WithKeys()) {
         if (!BotScreen::CanPress(button)) return false;
         pendingPress_ = button;
         pendingFrames_ = 0;
