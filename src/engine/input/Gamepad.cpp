@@ -23,14 +23,14 @@ static_assert(static_cast<int>(PadAxis::LeftX) == SDL_CONTROLLER_AXIS_LEFTX &&
 
 namespace {
 
-struct OpenPad {
+struct OpenController {
     SDL_GameController* controller;
     SDL_JoystickID id;
 };
-std::vector<OpenPad> g_open;
-bool g_platform = false;
+std::vector<OpenController> g_openPads;
+bool g_padPlatform = false;
 
-constexpr int Index(PadButton b) {
+constexpr int PadIndex(PadButton b) {
     return static_cast<int>(b);
 }
 
@@ -47,57 +47,59 @@ float PadDeadZone(float v, float dead) {
 void OpenPadDevice(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex)) return;
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    for (const OpenPad& p : g_open)
+    for (const OpenController& p : g_openPads)
         if (p.id == id) return;  // reported twice (at start-up and as an event)
     SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
     if (!c) {
         Log::Warning("Gamepad: cannot open controller {}: {}", deviceIndex, SDL_GetError());
         return;
     }
-    g_open.push_back({c, id});
+    g_openPads.push_back({c, id});
     const char* name = SDL_GameControllerName(c);
     Log::Info("Gamepad: {} connected", name ? name : "a controller");
 }
 
 bool ClosePadDevice(SDL_JoystickID id) {
-    auto it = std::find_if(g_open.begin(), g_open.end(), [id](const OpenPad& p) { return p.id == id; });
-    if (it == g_open.end()) return false;
+    auto it = std::find_if(g_openPads.begin(), g_openPads.end(),
+                           [id](const OpenController& p) { return p.id == id; });
+    if (it == g_openPads.end()) return false;
     SDL_GameControllerClose(it->controller);
-    g_open.erase(it);
+    g_openPads.erase(it);
     Log::Info("Gamepad: a controller was disconnected");
     return true;
 }
 
 bool IsPadOpen(SDL_JoystickID id) {
-    return std::any_of(g_open.begin(), g_open.end(), [id](const OpenPad& p) { return p.id == id; });
+    return std::any_of(g_openPads.begin(), g_openPads.end(),
+                       [id](const OpenController& p) { return p.id == id; });
 }
 
 }  // namespace
 
 bool Gamepad::InitPlatform() {
-    if (g_platform) return true;
+    if (g_padPlatform) return true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         Log::Warning("Gamepad: no controller support: {}", SDL_GetError());
         return false;
     }
-    g_platform = true;
+    g_padPlatform = true;
     return true;
 }
 
 void Gamepad::ShutdownPlatform() {
-    if (!g_platform) return;
-    for (const OpenPad& p : g_open) SDL_GameControllerClose(p.controller);
-    g_open.clear();
+    if (!g_padPlatform) return;
+    for (const OpenController& p : g_openPads) SDL_GameControllerClose(p.controller);
+    g_openPads.clear();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    g_platform = false;
+    g_padPlatform = false;
 }
 
 void Gamepad::HandleSdlEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_CONTROLLERDEVICEADDED: {
-            const size_t before = g_open.size();
+            const size_t before = g_openPads.size();
             OpenPadDevice(e.cdevice.which);
-            if (g_open.size() > before) Queue(EventKind::Connect, 0, 0);
+            if (g_openPads.size() > before) Queue(EventKind::Connect, 0, 0);
             return;
         }
         case SDL_CONTROLLERDEVICEREMOVED:
@@ -125,8 +127,8 @@ void Gamepad::InjectConnected(bool connected) {
 }
 
 void Gamepad::InjectButton(PadButton button, bool down) {
-    if (Index(button) >= PAD_PHYSICAL_BUTTON_COUNT) return;
-    Queue(EventKind::Button, Index(button), down ? 1.0f : 0.0f);
+    if (PadIndex(button) >= PAD_PHYSICAL_BUTTON_COUNT) return;
+    Queue(EventKind::Button, PadIndex(button), down ? 1.0f : 0.0f);
 }
 
 void Gamepad::InjectAxis(PadAxis axis, float value) {
@@ -191,7 +193,7 @@ void Gamepad::BeginFrame() {
 
 void Gamepad::UpdateDerived() {
     auto derive = [](PadButton b, float amount) {
-        const int i = Index(b);
+        const int i = PadIndex(b);
         const bool was = held_[i] != 0;
         const bool now = was ? amount >= RELEASE_AT : amount > PRESS_AT;
         if (now && !was) {
@@ -246,18 +248,18 @@ void Gamepad::Reset() {
     released_.fill(0);
     navRepeatAt_.fill(0);
     navHeld_.fill(0);
-    connected_ = static_cast<int>(g_open.size());
+    connected_ = static_cast<int>(g_openPads.size());
     connectedNow_ = disconnectedNow_ = used_ = false;
 }
 
 bool Gamepad::GetButton(PadButton b) {
-    return Index(b) < PAD_BUTTON_COUNT && held_[Index(b)];
+    return PadIndex(b) < PAD_BUTTON_COUNT && held_[PadIndex(b)];
 }
 bool Gamepad::GetButtonDown(PadButton b) {
-    return Index(b) < PAD_BUTTON_COUNT && pressed_[Index(b)];
+    return PadIndex(b) < PAD_BUTTON_COUNT && pressed_[PadIndex(b)];
 }
 bool Gamepad::GetButtonUp(PadButton b) {
-    return Index(b) < PAD_BUTTON_COUNT && released_[Index(b)];
+    return PadIndex(b) < PAD_BUTTON_COUNT && released_[PadIndex(b)];
 }
 
 float Gamepad::GetAxis(PadAxis axis) {
@@ -291,7 +293,7 @@ void Gamepad::Rumble(float low, float high, int ms) {
         rumbleSink_->Rumble(low, high, ms);
         return;
     }
-    for (const OpenPad& p : g_open)
+    for (const OpenController& p : g_openPads)
         SDL_GameControllerRumble(p.controller, static_cast<Uint16>(low * 0xFFFF),
                                  static_cast<Uint16>(high * 0xFFFF), static_cast<Uint32>(ms));
 }

@@ -382,7 +382,7 @@ void AutoPlayer::StopWalk() {
 namespace {
 
 // The pad's button for the HUD control a key stands for.
-PadButton PadButtonFor(Key key) {
+PadButton BotPadButtonFor(Key key) {
     switch (key) {
         case Key::R:
             return PadButton::X;
@@ -406,7 +406,7 @@ PadButton PadButtonFor(Key key) {
 bool AutoPlayer::QueuePress(Button* button, Key key) {
     if (pendingPress_ || heldKey_ != Key::Unknown || keyRest_ > 0 || pad_.Tapping()) return false;
     if (WithPad()) {
-        const PadButton b = PadButtonFor(key);
+        const PadButton b = BotPadButtonFor(key);
         return b != PadButton::None && pad_.Tap(b);
     }
     if (button && !WithKeys()) {

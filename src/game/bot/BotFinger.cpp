@@ -18,7 +18,7 @@ namespace ll {
 namespace {
 
 // The cursor moved with no button down, as SDL reports it.
-void MoveMouse(Vec2 window) {
+void BotMoveMouse(Vec2 window) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     e.motion.x = static_cast<Sint32>(std::lround(window.x));
@@ -37,7 +37,7 @@ void BotFinger::Down(Vec2 window) {
     // itself; lift it here so the bot's view stays the input's.
     if (down_) Up();
     if (key_ != Key::Unknown) {
-        MoveMouse(window);
+        BotMoveMouse(window);
         Input::InjectKey(key_, true);
     } else {
         Input::InjectPointerDown(id_, window);
@@ -50,7 +50,7 @@ void BotFinger::Down(Vec2 window) {
 void BotFinger::Move(Vec2 window) {
     if (!down_) return;
     if (key_ != Key::Unknown)
-        MoveMouse(window);
+        BotMoveMouse(window);
     else
         Input::InjectPointerMove(id_, window);
     pos_ = window;

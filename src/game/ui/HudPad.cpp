@@ -21,7 +21,7 @@ PlayerInput* HudPlayerInput() {
 }
 
 // Face buttons in the colours printed on most pads; the rest a neutral grey.
-Color GlyphColor(PadButton b) {
+Color PadGlyphColor(PadButton b) {
     switch (b) {
         case PadButton::A:
             return {0.22f, 0.68f, 0.25f, 1};
@@ -36,13 +36,13 @@ Color GlyphColor(PadButton b) {
     }
 }
 
-bool IsFaceButton(PadButton b) {
+bool IsPadFaceButton(PadButton b) {
     return b == PadButton::A || b == PadButton::B || b == PadButton::X || b == PadButton::Y;
 }
 
-constexpr Vec2 PROMPT_SIZE{58, 40};
-const Color KEY_PLATE{0.92f, 0.92f, 0.92f, 0.9f};
-const Color KEY_TEXT{0.08f, 0.08f, 0.08f, 1};
+constexpr Vec2 PAD_PROMPT_SIZE{58, 40};
+const Color PROMPT_KEY_PLATE{0.92f, 0.92f, 0.92f, 0.9f};
+const Color PROMPT_KEY_TEXT{0.08f, 0.08f, 0.08f, 1};
 
 }  // namespace
 
@@ -147,11 +147,11 @@ void ButtonPrompt::Refresh() {
     showsPad_ = pad;
     if (label) {
         label->SetText(pad ? PadGlyph(this->pad) : keyText);
-        label->color = pad ? Color::White() : KEY_TEXT;
+        label->color = pad ? Color::White() : PROMPT_KEY_TEXT;
     }
     if (plate) {
-        plate->color = pad ? GlyphColor(this->pad) : KEY_PLATE;
-        plate->cornerRadius = pad && IsFaceButton(this->pad) ? PROMPT_SIZE.y / 2 : 8;
+        plate->color = pad ? PadGlyphColor(this->pad) : PROMPT_KEY_PLATE;
+        plate->cornerRadius = pad && IsPadFaceButton(this->pad) ? PAD_PROMPT_SIZE.y / 2 : 8;
     }
     // A control with no key shows its prompt for the pad alone.
     if (!pad && keyText.empty()) {
@@ -163,15 +163,15 @@ void ButtonPrompt::Refresh() {
 ButtonPrompt* AddButtonPrompt(UiBuilder& b, Node* control, Vec2 size, const std::string& keyText,
                               PadButton pad, Vec2 corner) {
     // Over a corner of the control, a little outside it so the icon stays clear.
-    const Vec2 at{corner.x * (size.x / 2 - PROMPT_SIZE.x / 2 + 10),
-                  corner.y * (size.y / 2 - PROMPT_SIZE.y / 2 + 10)};
-    Node* n = b.Rect("Prompt", control, UiAnchor::CENTER, PROMPT_SIZE, at);
+    const Vec2 at{corner.x * (size.x / 2 - PAD_PROMPT_SIZE.x / 2 + 10),
+                  corner.y * (size.y / 2 - PAD_PROMPT_SIZE.y / 2 + 10)};
+    Node* n = b.Rect("Prompt", control, UiAnchor::CENTER, PAD_PROMPT_SIZE, at);
     auto* prompt = n->AddComponent<ButtonPrompt>();
     prompt->keyText = keyText;
     prompt->pad = pad;
-    prompt->plate = b.Panel(n, KEY_PLATE, 8);
-    prompt->label = b.Label(n, "Glyph", keyText, 24, true, UiAnchor::CENTER, PROMPT_SIZE, {},
-                            TextAlign::Center, KEY_TEXT);
+    prompt->plate = b.Panel(n, PROMPT_KEY_PLATE, 8);
+    prompt->label = b.Label(n, "Glyph", keyText, 24, true, UiAnchor::CENTER, PAD_PROMPT_SIZE, {},
+                            TextAlign::Center, PROMPT_KEY_TEXT);
     // A badge is a label: a touch on it is a touch on the control around it.
     prompt->label->raycastTarget = false;
     prompt->Refresh();
