@@ -84,12 +84,13 @@ void BuildMenuButtons(Builder& b, Node* root, ScreenInGame* s) {
     auto* pause = b.Btn("BtnPause", root, TOP_RIGHT, {116, 116}, {-88, -88}, "hud_pause", nullptr);
     pause->onClick.AddListener([s] { s->OnBtnPauseClick(); });
     AddPadButton(s, pause->GetNode(), PadButton::Start);
-    AddButtonPrompt(b, pause->GetNode(), {116, 116}, "Esc", PadButton::Start);
+    // Below the top-right buttons: their news badges sit on the top corners.
+    AddButtonPrompt(b, pause->GetNode(), {116, 116}, "Esc", PadButton::Start, {-1, -1});
     auto* armory =
         b.Btn("BtnArmory", root, TOP_RIGHT, {116, 116}, {-224, -88}, "hud_armory", nullptr, ACCENT);
     armory->onClick.AddListener([s] { s->OnBtnWpClick(); });
     AddPadButton(s, armory->GetNode(), PadButton::Back);
-    AddButtonPrompt(b, armory->GetNode(), {116, 116}, "", PadButton::Back);
+    AddButtonPrompt(b, armory->GetNode(), {116, 116}, "", PadButton::Back, {-1, -1});
     // The armory leads to both lists: either kind of news lights it.
     AddNotiBadge(b, armory->GetNode(), false);
     AddNotiBadge(b, armory->GetNode(), true);
@@ -233,6 +234,7 @@ void BuildPausePanel(Builder& b, Node* root, ScreenInGame* s) {
     // Start pauses and Start resumes; the panel's own cover decides which
     // button the press reaches.
     resume->GetNode()->AddComponent<KeyShortcut>()->pad = PadButton::Start;
+    AddButtonPrompt(b, resume->GetNode(), {460, 110}, "Esc", PadButton::Start);
     auto* home = b.Btn("BtnBack", card, CENTER, {460, 110}, {-80, -120}, "hud_home", nullptr);
     b.Label(home->GetNode(), "Label", "HOME", 40, true, CENTER, {300, 60}, {40, 0});
     home->node().Find("Icon")->GetComponent<UIRect>()->SetAnchoredPosition({-150, 0});
