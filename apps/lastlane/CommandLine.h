@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -32,12 +33,17 @@ struct CommandLine {
     bool statsOverlay = false;    // the debug statistics block starts shown (F2 in a window)
     bool fpsOverlay = false;      // the debug frame-rate line starts shown (F4 in a window)
     int width = 1280, height = 720;
+    bool sizeGiven = false;          // --size: over the stored window size
     std::string now;                 // "YYYY-MM-DD HH:MM": the local clock, fixed for this run
     bool fromNotification = false;   // started by tapping a notification
     bool listNotifications = false;  // print the stored notification schedule and exit
     // Set by a notification's timer: show it (title, body, icon) and exit.
     std::vector<std::string> deliverNotification;
     bool help = false;
+    bool man = false;        // print the manual page and exit
+    std::string record;      // write a recording of this run here
+    std::string replay;      // play this recording back
+    std::string writeIcons;  // draw the application icons into this folder and exit
 
     AppConfig ToAppConfig() const;
     LaunchSettings ToLaunchSettings() const;
@@ -49,7 +55,17 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
+// Every option a player may type, as --help and the manual page list them.
+struct OptionDoc {
+    const char* flag;
+    const char* arg;     // "" when the option takes no value
+    const char* sample;  // a value the parser accepts ("" with no value)
+    const char* help;
+};
+const std::vector<OptionDoc>& OptionTable();
 std::string UsageText();
+// The manual page (troff, section 6), made from the same table as --help.
+std::string ManPage(std::string_view version);
 
 // The level options against the content's level count: empty when they fit,
 // else one line naming the option.

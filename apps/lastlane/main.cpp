@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "Recording.h"
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignal.h"
 #include "engine/core/Random.h"
+#include "engine/input/InputTape.h"
 #include "engine/render/App.h"
 #include "engine/services/NotificationService.h"
 #include "engine/storage/Files.h"
@@ -21,8 +23,30 @@
 #include "game/framework/GameManager.h"
 #include "game/load/GameScene.h"
 #include "game/load/PlatformServices.h"
+#include "game/load/WindowSettings.h"
+#include "lab/AppIcons.h"
 #include "lab/CaptureSet.h"
 #include "lab/RenderLab.h"
+
+namespace {
+
+// The window as the player left it last time (--size wins over the stored
+// size); from now on every change is stored.
+void RestoreWindow(ll::App& app, const ll::CommandLine& options) {
+    ll::Prefs& prefs = ll::Prefs::Instance();
+    ll::WindowSettings s = ll::LoadWindowSettings(prefs, {false, options.width, options.height});
+    if (options.sizeGiven) {
+        s.width = options.width;
+        s.height = options.height;
+    }
+    app.SetWindowSize(s.width, s.height);
+    app.SetFullscreen(s.fullscreen);
+    app.onWindowChanged = [&app, &prefs] {
+        ll::StoreWindowSettings(prefs, {app.IsFullscreen(), app.windowedWidth(), app.windowedHeight()});
+    };
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -35,6 +59,16 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(ll::UsageText().c_str(), stdout);
         return 0;
+    }
+    if (options.man) {
+        std::fputs(ll::ManPage(LL_VERSION).c_str(), stdout);
+        return 0;
+    }
+    if (!options.replay.empty()) {
+        if (std::string bad = ll::PrepareReplay(options, LL_VERSION); !bad.empty()) {
+            std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
+            return 2;
+        }
     }
     ll::Log::SetMinLevel(options.logLevel);
     if (options.listNotifications) {
@@ -49,7 +83,10 @@ int main(int argc, char** argv) {
             ll::GameExecutablePath(), ll::NotificationGameArgs(options.ToLaunchSettings()), n[0], n[1], n[2]);
     }
     if (!options.captureSet.empty()) return ll::WriteCaptureSet(options.captureSet, options.contentDir);
-    if (options.seed) ll::Random::Seed(*options.seed);
+    if (!options.writeIcons.empty()) return ll::WriteAppIcons(options.writeIcons, options.contentDir);
+    // A recorded run is always seeded, so everything seeded follows it on replay.
+    if (options.seed || !options.record.empty())
+        ll::Random::Seed(options.seed.value_or(ll::Random::DEFAULT_SEED));
     ll::QuitSignal::Install();
 
     ll::App::SetupFn setup;
@@ -104,11 +141,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
         return 2;
     }
+    if (!options.record.empty()) {
+        if (std::string bad = ll::StartRecording(options, args, LL_VERSION, app.ContentDir(), dataDir);
+            !bad.empty()) {
+            std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
+            return 2;
+        }
+    }
     // The services keep files of their own in the data folder (the reminder schedule), so they
     // come up only once the content and the folder have passed their checks.
     ll::InstallPlatformServices(launch);
     boot.OpenData(launch);
-    return app.Run([&](ll::Scene& scene, ll::App& a) {
+    // A recorded run (and its replay) keeps the size its command line gave: the
+    // recording's pointer positions are in that window's pixels.
+    if (!app.headless() && options.record.empty() && options.replay.empty()) RestoreWindow(app, options);
+    const int code = app.Run([&](ll::Scene& scene, ll::App& a) {
         if (arena)
             ll::SetupArenaLab(scene, a, boot, launch);
         else if (bossLab)
@@ -143,4 +190,7 @@ int main(int argc, char** argv) {
                     a.Quit();
                 };
     });
+    // The recording ends with the frame count, so a replay stops where the run did.
+    ll::InputTape::Stop();
+    return code;
 }

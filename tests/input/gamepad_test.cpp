@@ -8,6 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputTape.h"
+#include "support/TempDir.h"
 #include "support/VirtualPad.h"
 
 namespace ll::test {
@@ -204,6 +206,69 @@ TEST_F(GamepadTest, PadsStepMenusWithRepeatWhileHeld) {
     Gamepad::InjectAxis(PadAxis::RightX, 0.1f);
     Frame();
     EXPECT_EQ(Input::lastDevice(), InputDevice::Keyboard);
+}
+
+// A recording keeps the pad's events: the replay shows the game the same pad
+// frame by frame, its menu steps once (made again from the events, not
+// doubled), and no live pad or bot gets in.
+TEST_F(GamepadTest, ARecordingReplaysThePadExactly) {
+    struct Seen {
+        bool connected, aDown, aHeld, rt;
+        Vec2 stick;
+        bool navDown, accept;
+        InputDevice device;
+        bool operator==(const Seen&) const = default;
+    };
+    auto play = [](int i) {
+        if (i == 1) Gamepad::InjectConnected(true);
+        if (i == 2) Gamepad::InjectButton(PadButton::A, true);
+        if (i == 3) Gamepad::InjectAxis(PadAxis::LeftY, 0.9f);
+        if (i == 4) Gamepad::InjectButton(PadButton::A, false);
+        if (i == 5) Gamepad::InjectAxis(PadAxis::TriggerRight, 1);
+        if (i == 6) Gamepad::InjectAxis(PadAxis::LeftY, 0);
+        if (i == 7) Gamepad::InjectConnected(false);
+    };
+    int navSteps = 0;
+    auto frame = [&](int i) {
+        InputTape::BeginFrame(i);
+        Input::BeginFrame();
+        navSteps += Input::NavPressed(NavAction::Down);
+        return Seen{Gamepad::IsConnected(),
+                    Gamepad::GetButtonDown(PadButton::A),
+                    Gamepad::GetButton(PadButton::A),
+                    Gamepad::GetButton(PadButton::RightTrigger),
+                    Gamepad::LeftStick(),
+                    Input::NavPressed(NavAction::Down),
+                    Input::NavPressed(NavAction::Accept),
+                    Input::lastDevice()};
+    };
+    TempDir dir;
+    const std::string path = (dir.path() / "pad.tape").string();
+    TapeHeader h;
+    h.width = 800;
+    h.height = 450;
+    std::string error;
+    ASSERT_TRUE(InputTape::StartRecording(path, h, error)) << error;
+    std::vector<Seen> recorded;
+    for (int i = 0; i < 10; ++i) {
+        play(i);
+        recorded.push_back(frame(i));
+    }
+    InputTape::Stop();
+    EXPECT_EQ(navSteps, 1);
+    Input::Reset();
+
+    TapeHeader back;
+    ASSERT_TRUE(InputTape::LoadReplay(path, back, error)) << error;
+    navSteps = 0;
+    for (int i = 0; i < 10; ++i) {
+        Gamepad::InjectConnected(true);  // a pad or a bot acting during the replay
+        Gamepad::InjectButton(PadButton::X, true);
+        EXPECT_TRUE(frame(i) == recorded[i]) << "frame " << i;
+        EXPECT_FALSE(Gamepad::GetButton(PadButton::X));
+    }
+    EXPECT_EQ(navSteps, 1) << "the replayed stick steps the menu once";
+    InputTape::Stop();
 }
 
 // SDL's own controller: hot-plug, a button, a trigger and a stick arrive as

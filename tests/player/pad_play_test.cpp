@@ -172,6 +172,8 @@ TEST_F(PadPlay, EachPadControlDoesWhatItsHudButtonDoes) {
              EXPECT_TRUE(t.hud->canvasPause->blocksRaycasts);
              EXPECT_EQ(Time::timeScale, 0);
          }},
+        {"B is back: it pauses", [](PadPlay& t) { t.Tap(PadButton::B); },
+         [](PadPlay& t, const Seen&) { EXPECT_TRUE(t.hud->canvasPause->blocksRaycasts); }},
         {"the view button opens the armory", [](PadPlay& t) { t.Tap(PadButton::Back); },
          [](PadPlay& t, const Seen&) { EXPECT_TRUE(t.Armory()); }},
         {"d-pad left walks back while held",
@@ -280,8 +282,8 @@ TEST_F(PadPlay, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
              t.player->GetCom<PlayerHealth>()->TakeDame(1e6f);
          }},
     };
+    // A, B and Start belong to the menus there: accept on the focused button, and back.
     const PadButton buttons[] = {PadButton::Y,
-                                 PadButton::A,
                                  PadButton::X,
                                  PadButton::LeftTrigger,
                                  PadButton::RightTrigger,

@@ -146,6 +146,7 @@ void Gamepad::ReleaseEverything() {
 }
 
 void Gamepad::BeginFrame() {
+    ExchangeWithTape();
     pressed_.fill(0);
     released_.fill(0);
     connectedNow_ = disconnectedNow_ = used_ = false;

@@ -86,7 +86,8 @@ class Gamepad {
     static void InjectButton(PadButton button, bool down);
     static void InjectAxis(PadAxis axis, float value);
 
-    // Applies the queued events; the input system calls this once per frame.
+    // Applies the queued events; Input::BeginFrame calls this once per frame,
+    // and the navigation steps it derives join that frame's.
     static void BeginFrame();
     // Forgets all state and queued events (tests, scene reloads). Open
     // platform controllers stay open.
@@ -123,6 +124,8 @@ class Gamepad {
     static void Queue(EventKind kind, int index, float value) {
         queue_.push_back({kind, static_cast<uint8_t>(index), value});
     }
+    // A recording takes this frame's queued events, or a replay puts its own in their place.
+    static void ExchangeWithTape();
     static void ReleaseEverything();
     static void UpdateDerived();
     static void StepNavigation();
