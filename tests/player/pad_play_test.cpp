@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Focus.h"
 #include "game/ads/AdsManager.h"
 #include "game/bomb/WeaponThrow.h"
 #include "game/data/DataManager.h"
@@ -207,6 +208,26 @@ TEST_F(PadPlay, EachPadControlDoesWhatItsHudButtonDoes) {
         c.act(*this);
         c.check(*this, before);
     }
+}
+
+// The d-pad and the stick walk without stepping the focus over the HUD's
+// buttons, and A takes the melee weapon without pressing a focused button.
+TEST_F(PadPlay, WalkingWithThePadLeavesTheFocusAlone) {
+    FocusSystem& focus = FocusSystem::Of(*scene);
+    Selectable* before = focus.focused();
+    Hold(PadButton::DpadLeft);
+    Frames(60);  // well past the repeat delay
+    EXPECT_TRUE(input->isLeftDown);
+    Let(PadButton::DpadLeft);
+    Gamepad::InjectAxis(PadAxis::LeftX, 1);
+    Frames(60);
+    Gamepad::InjectAxis(PadAxis::LeftX, 0);
+    Frames(2);
+    EXPECT_EQ(focus.focused(), before);
+    Tap(PadButton::A);
+    EXPECT_NE(dynamic_cast<WeaponMelee*>(weapon->currentWp), nullptr);
+    EXPECT_FALSE(hud->canvasPause->blocksRaycasts);
+    EXPECT_FALSE(Armory());
 }
 
 // The right stick turns the gun within its limits and the aim line shows it;

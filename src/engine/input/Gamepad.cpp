@@ -213,6 +213,36 @@ void Gamepad::UpdateDerived() {
     derive(PadButton::LeftStickDown, -left.y);
 }
 
+bool Gamepad::NavStepOf(PadButton b, NavAction& out) {
+    switch (b) {
+        case PadButton::DpadUp:
+        case PadButton::LeftStickUp:
+            out = NavAction::Up;
+            return true;
+        case PadButton::DpadDown:
+        case PadButton::LeftStickDown:
+            out = NavAction::Down;
+            return true;
+        case PadButton::DpadLeft:
+        case PadButton::LeftStickLeft:
+            out = NavAction::Left;
+            return true;
+        case PadButton::DpadRight:
+        case PadButton::LeftStickRight:
+            out = NavAction::Right;
+            return true;
+        case PadButton::A:
+        case PadButton::Start:
+            out = NavAction::Accept;
+            return true;
+        case PadButton::B:
+            out = NavAction::Back;
+            return true;
+        default:
+            return false;
+    }
+}
+
 void Gamepad::StepNavigation() {
     struct Dir {
         NavAction action;

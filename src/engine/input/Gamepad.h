@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/input/Input.h"
 
 union SDL_Event;
 
@@ -108,6 +109,10 @@ class Gamepad {
     // pushed diagonally keeps its direction); length at most 1.
     static Vec2 LeftStick();
     static Vec2 RightStick();
+
+    // The menu step a button makes (the d-pad and the left stick's directions,
+    // A and Start accept, B back); false for the others.
+    static bool NavStepOf(PadButton b, NavAction& out);
 
     // Rumble on the pad, if one is plugged in (or into the installed sink).
     static void Rumble(float low, float high, int ms);

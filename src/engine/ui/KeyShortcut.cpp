@@ -55,6 +55,11 @@ void KeyShortcut::Release() {
     Send(PointerPhase::Up, at_);
 }
 
+void KeyShortcut::KeepFromFocus() const {
+    NavAction a;
+    if (pad != PadButton::None && Gamepad::NavStepOf(pad, a)) Input::ConsumeNav(a);
+}
+
 bool KeyShortcut::Poll() {
     if (key == Key::Unknown && pad == PadButton::None) return false;
     if (held_) {
@@ -62,6 +67,7 @@ bool KeyShortcut::Poll() {
             Release();
             return false;
         }
+        KeepFromFocus();
         Vec2 c;
         if (atMouse && PressPoint(c) && (c - at_).SqrLength() > 0) {
             at_ = c;
@@ -78,6 +84,7 @@ bool KeyShortcut::Poll() {
     if (UISystem::Of(scene()).PressTarget(c) != GetNode()) return false;
     held_ = true;
     at_ = c;
+    KeepFromFocus();
     Send(PointerPhase::Down, c);
     // Down and up within one frame: a tap.
     if (held_ && !SourceHeld()) Release();

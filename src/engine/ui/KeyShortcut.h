@@ -46,6 +46,10 @@ class KeyShortcut : public Component {
     bool Poll();
 
   private:
+    // A pad button pressing its control is not also a step of the focus (the
+    // walk buttons sit on the d-pad and the stick, which step menus): the
+    // press and its repeats while held are taken from the frame's navigation.
+    void KeepFromFocus() const;
     bool SourceHeld() const;
     bool SourcePressed() const;
     int64_t PointerId() const;
