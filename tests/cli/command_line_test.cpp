@@ -41,6 +41,8 @@ TEST(CommandLine, BadInputIsRefusedNamingTheOption) {
         {{"--levels", "4294967297-4294967298"}, false, "--levels"},
         {{"--remote-config"}, false, "--remote-config"},
         {{"--remote-config", ""}, false, "--remote-config"},
+        {{"--autoplay-input", "joystick"}, false, "--autoplay-input"},
+        {{"--autoplay-input"}, false, "--autoplay-input"},
     };
     for (const Case& c : cases) {
         CommandLine o;
@@ -135,6 +137,18 @@ TEST(CommandLine, OfflineIsParsedAndListed) {
     ASSERT_TRUE(ParseCommandLine({"--headless"}, plain).ok);
     EXPECT_FALSE(plain.offline);
     EXPECT_NE(UsageText().find("--offline"), std::string::npos);
+}
+
+TEST(CommandLine, TheBotsInputIsTouchUnlessAskedForAnother) {
+    CommandLine plain;
+    ASSERT_TRUE(ParseCommandLine({"--autoplay"}, plain).ok);
+    EXPECT_EQ(plain.autoplayInput, "touch");
+    for (const char* device : {"touch", "pad", "keys"}) {
+        CommandLine o;
+        ASSERT_TRUE(ParseCommandLine({"--autoplay", "--autoplay-input", device}, o).ok) << device;
+        EXPECT_EQ(o.autoplayInput, device);
+    }
+    EXPECT_NE(UsageText().find("--autoplay-input"), std::string::npos);
 }
 
 // The loop gets the window and capture settings, the game what it reads, and

@@ -44,11 +44,17 @@ float HpOf(const Player* player) {
 
 void AutoPlayer::Update() {
     fire_.Sync();
+    keyFire_.Sync();
     walk_.Sync();
     button_.Sync();
+    pad_.Sync();
+    if (WithPad()) pad_.Connect();
+    if (keyRest_ > 0) --keyRest_;
     if (heldKey_ != Key::Unknown) {
         Input::InjectKey(heldKey_, false);
         heldKey_ = Key::Unknown;
+        // An up and the next down in one frame would read as the key held on.
+        keyRest_ = 1;
     }
     if (CloseAd()) return;
     GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
@@ -135,8 +141,7 @@ void AutoPlayer::Play(GameManager* gm, Player* player) {
     }
     if (HandleSidePopups()) {
         LiftFire();
-        walk_.Up();
-        walking_ = 0;
+        StopWalk();
         return;
     }
     Fight(gm, player, Hud());
@@ -279,9 +284,12 @@ bool AutoPlayer::CloseAd() {
         adClosing_ = false;
         return false;
     }
-    // Hands off the game under the ad, then the close button once it is offered.
+    // Hands off the game under the ad (fingers, keys and pad), then the close
+    // button once it is offered, pressed as the bot presses every popup's buttons.
     fire_.Up();
+    keyFire_.Up();
     walk_.Up();
+    pad_.ReleaseAll();
     walking_ = 0;
     pendingPress_ = nullptr;
     if (walkKey_ != Key::Unknown) {
@@ -302,7 +310,9 @@ bool AutoPlayer::CloseAd() {
 
 void AutoPlayer::ReleaseAll() {
     fire_.Up();
+    keyFire_.Up();
     walk_.Up();
+    pad_.ReleaseAll();
     click_.Cancel();
     pendingPress_ = nullptr;
     walking_ = 0;
