@@ -465,6 +465,7 @@ int main(int argc, char** argv) {
         }
         {
             Renderer renderer(sdl);
+            renderer.SetSoftwareTarget(surface);
             renderer.SetViewport(Viewport::Fit(1280, 720));
             Camera::SetScreen(renderer.viewport());
             Figures drawn;

@@ -87,6 +87,7 @@ struct BenchScene {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
         sdl = SDL_CreateSoftwareRenderer(surface);
         renderer = std::make_unique<ll::Renderer>(sdl);
+        renderer->SetSoftwareTarget(surface);
         ll::Time::Reset();
         ll::Random::Seed(7);
         scene = std::make_unique<ll::Scene>();

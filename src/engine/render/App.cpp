@@ -119,6 +119,7 @@ bool App::Init(const AppConfig& config) {
         Log::Error("App: SDL_ttf failed to start: {}", TTF_GetError());
     img_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     renderer_ = std::make_unique<Renderer>(sdl_);
+    if (surface_) renderer_->SetSoftwareTarget(surface_);
     UpdateViewport();
     LoadSprites(ContentDir());
     return true;

@@ -159,7 +159,7 @@ void Image::Draw(const UIDrawContext& ctx) {
         }
         Affine2 fit{scale.x, 0, 0, scale.y, offset.x - smin.x * scale.x, offset.y - smin.y * scale.y};
         Affine2 m = ctx.LocalToWindow() * fit;
-        auto draw = [&] { DrawMesh(ctx.renderer, sprite->mesh, m, c); };
+        auto draw = [&] { ctx.renderer.DrawSprite(*sprite, m, c); };
         if (type == ImageType::Filled && fillAmount < 1) {
             // A linear fill of a sprite clips it to the filled part's window bounds.
             FillShape(min, max, pieces_);

@@ -1,0 +1,318 @@
+#include "engine/render/RasterCache.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+
+namespace ll {
+
+namespace {
+
+constexpr size_t TABLE_SIZE = 4096;  // a power of two
+constexpr size_t TABLE_FULL = TABLE_SIZE * 3 / 4;
+
+uint64_t Mix(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+// A window's own format when it has alpha, else the same layout with alpha,
+// so pages blit to the screen without a conversion per pixel.
+uint32_t PageFormatFor(SDL_Renderer* target) {
+    SDL_Window* win = target ? SDL_RenderGetWindow(target) : nullptr;
+    uint32_t f = win ? SDL_GetWindowPixelFormat(win) : static_cast<uint32_t>(SDL_PIXELFORMAT_RGBA32);
+    if (f == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_ARGB8888;
+    if (f == SDL_PIXELFORMAT_BGR888) return SDL_PIXELFORMAT_ABGR8888;
+    if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_ABGR8888 || f == SDL_PIXELFORMAT_RGBA8888 ||
+        f == SDL_PIXELFORMAT_BGRA8888)
+        return f;
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
+uint64_t HashText(std::string_view text) {
+    // FNV-1a, then mixed; never 0, which marks an empty slot.
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ULL;
+    h = Mix(h);
+    return h ? h : 1;
+}
+
+int RasterCache::ScaleBucket(float scale, int bucketsPerOctave) {
+    return static_cast<int>(std::lround(std::log2(std::max(scale, 1e-6f)) * bucketsPerOctave));
+}
+
+float RasterCache::BucketScale(int bucket, int bucketsPerOctave) {
+    return std::exp2(static_cast<float>(bucket) / static_cast<float>(bucketsPerOctave));
+}
+
+RasterCache::RasterCache(SDL_Renderer* target, Renderer& owner, Settings settings)
+    : target_(target),
+      owner_(owner),
+      settings_(settings),
+      packer_(settings.pageSize, settings.maxPages, 1),
+      table_(TABLE_SIZE) {
+    pageFormat_ = PageFormatFor(target);
+    format_ = SDL_AllocFormat(pageFormat_);
+    pages_.reserve(static_cast<size_t>(settings_.maxPages));
+}
+
+RasterCache::~RasterCache() {
+    for (SDL_Texture* t : pages_)
+        if (t) SDL_DestroyTexture(t);
+    scratchRenderer_.reset();
+    if (scratchSdl_) SDL_DestroyRenderer(scratchSdl_);
+    if (scratch_) SDL_FreeSurface(scratch_);
+    if (format_) SDL_FreeFormat(format_);
+}
+
+void RasterCache::BeginFrame(uint64_t frame) {
+    frame_ = frame;
+    rastersThisFrame_ = 0;
+}
+
+void RasterCache::Clear() {
+    for (Entry& e : table_) e = Entry{};
+    live_ = 0;
+    packer_.Clear();
+}
+
+RasterCache::Entry* RasterCache::Find(uint64_t source, int bx, int by, std::string_view text, bool& found) {
+    found = false;
+    if (live_ >= TABLE_FULL) Clear();  // rare: start over rather than probe a crowded table
+    const uint64_t h = Mix(source ^ (static_cast<uint64_t>(static_cast<uint32_t>(bx)) << 20) ^
+                           (static_cast<uint64_t>(static_cast<uint32_t>(by)) << 40));
+    size_t i = static_cast<size_t>(h) & (TABLE_SIZE - 1);
+    Entry* reusable = nullptr;
+    for (size_t n = 0; n < TABLE_SIZE; ++n, i = (i + 1) & (TABLE_SIZE - 1)) {
+        Entry& e = table_[i];
+        if (e.source == 0) {
+            Entry* slot = reusable ? reusable : &e;
+            if (slot == &e) ++live_;
+            slot->source = source;
+            slot->bx = bx;
+            slot->by = by;
+            slot->text.assign(text);
+            slot->place = {};
+            slot->tooBig = false;
+            return slot;
+        }
+        if (e.source == source && e.bx == bx && e.by == by && e.text == text) {
+            found = true;
+            return &e;
+        }
+        // A raster whose page was emptied may give its slot to a new one.
+        if (!reusable && !e.tooBig && !packer_.Valid(e.place)) reusable = &e;
+    }
+    return nullptr;
+}
+
+SDL_Texture* RasterCache::PageTexture(int page) {
+    while (static_cast<int>(pages_.size()) <= page) pages_.push_back(nullptr);
+    SDL_Texture*& t = pages_[page];
+    if (!t) {
+        t = SDL_CreateTexture(target_, pageFormat_, SDL_TEXTUREACCESS_STATIC, settings_.pageSize,
+                              settings_.pageSize);
+        if (!t) {
+            Log::Error("Renderer: cannot make an atlas page: {}", SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        while (static_cast<int>(pageCopies_.size()) <= page) pageCopies_.emplace_back();
+        pageCopies_[page].assign(static_cast<size_t>(settings_.pageSize) * settings_.pageSize, 0);
+    }
+    return t;
+}
+
+bool RasterCache::Place(Entry& e, int w, int h) {
+    int cleared = -1;
+    if (!packer_.Allocate(w, h, frame_, e.place, cleared)) {
+        e.tooBig = true;
+        return false;
+    }
+    e.w = w;
+    e.h = h;
+    return PageTexture(e.place.page) != nullptr;
+}
+
+void RasterCache::Upload(const Entry& e, const uint32_t* pixels, int pitchPixels) {
+    // Quads already queued may read this page: they go out with what they saw.
+    owner_.Flush();
+    SDL_Rect r{e.place.rect.x, e.place.rect.y, e.w, e.h};
+    SDL_UpdateTexture(pages_[e.place.page], &r, pixels, pitchPixels * 4);
+    std::vector<uint32_t>& copy = pageCopies_[e.place.page];
+    for (int y = 0; y < e.h; ++y)
+        std::copy(
+            pixels + static_cast<size_t>(y) * pitchPixels,
+            pixels + static_cast<size_t>(y) * pitchPixels + e.w,
+            copy.begin() + static_cast<size_t>(e.place.rect.y + y) * settings_.pageSize + e.place.rect.x);
+}
+
+bool RasterCache::PagePixels(const SDL_Texture* texture, const uint32_t*& pixels, int& size) const {
+    if (!texture) return false;
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i] == texture && i < pageCopies_.size() && !pageCopies_[i].empty()) {
+            pixels = pageCopies_[i].data();
+            size = settings_.pageSize;
+            return true;
+        }
+    return false;
+}
+
+uint32_t RasterCache::alphaShift() const {
+    return format_ ? format_->Ashift : 24;
+}
+
+bool RasterCache::RasteriseMesh(const Mesh& mesh, Entry& e, float sx, float sy) {
+    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (const SubMesh& part : mesh.parts)
+        for (const MeshVertex& v : part.vertices) {
+            lo = {std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y)};
+            hi = {std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y)};
+        }
+    if (lo.x > hi.x) {
+        e.tooBig = true;  // nothing to draw: the mesh path costs nothing either
+        return false;
+    }
+    // One transparent pixel all round: edges fade to nothing inside the quad.
+    const int w = static_cast<int>(std::ceil((hi.x - lo.x) * sx)) + 2;
+    const int h = static_cast<int>(std::ceil((hi.y - lo.y) * sy)) + 2;
+    if (w > settings_.maxRaster || h > settings_.maxRaster) {
+        e.tooBig = true;
+        return false;
+    }
+    const int scratchSize = settings_.maxRaster * 2;
+    if (!scratch_) {
+        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, scratchSize, scratchSize, 32, SDL_PIXELFORMAT_RGBA32);
+        scratchSdl_ = scratch_ ? SDL_CreateSoftwareRenderer(scratch_) : nullptr;
+        if (!scratchSdl_) {
+            Log::Error("Renderer: no scratch target for the raster cache: {}", SDL_GetError());
+            e.tooBig = true;
+            return false;
+        }
+        scratchRenderer_ = std::make_unique<Renderer>(scratchSdl_, false);
+        pixels_.resize(static_cast<size_t>(settings_.pageSize) * settings_.pageSize);
+    }
+    int ss = std::max(settings_.supersample, 1);
+    while (ss > 1 && (w * ss > scratchSize || h * ss > scratchSize)) --ss;
+    if (!Place(e, w, h)) return false;
+    e.origin = {lo.x - 1 / sx, hi.y + 1 / sy};
+    e.extent = {static_cast<float>(w) / sx, -static_cast<float>(h) / sy};
+
+    const int sw = w * ss, sh = h * ss;
+    SDL_Rect area{0, 0, sw, sh};
+    SDL_SetRenderDrawBlendMode(scratchSdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(scratchSdl_, 0, 0, 0, 0);
+    SDL_RenderFillRect(scratchSdl_, &area);
+    const float kx = sx * static_cast<float>(ss), ky = sy * static_cast<float>(ss);
+    const Affine2 toScratch{kx, 0, 0, -ky, -e.origin.x * kx, e.origin.y * ky};
+    scratchRenderer_->SetBlendMode(BlendMode::Blend);
+    DrawMesh(*scratchRenderer_, mesh, toScratch, Color::White());
+    scratchRenderer_->Flush();
+    SDL_RenderFlush(scratchSdl_);
+
+    // Blending onto a clear target leaves colours premultiplied: average
+    // them so, then divide by the coverage for the page's straight alpha.
+    const auto* src = static_cast<const uint8_t*>(scratch_->pixels);
+    const int pitch = scratch_->pitch;
+    const uint32_t n = static_cast<uint32_t>(ss * ss);
+    const SDL_PixelFormat& f = *format_;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint32_t r = 0, g = 0, b = 0, a = 0;
+            for (int j = 0; j < ss; ++j) {
+                const uint8_t* p = src + (y * ss + j) * pitch + x * ss * 4;
+                for (int i = 0; i < ss; ++i, p += 4) {
+                    r += p[0];
+                    g += p[1];
+                    b += p[2];
+                    a += p[3];
+                }
+            }
+            uint32_t out = 0;
+            if (a > 0) {
+                const uint32_t ar = std::min<uint32_t>((a + n / 2) / n, 255);
+                const uint32_t rr = std::min<uint32_t>((r * 255 + a / 2) / a, 255);
+                const uint32_t gg = std::min<uint32_t>((g * 255 + a / 2) / a, 255);
+                const uint32_t bb = std::min<uint32_t>((b * 255 + a / 2) / a, 255);
+                out = (rr << f.Rshift) | (gg << f.Gshift) | (bb << f.Bshift) | (ar << f.Ashift);
+            }
+            pixels_[static_cast<size_t>(y) * w + x] = out;
+        }
+    }
+    Upload(e, pixels_.data(), w);
+    return true;
+}
+
+bool RasterCache::UploadText(Entry& e, SDL_Surface* surf) {
+    if (!surf) {
+        e.tooBig = true;
+        return false;
+    }
+    const int w = surf->w, h = surf->h;
+    bool ok = Place(e, w, h);
+    if (ok) {
+        if (pixels_.empty()) pixels_.resize(static_cast<size_t>(settings_.pageSize) * settings_.pageSize);
+        ok = SDL_ConvertPixels(w, h, surf->format->format, surf->pixels, surf->pitch, pageFormat_,
+                               pixels_.data(), w * 4) == 0;
+        if (ok) {
+            e.origin = {0, 0};
+            e.extent = {static_cast<float>(w), static_cast<float>(h)};
+            Upload(e, pixels_.data(), w);
+        } else {
+            e.tooBig = true;
+        }
+    }
+    SDL_FreeSurface(surf);
+    return ok;
+}
+
+void RasterCache::FillQuad(const Entry& e, const Affine2& m, Quad& out) const {
+    out.texture = pages_[e.place.page];
+    const float inv = 1.0f / static_cast<float>(settings_.pageSize);
+    const float u0 = static_cast<float>(e.place.rect.x) * inv, v0 = static_cast<float>(e.place.rect.y) * inv;
+    const float u1 = static_cast<float>(e.place.rect.x + e.w) * inv;
+    const float v1 = static_cast<float>(e.place.rect.y + e.h) * inv;
+    const Vec2 o = e.origin, x = {e.extent.x, 0}, y = {0, e.extent.y};
+    out.corner[0] = m.Apply(o);
+    out.corner[1] = m.Apply(o + x);
+    out.corner[2] = m.Apply(o + x + y);
+    out.corner[3] = m.Apply(o + y);
+    out.uv[0] = {u0, v0};
+    out.uv[1] = {u1, v0};
+    out.uv[2] = {u1, v1};
+    out.uv[3] = {u0, v1};
+}
+
+bool RasterCache::SpriteQuad(const Sprite& sprite, const Affine2& m, Quad& out) {
+    if (sprite.serial == 0) return false;
+    const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    if (sx < 1e-3f || sy < 1e-3f) return false;
+    const int bpo = settings_.bucketsPerOctave;
+    const int bx = ScaleBucket(sx, bpo), by = ScaleBucket(sy, bpo);
+    bool found = false;
+    Entry* e = Find(sprite.serial, bx, by, {}, found);
+    if (!e) return false;
+    if (found && e->tooBig) return false;
+    if (!packer_.Valid(e->place)) {
+        if (rastersThisFrame_ >= settings_.maxRastersPerFrame) return false;
+        ++rastersThisFrame_;
+        if (!RasteriseMesh(sprite.mesh, *e, BucketScale(bx, bpo), BucketScale(by, bpo))) return false;
+    }
+    packer_.Touch(e->place, frame_);
+    FillQuad(*e, m, out);
+    return true;
+}
+
+}  // namespace ll
