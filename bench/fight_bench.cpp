@@ -280,7 +280,13 @@ class FightScript : public Component {
 };
 
 struct Figures {
-    double frameMs = 0, worstFrameMs = 0, p99Ms = 0;
+    double frameMs = 0, worstFrameMs = 0, p99Ms = 0, medianMs = 0;
+    // Drawn runs: the renderer's frame stats, averaged over the measured minute,
+    // and the atlas as the minute left it.
+    double drawCalls = 0, vertices = 0, textureSwitches = 0, rasters = 0;
+    int atlasPages = 0;
+    float atlasFill = 0;
+    size_t atlasBytes = 0;
     double fixedMs = 0, b2Ms = 0;  // per frame
     int steps = 0;
     double allocsPerFrame = 0, bytesPerFrame = 0;
@@ -363,7 +369,21 @@ bool Fight(GameBootstrap& boot, const LaunchSettings& options, Renderer* rendere
         bytes += bench::AllocationCounter::Bytes();
         out.framesWithAllocs += n > 0;
         contacts += static_cast<size_t>(probe->world->b2world().GetContactCount());
+        if (renderer) {
+            const FrameStats& st = renderer->lastFrameStats();
+            out.drawCalls += st.drawCalls;
+            out.vertices += st.vertices;
+            out.textureSwitches += st.textureSwitches;
+            out.rasters += st.rasters;
+            out.atlasPages = st.atlasPages;
+            out.atlasFill = st.atlasFill;
+            out.atlasBytes = st.atlasBytes;
+        }
     }
+    out.drawCalls /= MINUTE;
+    out.vertices /= MINUTE;
+    out.textureSwitches /= MINUTE;
+    out.rasters /= MINUTE;
     if (sites) {
         bench::AllocationCounter::TraceSites(false);
         bench::AllocationCounter::PrintSites(stdout, sites);
@@ -385,6 +405,7 @@ bool Fight(GameBootstrap& boot, const LaunchSettings& options, Renderer* rendere
     std::sort(sorted.begin(), sorted.end());
     out.p99Ms = sorted[static_cast<size_t>(0.99 * (MINUTE - 1))];
     out.worstFrameMs = sorted.back();
+    out.medianMs = sorted[MINUTE / 2];
     out.fixedMs = probe->fixedMs / MINUTE;
     out.b2Ms = probe->b2Ms / MINUTE;
     out.steps = probe->steps;
@@ -406,9 +427,16 @@ void Print(const char* label, const Figures& f) {
         label, f.frameMs, 1000 / f.frameMs, f.p99Ms, f.worstFrameMs, f.fixedMs, f.b2Ms, f.fixedMs / f.b2Ms,
         f.frameMs / f.b2Ms, f.bodies, f.contacts, f.kills, f.shots, f.bombs, f.walls, f.allocsPerFrame,
         f.framesWithAllocs);
-    std::printf("          boot %.0f ms; allocations in each 10 s of the warm minute:", f.bootMs);
+    std::printf("          median frame %.3f ms; boot %.0f ms; allocations in each 10 s of the warm minute:",
+                f.medianMs, f.bootMs);
     for (uint64_t n : f.warmAllocs) std::printf(" %llu", static_cast<unsigned long long>(n));
     std::printf("\n");
+    if (f.drawCalls > 0)
+        std::printf(
+            "          per frame: %.1f draw calls, %.0f vertices, %.1f texture switches, %.2f rasters; "
+            "atlas %d pages, %.0f %% full, %.1f MB\n",
+            f.drawCalls, f.vertices, f.textureSwitches, f.rasters, f.atlasPages, f.atlasFill * 100.0,
+            static_cast<double>(f.atlasBytes) / 1048576.0);
 }
 
 }  // namespace

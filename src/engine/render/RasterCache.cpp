@@ -141,14 +141,14 @@ bool RasterCache::Place(Entry& e, int w, int h) {
         e.tooBig = true;
         return false;
     }
+    // Quads already queued may read the emptied page: they go out with what they saw.
+    if (cleared >= 0) owner_.Flush();
     e.w = w;
     e.h = h;
     return PageTexture(e.place.page) != nullptr;
 }
 
 void RasterCache::Upload(const Entry& e, const uint32_t* pixels, int pitchPixels) {
-    // Quads already queued may read this page: they go out with what they saw.
-    owner_.Flush();
     SDL_Rect r{e.place.rect.x, e.place.rect.y, e.w, e.h};
     SDL_UpdateTexture(pages_[e.place.page], &r, pixels, pitchPixels * 4);
     std::vector<uint32_t>& copy = pageCopies_[e.place.page];
@@ -307,8 +307,8 @@ bool RasterCache::SpriteQuad(const Sprite& sprite, const Affine2& m, Quad& out) 
     if (found && e->tooBig) return false;
     if (!packer_.Valid(e->place)) {
         if (rastersThisFrame_ >= settings_.maxRastersPerFrame) return false;
-        ++rastersThisFrame_;
         if (!RasteriseMesh(sprite.mesh, *e, BucketScale(bx, bpo), BucketScale(by, bpo))) return false;
+        ++rastersThisFrame_;
     }
     packer_.Touch(e->place, frame_);
     FillQuad(*e, m, out);

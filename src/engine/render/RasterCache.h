@@ -143,6 +143,7 @@ bool RasterCache::TextQuad(std::string_view key, Vec2 topLeft, RenderFn&& render
         if (found && e->tooBig) return false;
         SDL_Surface* surf = render();
         if (!UploadText(*e, surf)) return false;
+        ++rastersThisFrame_;
     }
     packer_.Touch(e->place, frame_);
     // Text is drawn pixel for pixel: the quad is the raster's own size.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +92,9 @@ class SpriteLibrary {
     const Sprite* Add(Sprite sprite);
     void Clear();
     size_t size() const { return sprites_.size(); }
+    void ForEach(const std::function<void(const Sprite&)>& visit) const {
+        for (const auto& [name, s] : sprites_) visit(*s);
+    }
     // Every fault that dropped a file or a sprite since the last Clear, as
     // "<file>: <entry>: <field>: <what>", for the start-up content check.
     const std::vector<std::string>& Faults() const { return faults_; }
