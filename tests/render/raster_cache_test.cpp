@@ -194,28 +194,55 @@ TEST(RasterCache, SameSpriteAndScaleIsDrawnFromTheRasterMadeOnce) {
     EXPECT_EQ(o.renderer->lastFrameStats().rasters, 1);
 }
 
-TEST(RasterCache, ArtBiggerThanARasterOrPastTheFrameBudgetIsDrawnAsItsMesh) {
+TEST(RasterCache, BigArtIsDrawnInTilesThatJoinWithoutASeam) {
+    const Sprite& s = *FlagSprite();
+    Offscreen cached(800, 800), meshed(800, 800);
+    ASSERT_TRUE(cached.ok() && meshed.ok());
+    meshed.renderer->SetRasterCacheEnabled(false);
+    const int maxRaster = cached.renderer->rasterCache()->settings().maxRaster;
+    // 1.7 units tall (outline included) at this scale: two tiles high, one wide.
+    const float k = static_cast<float>(maxRaster) / 1.2f;
+    const Affine2 m{k, 0, 0, -k, 80, 760};
+    DrawOne(cached, s, m, Color::White());
+    DrawOne(meshed, s, m, Color::White());
+    EXPECT_EQ(cached.renderer->lastFrameStats().vertices, 4 * 2) << "two tiles";
+    EXPECT_EQ(cached.renderer->lastFrameStats().rasters, 2);
+    PixelDiff d = Compare(cached, meshed, 24);
+    EXPECT_GT(d.drawn, 1000);
+    EXPECT_LT(d.far, d.drawn / 50) << d.far << " of " << d.drawn;
+    // The same scale again: every tile is reused.
+    DrawOne(cached, s, m, Color::White());
+    EXPECT_EQ(cached.renderer->lastFrameStats().rasters, 0);
+
+    // Past the most tiles a sprite may take: its mesh.
+    const float huge = k * 8;
+    DrawOne(cached, s, Affine2{huge, 0, 0, -huge, 10, 790}, Color::White());
+    EXPECT_EQ(cached.renderer->lastFrameStats().rasters, 0);
+    EXPECT_GT(cached.renderer->lastFrameStats().vertices, 4) << "the tessellated mesh";
+}
+
+TEST(RasterCache, NewArtPastTheFrameBudgetIsDrawnAsItsMeshUntilALaterFrame) {
     Offscreen o(320, 180);
     ASSERT_TRUE(o.ok());
     const Sprite& s = *FlagSprite();
-    const int maxRaster = o.renderer->rasterCache()->settings().maxRaster;
-    // 1.6 units tall at this scale is past the biggest raster.
-    const float huge = static_cast<float>(maxRaster) / 1.5f;
-    DrawOne(o, s, Affine2{huge, 0, 0, -huge, 10, 170}, Color::White());
-    const FrameStats& f = o.renderer->lastFrameStats();
-    EXPECT_EQ(f.rasters, 0);
-    EXPECT_GT(f.vertices, 4) << "the tessellated mesh";
-
+    Renderer& r = *o.renderer;
+    const int budget = r.rasterCache()->settings().maxRastersPerFrame;
     // Many new scales in one frame: the budget's worth become rasters, the rest meshes.
-    const int budget = o.renderer->rasterCache()->settings().maxRastersPerFrame;
-    o.renderer->BeginFrame(Color::Black());
-    for (int i = 0; i < budget + 5; ++i) {
-        const float k = 4 * std::exp2(static_cast<float>(i) / 16.0f);
-        o.renderer->DrawSprite(s, Affine2{k, 0, 0, -k, 50, 100}, Color::White());
-    }
-    o.renderer->EndFrame();
-    EXPECT_EQ(o.renderer->lastFrameStats().rasters, budget);
-    EXPECT_GT(o.renderer->lastFrameStats().vertices, 4 * (budget + 5));
+    auto frame = [&] {
+        r.BeginFrame(Color::Black());
+        for (int i = 0; i < budget + 5; ++i) {
+            const float k = 4 * std::exp2(static_cast<float>(i) / 16.0f);
+            r.DrawSprite(s, Affine2{k, 0, 0, -k, 50, 100}, Color::White());
+        }
+        r.EndFrame();
+        return r.lastFrameStats();
+    };
+    FrameStats first = frame();
+    EXPECT_EQ(first.rasters, budget);
+    EXPECT_GT(first.vertices, 4 * (budget + 5));
+    FrameStats second = frame();
+    EXPECT_EQ(second.rasters, 5);
+    EXPECT_EQ(second.vertices, 4 * (budget + 5));
 }
 
 // ---------------------------------------------------------------- the look
@@ -316,7 +343,9 @@ TEST(RasterCache, ProceduralTexturesOfASpriteComeIntoItsRaster) {
 TEST(RasterCache, LabelsAreRenderedOnceIntoTheAtlasAndLookTheSame) {
     Offscreen cached(400, 100), own(400, 100);
     ASSERT_TRUE(cached.ok() && own.ok());
-    if (!TTF_WasInit()) ASSERT_EQ(TTF_Init(), 0);
+    if (!TTF_WasInit()) {
+        ASSERT_EQ(TTF_Init(), 0);
+    }
     own.renderer->SetRasterCacheEnabled(false);
     for (Offscreen* o : {&cached, &own}) {
         o->renderer->BeginFrame(Color::Black());
@@ -373,34 +402,38 @@ TEST(RasterCache, FrameStatsCountBatchesTextureSwitchesAndTheAtlas) {
     EXPECT_EQ(f.atlasBytes, r.rasterCache()->bytes());
 }
 
-TEST(RasterCache, EveryContentSpriteAt1080pFitsTheAtlasBudget) {
+TEST(RasterCache, ALevelsArtAt1080pFitsTheAtlasBudget) {
+    // What a level shows in the world: one map's layers, the zombies, the
+    // player, weapons, bombs, items, blood and effects, at 100 pixels a unit
+    // (the camera at 1920 x 1080).
     SpriteLibrary lib;
-    ASSERT_GT(lib.LoadFolder(std::string(SourceContentDir()) + "/sprites"), 50);
+    const std::string dir = std::string(SourceContentDir()) + "/sprites/";
+    lib.LoadFile(dir + "textures.json");  // procedural textures only
+    for (const char* f : {"maps", "zombies", "player", "weapons", "bombs", "items", "blood", "effects"})
+        ASSERT_GT(lib.LoadFile(dir + f + ".json"), 0) << f;
+    auto otherMap = [](const std::string& name) {
+        return name.rfind("hw_", 0) == 0 || name.rfind("forest_", 0) == 0;
+    };
     Offscreen o(1920, 1080);
     ASSERT_TRUE(o.ok());
-    // 100 pixels a unit is the camera's scale at 1920 x 1080; every sprite
-    // twice, flipped, as the game draws many.
-    int drawn = 0;
     Renderer& r = *o.renderer;
-    for (int pass = 0; pass < 2; ++pass) {
+    int drawn = 0;
+    // Each as it is and mirrored (the same raster); the frame budget spreads
+    // the work, so frames follow until nothing new is made.
+    for (int k = 0; k < 200; ++k) {
         r.BeginFrame(Color::Black());
         lib.ForEach([&](const Sprite& s) {
-            r.DrawSprite(s, Affine2{pass ? -100.0f : 100.0f, 0, 0, -100, 960, 540}, Color::White());
-            ++drawn;
+            if (otherMap(s.name)) return;
+            r.DrawSprite(s, Affine2{100, 0, 0, -100, 960, 540}, Color::White());
+            r.DrawSprite(s, Affine2{-100, 0, 0, -100, 960, 540}, Color::White());
+            if (k == 0) ++drawn;
         });
         r.EndFrame();
-        // Budget per frame aside, the next frame makes the rest.
-        for (int k = 0; k < 40 && r.lastFrameStats().rasters > 0; ++k) {
-            r.BeginFrame(Color::Black());
-            lib.ForEach([&](const Sprite& s) {
-                r.DrawSprite(s, Affine2{100, 0, 0, -100, 960, 540}, Color::White());
-            });
-            r.EndFrame();
-        }
+        if (r.lastFrameStats().rasters == 0) break;
     }
     EXPECT_GT(drawn, 100);
     const RasterCache& rc = *r.rasterCache();
-    EXPECT_EQ(rc.evictions(), 0) << "the whole art fits without emptying a page";
+    EXPECT_EQ(rc.evictions(), 0) << "a level's art fits without emptying a page";
     EXPECT_LE(rc.bytes(), 64u << 20);
     EXPECT_GT(rc.entryCount(), 50u);
 }

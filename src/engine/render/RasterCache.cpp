@@ -80,6 +80,7 @@ RasterCache::~RasterCache() {
 void RasterCache::BeginFrame(uint64_t frame) {
     frame_ = frame;
     rastersThisFrame_ = 0;
+    rasterPixelsThisFrame_ = 0;
 }
 
 void RasterCache::Clear() {
@@ -106,6 +107,7 @@ RasterCache::Entry* RasterCache::Find(uint64_t source, int bx, int by, std::stri
             slot->text.assign(text);
             slot->place = {};
             slot->tooBig = false;
+            slot->tilesX = slot->tilesY = 0;
             return slot;
         }
         if (e.source == source && e.bx == bx && e.by == by && e.text == text) {
@@ -113,7 +115,7 @@ RasterCache::Entry* RasterCache::Find(uint64_t source, int bx, int by, std::stri
             return &e;
         }
         // A raster whose page was emptied may give its slot to a new one.
-        if (!reusable && !e.tooBig && !packer_.Valid(e.place)) reusable = &e;
+        if (!reusable && !e.tooBig && e.tilesX == 0 && !packer_.Valid(e.place)) reusable = &e;
     }
     return nullptr;
 }
@@ -174,40 +176,37 @@ uint32_t RasterCache::alphaShift() const {
     return format_ ? format_->Ashift : 24;
 }
 
-bool RasterCache::RasteriseMesh(const Mesh& mesh, Entry& e, float sx, float sy) {
-    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
-    for (const SubMesh& part : mesh.parts)
-        for (const MeshVertex& v : part.vertices) {
-            lo = {std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y)};
-            hi = {std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y)};
-        }
-    if (lo.x > hi.x) {
-        e.tooBig = true;  // nothing to draw: the mesh path costs nothing either
+bool RasterCache::Scratch() {
+    if (scratchRenderer_) return true;
+    const int scratchSize = settings_.maxRaster * 2;
+    scratch_ = SDL_CreateRGBSurfaceWithFormat(0, scratchSize, scratchSize, 32, SDL_PIXELFORMAT_RGBA32);
+    scratchSdl_ = scratch_ ? SDL_CreateSoftwareRenderer(scratch_) : nullptr;
+    if (!scratchSdl_) {
+        Log::Error("Renderer: no scratch target for the raster cache: {}", SDL_GetError());
         return false;
     }
-    // One transparent pixel all round: edges fade to nothing inside the quad.
-    const int w = static_cast<int>(std::ceil((hi.x - lo.x) * sx)) + 2;
-    const int h = static_cast<int>(std::ceil((hi.y - lo.y) * sy)) + 2;
-    if (w > settings_.maxRaster || h > settings_.maxRaster) {
+    scratchRenderer_ = std::make_unique<Renderer>(scratchSdl_, false);
+    if (pixels_.empty()) pixels_.resize(static_cast<size_t>(settings_.pageSize) * settings_.pageSize);
+    return true;
+}
+
+bool RasterCache::InBudget(int w, int h) const {
+    return rastersThisFrame_ < settings_.maxRastersPerFrame &&
+           rasterPixelsThisFrame_ + static_cast<long long>(w) * h <= settings_.maxRasterPixelsPerFrame;
+}
+
+bool RasterCache::RasteriseRegion(const Mesh& mesh, Entry& e, Vec2 origin, int w, int h, float sx, float sy) {
+    if (!Scratch()) {
         e.tooBig = true;
         return false;
     }
     const int scratchSize = settings_.maxRaster * 2;
-    if (!scratch_) {
-        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, scratchSize, scratchSize, 32, SDL_PIXELFORMAT_RGBA32);
-        scratchSdl_ = scratch_ ? SDL_CreateSoftwareRenderer(scratch_) : nullptr;
-        if (!scratchSdl_) {
-            Log::Error("Renderer: no scratch target for the raster cache: {}", SDL_GetError());
-            e.tooBig = true;
-            return false;
-        }
-        scratchRenderer_ = std::make_unique<Renderer>(scratchSdl_, false);
-        pixels_.resize(static_cast<size_t>(settings_.pageSize) * settings_.pageSize);
-    }
     int ss = std::max(settings_.supersample, 1);
     while (ss > 1 && (w * ss > scratchSize || h * ss > scratchSize)) --ss;
     if (!Place(e, w, h)) return false;
-    e.origin = {lo.x - 1 / sx, hi.y + 1 / sy};
+    ++rastersThisFrame_;
+    rasterPixelsThisFrame_ += static_cast<long long>(w) * h;
+    e.origin = origin;
     e.extent = {static_cast<float>(w) / sx, -static_cast<float>(h) / sy};
 
     const int sw = w * ss, sh = h * ss;
@@ -216,7 +215,7 @@ bool RasterCache::RasteriseMesh(const Mesh& mesh, Entry& e, float sx, float sy) 
     SDL_SetRenderDrawColor(scratchSdl_, 0, 0, 0, 0);
     SDL_RenderFillRect(scratchSdl_, &area);
     const float kx = sx * static_cast<float>(ss), ky = sy * static_cast<float>(ss);
-    const Affine2 toScratch{kx, 0, 0, -ky, -e.origin.x * kx, e.origin.y * ky};
+    const Affine2 toScratch{kx, 0, 0, -ky, -origin.x * kx, origin.y * ky};
     scratchRenderer_->SetBlendMode(BlendMode::Blend);
     DrawMesh(*scratchRenderer_, mesh, toScratch, Color::White());
     scratchRenderer_->Flush();
@@ -295,24 +294,74 @@ void RasterCache::FillQuad(const Entry& e, const Affine2& m, Quad& out) const {
     out.uv[3] = {u0, v1};
 }
 
-bool RasterCache::SpriteQuad(const Sprite& sprite, const Affine2& m, Quad& out) {
-    if (sprite.serial == 0) return false;
+int RasterCache::SpriteQuads(const Sprite& sprite, const Affine2& m, Quad* out, int maxQuads) {
+    if (sprite.serial == 0 || maxQuads < 1) return 0;
     const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
-    if (sx < 1e-3f || sy < 1e-3f) return false;
+    if (sx < 1e-3f || sy < 1e-3f) return 0;
     const int bpo = settings_.bucketsPerOctave;
     const int bx = ScaleBucket(sx, bpo), by = ScaleBucket(sy, bpo);
+    const float rx = BucketScale(bx, bpo), ry = BucketScale(by, bpo);
     bool found = false;
     Entry* e = Find(sprite.serial, bx, by, {}, found);
-    if (!e) return false;
-    if (found && e->tooBig) return false;
-    if (!packer_.Valid(e->place)) {
-        if (rastersThisFrame_ >= settings_.maxRastersPerFrame) return false;
-        if (!RasteriseMesh(sprite.mesh, *e, BucketScale(bx, bpo), BucketScale(by, bpo))) return false;
-        ++rastersThisFrame_;
+    if (!e || e->tooBig) return 0;
+    if (e->tilesX == 0 && !packer_.Valid(e->place)) {
+        Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+        for (const SubMesh& part : sprite.mesh.parts)
+            for (const MeshVertex& v : part.vertices) {
+                lo = {std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y)};
+                hi = {std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y)};
+            }
+        if (lo.x > hi.x) {
+            e->tooBig = true;  // nothing to draw: the mesh path costs nothing either
+            return 0;
+        }
+        // One transparent pixel all round: edges fade to nothing inside the quad.
+        const int w = static_cast<int>(std::ceil((hi.x - lo.x) * rx)) + 2;
+        const int h = static_cast<int>(std::ceil((hi.y - lo.y) * ry)) + 2;
+        e->origin = {lo.x - 1 / rx, hi.y + 1 / ry};
+        e->w = w;
+        e->h = h;
+        const int t = settings_.maxRaster;
+        if (w > t || h > t) {
+            const int tx = (w + t - 1) / t, ty = (h + t - 1) / t;
+            if (tx * ty > std::min(maxQuads, MAX_TILES)) {
+                e->tooBig = true;
+                return 0;
+            }
+            e->tilesX = tx;
+            e->tilesY = ty;
+        } else {
+            if (!InBudget(w, h)) return 0;
+            if (!RasteriseRegion(sprite.mesh, *e, e->origin, w, h, rx, ry)) return 0;
+        }
     }
-    packer_.Touch(e->place, frame_);
-    FillQuad(*e, m, out);
-    return true;
+    if (e->tilesX == 0) {
+        packer_.Touch(e->place, frame_);
+        FillQuad(*e, m, out[0]);
+        return 1;
+    }
+    // Tiles of big art, each its own raster; a tile missing this frame
+    // draws the whole sprite as its mesh.
+    const Vec2 origin = e->origin;
+    const int w = e->w, h = e->h, t = settings_.maxRaster, tx = e->tilesX, ty = e->tilesY;
+    if (tx * ty > maxQuads) return 0;
+    for (int j = 0; j < ty; ++j)
+        for (int i = 0; i < tx; ++i) {
+            const uint64_t key = sprite.serial | (static_cast<uint64_t>(j * tx + i + 1) << 40);
+            bool tileFound = false;
+            Entry* te = Find(key, bx, by, {}, tileFound);
+            if (!te || te->tooBig) return 0;
+            if (!packer_.Valid(te->place)) {
+                const int tw = std::min(t, w - i * t), th = std::min(t, h - j * t);
+                if (!InBudget(tw, th)) return 0;
+                const Vec2 at{origin.x + static_cast<float>(i * t) / rx,
+                              origin.y - static_cast<float>(j * t) / ry};
+                if (!RasteriseRegion(sprite.mesh, *te, at, tw, th, rx, ry)) return 0;
+            }
+            packer_.Touch(te->place, frame_);
+            FillQuad(*te, m, out[j * tx + i]);
+        }
+    return tx * ty;
 }
 
 }  // namespace ll

@@ -32,18 +32,21 @@ struct Sprite;
 //  - a raster serves every draw whose scale along each axis falls in its
 //    bucket (16 a doubling, a step of about 4 %); outside it another raster is
 //    made, so a resized window or a zoomed sprite is drawn afresh;
-//  - a raster wider or taller than maxRaster pixels is not made (the mesh is
-//    drawn instead), nor more than maxRastersPerFrame a frame (a spike of new
-//    art spreads over frames, drawn as meshes meanwhile);
+//  - art wider or taller than maxRaster pixels is cut into tiles of that size
+//    (up to MAX_TILES of them, else the mesh is drawn), each tile a quad;
+//  - no more than maxRastersPerFrame rasters, nor maxRasterPixelsPerFrame
+//    pixels of them, are made a frame: a spike of new art spreads over
+//    frames, drawn as meshes meanwhile;
 //  - pages are pageSize square, at most maxPages: when all are full the page
 //    drawn least recently is emptied and reused.
 class RasterCache {
   public:
     struct Settings {
         int pageSize = 1024;
-        int maxPages = 16;  // 64 MB of pages at most
-        int maxRaster = 512;
+        int maxPages = 16;    // 64 MB of pages at most
+        int maxRaster = 510;  // two a row of a page, with their padding
         int maxRastersPerFrame = 64;
+        int maxRasterPixelsPerFrame = 1 << 20;
         int bucketsPerOctave = 16;
         int supersample = 4;  // samples a pixel along each axis, fewer for big rasters
     };
@@ -61,9 +64,10 @@ class RasterCache {
         Vec2 corner[4];
         Vec2 uv[4];
     };
-    // The quad that draws `sprite` through toPixels (local units to window
-    // pixels); false when the mesh has to be drawn instead.
-    bool SpriteQuad(const Sprite& sprite, const Affine2& toPixels, Quad& out);
+    static constexpr int MAX_TILES = 32;
+    // The quads that draw `sprite` through toPixels (local units to window
+    // pixels), one or a tile each; 0 when the mesh has to be drawn instead.
+    int SpriteQuads(const Sprite& sprite, const Affine2& toPixels, Quad* out, int maxQuads);
     // A text run rendered by the caller (white, straight alpha, RGBA32) the
     // first time: `render` is called only on a miss and returns the surface,
     // which the cache frees. The quad covers w x h pixels at topLeft.
@@ -100,13 +104,18 @@ class RasterCache {
         std::string text;  // text entries: the key itself
         AtlasPlace place;
         bool tooBig = false;
-        Vec2 origin{};  // local point at the raster's top-left
-        Vec2 extent{};  // local size of the raster (x right, y down)
+        int tilesX = 0, tilesY = 0;  // art cut into tiles: this entry only says how
+        Vec2 origin{};               // local point at the raster's top-left
+        Vec2 extent{};               // local size of the raster (x right, y down)
         int w = 0, h = 0;
     };
     Entry* Find(uint64_t source, int bx, int by, std::string_view text, bool& found);
     bool Place(Entry& e, int w, int h);
-    bool RasteriseMesh(const Mesh& mesh, Entry& e, float sx, float sy);
+    // Draws the w x h pixels of the mesh whose top-left is at local point
+    // origin into e's place.
+    bool RasteriseRegion(const Mesh& mesh, Entry& e, Vec2 origin, int w, int h, float sx, float sy);
+    bool Scratch();
+    bool InBudget(int w, int h) const;
     void Upload(const Entry& e, const uint32_t* pixels, int pitchPixels);
     SDL_Texture* PageTexture(int page);
     bool UploadText(Entry& e, SDL_Surface* surf);
@@ -124,6 +133,7 @@ class RasterCache {
     size_t live_ = 0;
     uint64_t frame_ = 0;
     int rastersThisFrame_ = 0;
+    long long rasterPixelsThisFrame_ = 0;
     // Scratch target for rasterising: a software renderer on a surface, with
     // a renderer of our own for its procedural textures.
     SDL_Surface* scratch_ = nullptr;
@@ -144,6 +154,7 @@ bool RasterCache::TextQuad(std::string_view key, Vec2 topLeft, RenderFn&& render
         SDL_Surface* surf = render();
         if (!UploadText(*e, surf)) return false;
         ++rastersThisFrame_;
+        rasterPixelsThisFrame_ += static_cast<long long>(e->w) * e->h;
     }
     packer_.Touch(e->place, frame_);
     // Text is drawn pixel for pixel: the quad is the raster's own size.

@@ -327,9 +327,9 @@ void Renderer::DrawSprite(const Sprite& sprite, const Affine2& toPixels, Color t
     const Color8 col = ToColor8(tint);
     if (col.a == 0) return;
     if (RasterCache* rc = rasterCache()) {
-        RasterCache::Quad q;
-        if (rc->SpriteQuad(sprite, toPixels, q)) {
-            DrawQuad(q.texture, q.corner, q.uv, col);
+        RasterCache::Quad q[RasterCache::MAX_TILES];
+        if (int n = rc->SpriteQuads(sprite, toPixels, q, RasterCache::MAX_TILES)) {
+            for (int i = 0; i < n; ++i) DrawQuad(q[i].texture, q[i].corner, q[i].uv, col);
             return;
         }
     }
