@@ -60,6 +60,33 @@ inline void Put(uint32_t& d, uint32_t s, Setup k) {
     d = (orr << k.rs) | (og << k.gs) | (ob << k.bs) | ((oa << k.as) & k.dstAlpha);
 }
 
+// The common case, alpha in the top byte of source and target and plain
+// blending: all four channels at once, two a multiply.
+template <bool PLAIN>
+inline void BlendSpan(uint32_t* out, int count, const uint32_t* texels, size_t texSize, int32_t u, int32_t v,
+                      int32_t du, int32_t dv, const uint32_t tint[4], uint32_t dstAlpha) {
+    for (int i = 0; i < count; ++i, ++out, u += du, v += dv) {
+        uint32_t s = texels[static_cast<size_t>(v >> 16) * texSize + static_cast<size_t>(u >> 16)];
+        uint32_t a = s >> 24;
+        if (a == 0) continue;
+        if constexpr (!PLAIN) {
+            a = Mul255(a, tint[3]);
+            if (a == 0) continue;
+            s = Mul255(s & 255, tint[0]) | Mul255((s >> 8) & 255, tint[1]) << 8 |
+                Mul255((s >> 16) & 255, tint[2]) << 16;
+        }
+        s |= 0xff000000u;  // blends the target's alpha towards opaque by a
+        if (a == 255) {
+            *out = s | dstAlpha;
+            continue;
+        }
+        const uint32_t d = *out, ia = 255 - a;
+        const uint32_t lo = ((s & 0x00ff00ffu) * a + (d & 0x00ff00ffu) * ia + 0x00800080u) >> 8;
+        const uint32_t hi = ((s >> 8) & 0x00ff00ffu) * a + ((d >> 8) & 0x00ff00ffu) * ia + 0x00800080u;
+        *out = ((lo & 0x00ff00ffu) | (hi & 0xff00ff00u)) & (0x00ffffffu | dstAlpha);
+    }
+}
+
 void Triangle(SDL_Surface* dst, const RectI& clip, const SoftTexture& tex, const Vertex& v0, const Vertex& v1,
               const Vertex& v2, Setup k) {
     const float x0 = v0.position.x, y0 = v0.position.y;
@@ -77,6 +104,13 @@ void Triangle(SDL_Surface* dst, const RectI& clip, const SoftTexture& tex, const
 
     const Vec2 p[3] = {v0.position, v1.position, v2.position};
     const float ymin = std::min({p[0].y, p[1].y, p[2].y}), ymax = std::max({p[0].y, p[1].y, p[2].y});
+    float slope[3], edgeLo[3], edgeHi[3];
+    for (int e = 0; e < 3; ++e) {
+        const Vec2 a = p[e], b = p[(e + 1) % 3];
+        edgeLo[e] = std::min(a.y, b.y);
+        edgeHi[e] = std::max(a.y, b.y);
+        slope[e] = b.y != a.y ? (b.x - a.x) / (b.y - a.y) : 0;
+    }
     int rowStart = std::max(static_cast<int>(std::ceil(ymin - 0.5f)), clip.y);
     int rowEnd = std::min(static_cast<int>(std::ceil(ymax - 0.5f)), clip.y + clip.h);
     const int maxTexel = tex.size - 1;
@@ -89,10 +123,8 @@ void Triangle(SDL_Surface* dst, const RectI& clip, const SoftTexture& tex, const
         const float yc = static_cast<float>(row) + 0.5f;
         float xl = 1e30f, xr = -1e30f;
         for (int e = 0; e < 3; ++e) {
-            const Vec2 a = p[e], b = p[(e + 1) % 3];
-            const float lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
-            if (yc < lo || yc >= hi) continue;
-            const float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+            if (yc < edgeLo[e] || yc >= edgeHi[e]) continue;
+            const float x = p[e].x + (yc - p[e].y) * slope[e];
             xl = std::min(xl, x);
             xr = std::max(xr, x);
         }
@@ -112,6 +144,14 @@ void Triangle(SDL_Surface* dst, const RectI& clip, const SoftTexture& tex, const
         const int32_t du = n > 0 ? static_cast<int32_t>((ub - uc) / n * 65536.0f) : 0;
         const int32_t dv = n > 0 ? static_cast<int32_t>((vb - vc) / n * 65536.0f) : 0;
         auto* out = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(row) * pitch) + xs;
+        if (k.as == 24 && k.blend == BlendMode::Blend) {
+            const uint32_t tint[4] = {k.tr, k.tg, k.tb, k.ta};
+            if (k.plain)
+                BlendSpan<true>(out, xe - xs, texels, texSize, u, v, du, dv, tint, k.dstAlpha);
+            else
+                BlendSpan<false>(out, xe - xs, texels, texSize, u, v, du, dv, tint, k.dstAlpha);
+            continue;
+        }
         for (int x = xs; x < xe; ++x, ++out, u += du, v += dv) {
             const uint32_t texel =
                 texels[static_cast<size_t>(v >> 16) * texSize + static_cast<size_t>(u >> 16)];
