@@ -220,6 +220,10 @@ void Renderer::EndFrame() {
     StatsRecorder::Publish(StatCounter::Vertices, stats_.vertices);
     StatsRecorder::Publish(StatCounter::Triangles, stats_.triangles);
     StatsRecorder::Publish(StatCounter::SystemUsedMemory, static_cast<int64_t>(stats_.memoryBytes));
+    StatsRecorder::Publish(StatCounter::TextureSwitches, stats_.textureSwitches);
+    StatsRecorder::Publish(StatCounter::Rasters, stats_.rasters);
+    StatsRecorder::Publish(StatCounter::AtlasPages, stats_.atlasPages);
+    StatsRecorder::Publish(StatCounter::AtlasFillPercent, std::lround(stats_.atlasFill * 100.0f));
 }
 
 void Renderer::Flush() {
