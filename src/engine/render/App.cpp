@@ -103,9 +103,16 @@ bool App::Init(const AppConfig& config) {
                          SDL_GetError());
             return false;
         }
+        // Drawing in software, the window's pixels go to the screen as they
+        // are: SDL would otherwise pass them through a GL texture, which on
+        // a machine without a GPU costs as much again as drawing them.
+        const char* renderDriver = SDL_getenv("SDL_RENDER_DRIVER");
+        if (renderDriver && SDL_strcasecmp(renderDriver, "software") == 0)
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!sdl_) {
             Log::Warning("App: no accelerated renderer ({}); drawing in software", SDL_GetError());
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
             sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
         if (!sdl_) {

@@ -64,6 +64,8 @@ RasterCache::RasterCache(SDL_Renderer* target, Renderer& owner, Settings setting
       packer_(settings.pageSize, settings.maxPages, 1),
       table_(TABLE_SIZE) {
     pageFormat_ = PageFormatFor(target);
+    SDL_RendererInfo info;
+    softwareTarget_ = target && SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     format_ = SDL_AllocFormat(pageFormat_);
     pages_.reserve(static_cast<size_t>(settings_.maxPages));
 }
@@ -124,15 +126,26 @@ SDL_Texture* RasterCache::PageTexture(int page) {
     while (static_cast<int>(pages_.size()) <= page) pages_.push_back(nullptr);
     SDL_Texture*& t = pages_[page];
     if (!t) {
-        t = SDL_CreateTexture(target_, pageFormat_, SDL_TEXTUREACCESS_STATIC, settings_.pageSize,
-                              settings_.pageSize);
+        t = SDL_CreateTexture(target_, pageFormat_,
+                              softwareTarget_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                              settings_.pageSize, settings_.pageSize);
         if (!t) {
             Log::Error("Renderer: cannot make an atlas page: {}", SDL_GetError());
             return nullptr;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        while (static_cast<int>(pageCopies_.size()) <= page) pageCopies_.emplace_back();
-        pageCopies_[page].assign(static_cast<size_t>(settings_.pageSize) * settings_.pageSize, 0);
+        while (static_cast<int>(pageMemory_.size()) <= page) pageMemory_.push_back(nullptr);
+        void* memory = nullptr;
+        int pitch = 0;
+        // SDL's software renderer locks a streaming texture in place: the
+        // pointer is the texture's own surface and stays valid while it lives.
+        if (softwareTarget_ && SDL_LockTexture(t, nullptr, &memory, &pitch) == 0) {
+            SDL_UnlockTexture(t);
+            if (pitch == settings_.pageSize * 4) {
+                pageMemory_[page] = static_cast<uint32_t*>(memory);
+                std::fill_n(pageMemory_[page], static_cast<size_t>(settings_.pageSize) * settings_.pageSize, 0u);
+            }
+        }
     }
     return t;
 }
@@ -151,21 +164,22 @@ bool RasterCache::Place(Entry& e, int w, int h) {
 }
 
 void RasterCache::Upload(const Entry& e, const uint32_t* pixels, int pitchPixels) {
+    if (uint32_t* memory = pageMemory_[e.place.page]) {
+        for (int y = 0; y < e.h; ++y)
+            std::copy(pixels + static_cast<size_t>(y) * pitchPixels,
+                      pixels + static_cast<size_t>(y) * pitchPixels + e.w,
+                      memory + static_cast<size_t>(e.place.rect.y + y) * settings_.pageSize + e.place.rect.x);
+        return;
+    }
     SDL_Rect r{e.place.rect.x, e.place.rect.y, e.w, e.h};
     SDL_UpdateTexture(pages_[e.place.page], &r, pixels, pitchPixels * 4);
-    std::vector<uint32_t>& copy = pageCopies_[e.place.page];
-    for (int y = 0; y < e.h; ++y)
-        std::copy(
-            pixels + static_cast<size_t>(y) * pitchPixels,
-            pixels + static_cast<size_t>(y) * pitchPixels + e.w,
-            copy.begin() + static_cast<size_t>(e.place.rect.y + y) * settings_.pageSize + e.place.rect.x);
 }
 
 bool RasterCache::PagePixels(const SDL_Texture* texture, const uint32_t*& pixels, int& size) const {
     if (!texture) return false;
     for (size_t i = 0; i < pages_.size(); ++i)
-        if (pages_[i] == texture && i < pageCopies_.size() && !pageCopies_[i].empty()) {
-            pixels = pageCopies_[i].data();
+        if (pages_[i] == texture && i < pageMemory_.size() && pageMemory_[i]) {
+            pixels = pageMemory_[i];
             size = settings_.pageSize;
             return true;
         }

@@ -126,7 +126,10 @@ class RasterCache {
     Settings settings_;
     AtlasPacker packer_;
     std::vector<SDL_Texture*> pages_;
-    std::vector<std::vector<uint32_t>> pageCopies_;  // what each page holds, kept for drawing in software
+    // A software renderer's pages are surfaces in memory: their pixels, read
+    // by the direct software path and written in place (no second copy).
+    std::vector<uint32_t*> pageMemory_;
+    bool softwareTarget_ = false;
     uint32_t pageFormat_ = 0;
     SDL_PixelFormat* format_ = nullptr;
     std::vector<Entry> table_;
