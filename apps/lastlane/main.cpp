@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "Recording.h"
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignal.h"
 #include "engine/core/Random.h"
+#include "engine/input/InputTape.h"
 #include "engine/render/App.h"
 #include "engine/services/NotificationService.h"
 #include "engine/storage/Files.h"
@@ -21,6 +23,7 @@
 #include "game/framework/GameManager.h"
 #include "game/load/GameScene.h"
 #include "game/load/PlatformServices.h"
+#include "lab/AppIcons.h"
 #include "lab/CaptureSet.h"
 #include "lab/RenderLab.h"
 
@@ -36,6 +39,16 @@ int main(int argc, char** argv) {
         std::fputs(ll::UsageText().c_str(), stdout);
         return 0;
     }
+    if (options.man) {
+        std::fputs(ll::ManPage(LL_VERSION).c_str(), stdout);
+        return 0;
+    }
+    if (!options.replay.empty()) {
+        if (std::string bad = ll::PrepareReplay(options, LL_VERSION); !bad.empty()) {
+            std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
+            return 2;
+        }
+    }
     ll::Log::SetMinLevel(options.logLevel);
     if (options.listNotifications) {
         ll::StoredNotificationService stored(ll::ResolveDataDir(options.dataDir));
@@ -49,7 +62,10 @@ int main(int argc, char** argv) {
             ll::GameExecutablePath(), ll::NotificationGameArgs(options.ToLaunchSettings()), n[0], n[1], n[2]);
     }
     if (!options.captureSet.empty()) return ll::WriteCaptureSet(options.captureSet, options.contentDir);
-    if (options.seed) ll::Random::Seed(*options.seed);
+    if (!options.writeIcons.empty()) return ll::WriteAppIcons(options.writeIcons, options.contentDir);
+    // A recorded run is always seeded, so everything seeded follows it on replay.
+    if (options.seed || !options.record.empty())
+        ll::Random::Seed(options.seed.value_or(ll::Random::DEFAULT_SEED));
     ll::QuitSignal::Install();
 
     ll::App::SetupFn setup;
@@ -104,11 +120,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
         return 2;
     }
+    if (!options.record.empty()) {
+        if (std::string bad = ll::StartRecording(options, args, LL_VERSION, app.ContentDir(), dataDir);
+            !bad.empty()) {
+            std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
+            return 2;
+        }
+    }
     // The services keep files of their own in the data folder (the reminder schedule), so they
     // come up only once the content and the folder have passed their checks.
     ll::InstallPlatformServices(launch);
     boot.OpenData(launch);
-    return app.Run([&](ll::Scene& scene, ll::App& a) {
+    const int code = app.Run([&](ll::Scene& scene, ll::App& a) {
         if (arena)
             ll::SetupArenaLab(scene, a, boot, launch);
         else if (bossLab)
@@ -141,4 +164,7 @@ int main(int argc, char** argv) {
                     a.Quit();
                 };
     });
+    // The recording ends with the frame count, so a replay stops where the run did.
+    ll::InputTape::Stop();
+    return code;
 }

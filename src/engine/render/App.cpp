@@ -13,6 +13,7 @@
 #include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputTape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Overlay.h"
@@ -65,7 +66,7 @@ void App::RequestQuitFromSignal() {
 }
 
 std::string App::ContentDir() const {
-    return config_.contentDir.empty() ? std::string(SourceContentDir()) : config_.contentDir;
+    return config_.contentDir.empty() ? std::string(DefaultContentDir()) : config_.contentDir;
 }
 
 bool App::Init(const AppConfig& config) {
@@ -265,6 +266,9 @@ int App::Run(const SetupFn& setup) {
                                    (config_.drawFrameBeforeCapture && frame + 2 == config_.frames));
                 rs.SetRenderer(draw ? renderer_.get() : nullptr);
             }
+            // A recording keeps each frame's time; a replay runs on the recorded ones.
+            InputTape::BeginFrame(frame);
+            dt = InputTape::Delta(dt);
             const Uint64 frameStart = SDL_GetPerformanceCounter();
             scene.Frame(dt);
             StatsRecorder::Publish(

@@ -65,7 +65,8 @@ void ZombieAttack::Attack() {
 }
 
 void ZombieAttack::PlaySoundAttack() {
-    if (auto* audio = AudioManager::Instance()) audio->PlayOnceShot(AudioType::DogBite, 1);
+    if (auto* audio = AudioManager::Instance())
+        audio->PlayOnceShot(AudioType::DogBite, 1, node().position().x);
 }
 
 void ZombieAttack::OnAttackDone() {
@@ -110,11 +111,12 @@ void ZombieAttack::DamePlayerAt(Node* point) {
     SpawnBloodHit(at, 0.35f, player->GetNode(), false);
 }
 
-void ZombieAttack::SpawnBloodHit(Vec2 point, float delay, Node* decalAt, bool scatter) {
+void ZombieAttack::SpawnBloodHit(Vec2 point, float delay, Node* decalAt, bool scatter, Node* ground) {
     PoolManager* pools = PoolManager::Instance();
     if (!pools || !decalAt) return;
     Node* hit = pools->SpawnObject(PoolType::Blood_Hit, point, 0, EffectRoot());
-    if (BloodSplash* s = BloodSplash::Of(hit)) s->ReplaceByDecal(delay, decalAt, scatter ? 1.0f : 0.0f, 30);
+    if (BloodSplash* s = BloodSplash::Of(hit))
+        s->ReplaceByDecal(delay, decalAt, scatter ? 1.0f : 0.0f, 30, ground);
 }
 
 void ZombieHumanAttack::OnInits(Enemy* control) {
@@ -132,7 +134,8 @@ void ZombieHumanAttack::OnUpdate(float /*dt*/) {
 }
 
 void ZombieHumanAttack::PlaySoundAttack() {
-    if (auto* audio = AudioManager::Instance()) audio->PlayOnceShot(AudioType::HumanBite, 1);
+    if (auto* audio = AudioManager::Instance())
+        audio->PlayOnceShot(AudioType::HumanBite, 1, node().position().x);
 }
 
 void ZombieHumanAttack::OnAttackDone() {
@@ -147,7 +150,9 @@ void ZombieHumanAttack::OnDamePlayerByHand() {
 void ZombieHumanAttack::OnAttackPlayerDead() {
     if (!attackPos) return;
     Node* mouth = attackPos;
-    SpawnBloodHit(attackPos->position(), 0.1f, mouth, true);
+    // The mouth is at head height: what it sheds falls onto the road at the
+    // feeding zombie's own feet, not onto the wall behind.
+    SpawnBloodHit(attackPos->position(), 0.1f, mouth, true, zControl ? zControl->GetNode() : nullptr);
 }
 
 void ZombieHumanAttack::SetMounthAttack() {
