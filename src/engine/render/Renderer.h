@@ -15,7 +15,6 @@ struct SDL_Texture;
 
 namespace ll {
 
-struct Affine2;
 struct Sprite;
 class RasterCache;
 
