@@ -221,6 +221,38 @@ TEST(RasterCache, BigArtIsDrawnInTilesThatJoinWithoutASeam) {
     EXPECT_GT(cached.renderer->lastFrameStats().vertices, 4) << "the tessellated mesh";
 }
 
+TEST(RasterCache, ArtLaidSideBySideMeetsWithoutASeam) {
+    // Map layers repeat edge to edge: a smoothed outer edge would let the
+    // background through between them as a dark line.
+    Sprite sp;
+    sp.name = "raster_test_block";
+    Shape box;
+    box.type = Shape::Type::RoundedRect;
+    box.size = {1, 1};
+    box.fill = {0.9f, 0.5f, 0.2f, 1};
+    sp.shapes.push_back(box);
+    const Sprite& s = *SpriteLibrary::Default().Add(std::move(sp));
+    for (float k : {37.3f, 61.7f, 100.0f}) {
+        SCOPED_TRACE(k);
+        Offscreen o(320, 180);
+        ASSERT_TRUE(o.ok());
+        Renderer& r = *o.renderer;
+        r.BeginFrame(Color::Black());
+        for (int i = 0; i < 3; ++i)
+            r.DrawSprite(s, Affine2{k, 0, 0, -k, 10.3f + k * (static_cast<float>(i) + 0.5f), 90},
+                         Color::White());
+        r.EndFrame();
+        ASSERT_EQ(r.lastFrameStats().vertices, 12);
+        // Every pixel between the outer edges is the fill.
+        const int x0 = 12, x1 = static_cast<int>(10.3f + k * 3) - 1;
+        for (int x = x0; x < x1; ++x) {
+            SDL_Color c = o.Pixel(x, 90);
+            ASSERT_NEAR(c.r, 230, 3) << "x " << x;
+            ASSERT_NEAR(c.g, 128, 3) << "x " << x;
+        }
+    }
+}
+
 TEST(RasterCache, NewArtPastTheFrameBudgetIsDrawnAsItsMeshUntilALaterFrame) {
     Offscreen o(320, 180);
     ASSERT_TRUE(o.ok());

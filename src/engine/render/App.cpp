@@ -128,6 +128,9 @@ bool App::Init(const AppConfig& config) {
     img_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     renderer_ = std::make_unique<Renderer>(sdl_);
     if (surface_) renderer_->SetSoftwareTarget(surface_);
+    // LL_RASTER_CACHE=0 draws every sprite as its mesh, to compare looks and costs.
+    if (const char* cache = SDL_getenv("LL_RASTER_CACHE"); cache && SDL_strcmp(cache, "0") == 0)
+        renderer_->SetRasterCacheEnabled(false);
     UpdateViewport();
     LoadSprites(ContentDir());
     return true;

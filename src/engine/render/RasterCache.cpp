@@ -65,7 +65,8 @@ RasterCache::RasterCache(SDL_Renderer* target, Renderer& owner, Settings setting
       table_(TABLE_SIZE) {
     pageFormat_ = PageFormatFor(target);
     SDL_RendererInfo info;
-    softwareTarget_ = target && SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    softwareTarget_ =
+        target && SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     format_ = SDL_AllocFormat(pageFormat_);
     pages_.reserve(static_cast<size_t>(settings_.maxPages));
 }
@@ -110,6 +111,7 @@ RasterCache::Entry* RasterCache::Find(uint64_t source, int bx, int by, std::stri
             slot->place = {};
             slot->tooBig = false;
             slot->tilesX = slot->tilesY = 0;
+            slot->gutter = 0;
             return slot;
         }
         if (e.source == source && e.bx == bx && e.by == by && e.text == text) {
@@ -143,7 +145,8 @@ SDL_Texture* RasterCache::PageTexture(int page) {
             SDL_UnlockTexture(t);
             if (pitch == settings_.pageSize * 4) {
                 pageMemory_[page] = static_cast<uint32_t*>(memory);
-                std::fill_n(pageMemory_[page], static_cast<size_t>(settings_.pageSize) * settings_.pageSize, 0u);
+                std::fill_n(pageMemory_[page], static_cast<size_t>(settings_.pageSize) * settings_.pageSize,
+                            0u);
             }
         }
     }
@@ -294,9 +297,11 @@ bool RasterCache::UploadText(Entry& e, SDL_Surface* surf) {
 void RasterCache::FillQuad(const Entry& e, const Affine2& m, Quad& out) const {
     out.texture = pages_[e.place.page];
     const float inv = 1.0f / static_cast<float>(settings_.pageSize);
-    const float u0 = static_cast<float>(e.place.rect.x) * inv, v0 = static_cast<float>(e.place.rect.y) * inv;
-    const float u1 = static_cast<float>(e.place.rect.x + e.w) * inv;
-    const float v1 = static_cast<float>(e.place.rect.y + e.h) * inv;
+    const int g = e.gutter;
+    const float u0 = static_cast<float>(e.place.rect.x + g) * inv;
+    const float v0 = static_cast<float>(e.place.rect.y + g) * inv;
+    const float u1 = static_cast<float>(e.place.rect.x + e.w - g) * inv;
+    const float v1 = static_cast<float>(e.place.rect.y + e.h - g) * inv;
     const Vec2 o = e.origin, x = {e.extent.x, 0}, y = {0, e.extent.y};
     out.corner[0] = m.Apply(o);
     out.corner[1] = m.Apply(o + x);
@@ -329,15 +334,20 @@ int RasterCache::SpriteQuads(const Sprite& sprite, const Affine2& m, Quad* out, 
             e->tooBig = true;  // nothing to draw: the mesh path costs nothing either
             return 0;
         }
-        // One transparent pixel all round: edges fade to nothing inside the quad.
-        const int w = static_cast<int>(std::ceil((hi.x - lo.x) * rx)) + 2;
-        const int h = static_cast<int>(std::ceil((hi.y - lo.y) * ry)) + 2;
-        e->origin = {lo.x - 1 / rx, hi.y + 1 / ry};
+        // The raster's pixels line up with the art's bounds: a straight edge
+        // on them (the side of a map layer) stays whole, so art laid side by
+        // side meets without a seam; every other edge is smoothed.
+        const float spanX = std::max(hi.x - lo.x, 1e-4f), spanY = std::max(hi.y - lo.y, 1e-4f);
+        const int w = std::max(1, static_cast<int>(std::ceil(spanX * rx - 0.01f)));
+        const int h = std::max(1, static_cast<int>(std::ceil(spanY * ry - 0.01f)));
+        e->origin = {lo.x, hi.y};
+        e->scale = {static_cast<float>(w) / spanX, static_cast<float>(h) / spanY};
         e->w = w;
         e->h = h;
         const int t = settings_.maxRaster;
         if (w > t || h > t) {
-            const int tx = (w + t - 1) / t, ty = (h + t - 1) / t;
+            const int inner = TileSize();
+            const int tx = (w + inner - 1) / inner, ty = (h + inner - 1) / inner;
             if (tx * ty > std::min(maxQuads, MAX_TILES)) {
                 e->tooBig = true;
                 return 0;
@@ -346,7 +356,7 @@ int RasterCache::SpriteQuads(const Sprite& sprite, const Affine2& m, Quad* out, 
             e->tilesY = ty;
         } else {
             if (!InBudget(w, h)) return 0;
-            if (!RasteriseRegion(sprite.mesh, *e, e->origin, w, h, rx, ry)) return 0;
+            if (!RasteriseRegion(sprite.mesh, *e, e->origin, w, h, e->scale.x, e->scale.y)) return 0;
         }
     }
     if (e->tilesX == 0) {
@@ -357,7 +367,8 @@ int RasterCache::SpriteQuads(const Sprite& sprite, const Affine2& m, Quad* out, 
     // Tiles of big art, each its own raster; a tile missing this frame
     // draws the whole sprite as its mesh.
     const Vec2 origin = e->origin;
-    const int w = e->w, h = e->h, t = settings_.maxRaster, tx = e->tilesX, ty = e->tilesY;
+    const float ax = e->scale.x, ay = e->scale.y;
+    const int w = e->w, h = e->h, t = TileSize(), tx = e->tilesX, ty = e->tilesY;
     if (tx * ty > maxQuads) return 0;
     for (int j = 0; j < ty; ++j)
         for (int i = 0; i < tx; ++i) {
@@ -367,10 +378,14 @@ int RasterCache::SpriteQuads(const Sprite& sprite, const Affine2& m, Quad* out, 
             if (!te || te->tooBig) return 0;
             if (!packer_.Valid(te->place)) {
                 const int tw = std::min(t, w - i * t), th = std::min(t, h - j * t);
-                if (!InBudget(tw, th)) return 0;
-                const Vec2 at{origin.x + static_cast<float>(i * t) / rx,
-                              origin.y - static_cast<float>(j * t) / ry};
-                if (!RasteriseRegion(sprite.mesh, *te, at, tw, th, rx, ry)) return 0;
+                if (!InBudget(tw + 2, th + 2)) return 0;
+                // The tile with a pixel of its neighbours all round.
+                const Vec2 at{origin.x + static_cast<float>(i * t - 1) / ax,
+                              origin.y - static_cast<float>(j * t - 1) / ay};
+                if (!RasteriseRegion(sprite.mesh, *te, at, tw + 2, th + 2, ax, ay)) return 0;
+                te->gutter = 1;
+                te->origin = {te->origin.x + 1 / ax, te->origin.y - 1 / ay};
+                te->extent = {static_cast<float>(tw) / ax, -static_cast<float>(th) / ay};
             }
             packer_.Touch(te->place, frame_);
             FillQuad(*te, m, out[j * tx + i]);

@@ -107,7 +107,11 @@ class RasterCache {
         int tilesX = 0, tilesY = 0;  // art cut into tiles: this entry only says how
         Vec2 origin{};               // local point at the raster's top-left
         Vec2 extent{};               // local size of the raster (x right, y down)
+        Vec2 scale{};                // pixels a unit it was drawn at
         int w = 0, h = 0;
+        // Pixels of the raster round the part the quad shows: a tile carries
+        // its neighbours' edge, so sampling at a seam finds art, not padding.
+        int gutter = 0;
     };
     Entry* Find(uint64_t source, int bx, int by, std::string_view text, bool& found);
     bool Place(Entry& e, int w, int h);
@@ -116,6 +120,8 @@ class RasterCache {
     bool RasteriseRegion(const Mesh& mesh, Entry& e, Vec2 origin, int w, int h, float sx, float sy);
     bool Scratch();
     bool InBudget(int w, int h) const;
+    // The art a tile shows, its gutter aside.
+    int TileSize() const { return settings_.maxRaster - 2; }
     void Upload(const Entry& e, const uint32_t* pixels, int pitchPixels);
     SDL_Texture* PageTexture(int page);
     bool UploadText(Entry& e, SDL_Surface* surf);

@@ -337,6 +337,10 @@ uint64_t NextSerial() {
 }
 }  // namespace
 
+uint64_t NewSpriteSerial() {
+    return NextSerial();
+}
+
 const Sprite& UnitDiscSprite() {
     static const Sprite disc = [] {
         Sprite s;

@@ -49,6 +49,9 @@ struct Sprite {
     Vec2 Max() const { return {(1 - pivot.x) * size.x, (1 - pivot.y) * size.y}; }
 };
 
+// A serial for a sprite made in code outside a library (see Sprite::serial).
+uint64_t NewSpriteSerial();
+
 // A white disc of diameter 1 around the origin, for round particles: drawn
 // from the raster cache as one quad instead of a fan of triangles.
 const Sprite& UnitDiscSprite();
