@@ -23,8 +23,9 @@ struct CommandLine {
     std::string lab;         // a lab scene to show instead of the game
     std::string captureSet;  // write the set of reference pictures into this folder and exit
     bool autoplay = false;
-    int level = 0;       // 0: the saved current level
-    std::string levels;  // a range "A-B" for the bot
+    std::string autoplayInput = "touch";  // the bot's hands: touch, pad or keys
+    int level = 0;                        // 0: the saved current level
+    std::string levels;                   // a range "A-B" for the bot
     bool noAds = false;
     bool offline = false;         // the network reports itself unreachable
     bool cheat = false;           // every weapon unlocked, new level records open to 100
@@ -32,6 +33,7 @@ struct CommandLine {
     bool statsOverlay = false;    // the debug statistics block starts shown (F2 in a window)
     bool fpsOverlay = false;      // the debug frame-rate line starts shown (F4 in a window)
     int width = 1280, height = 720;
+    bool sizeGiven = false;          // --size: over the stored window size
     std::string now;                 // "YYYY-MM-DD HH:MM": the local clock, fixed for this run
     bool fromNotification = false;   // started by tapping a notification
     bool listNotifications = false;  // print the stored notification schedule and exit
