@@ -61,7 +61,8 @@ RasterCache::RasterCache(SDL_Renderer* target, Renderer& owner, Settings setting
     : target_(target),
       owner_(owner),
       settings_(settings),
-      packer_(settings.pageSize, settings.maxPages, 1),
+      packer_(settings.pageSize, std::max(settings.maxPages - settings.textPages, 1), 1),
+      textPacker_(settings.pageSize, std::max(settings.textPages, 1), 1),
       table_(TABLE_SIZE) {
     pageFormat_ = PageFormatFor(target);
     SDL_RendererInfo info;
@@ -90,6 +91,7 @@ void RasterCache::Clear() {
     for (Entry& e : table_) e = Entry{};
     live_ = 0;
     packer_.Clear();
+    textPacker_.Clear();
 }
 
 RasterCache::Entry* RasterCache::Find(uint64_t source, int bx, int by, std::string_view text, bool& found) {
@@ -119,7 +121,7 @@ RasterCache::Entry* RasterCache::Find(uint64_t source, int bx, int by, std::stri
             return &e;
         }
         // A raster whose page was emptied may give its slot to a new one.
-        if (!reusable && !e.tooBig && e.tilesX == 0 && !packer_.Valid(e.place)) reusable = &e;
+        if (!reusable && !e.tooBig && e.tilesX == 0 && !PackerOf(e).Valid(e.place)) reusable = &e;
     }
     return nullptr;
 }
@@ -155,7 +157,7 @@ SDL_Texture* RasterCache::PageTexture(int page) {
 
 bool RasterCache::Place(Entry& e, int w, int h) {
     int cleared = -1;
-    if (!packer_.Allocate(w, h, frame_, e.place, cleared)) {
+    if (!PackerOf(e).Allocate(w, h, frame_, e.place, cleared)) {
         e.tooBig = true;
         return false;
     }
@@ -163,11 +165,11 @@ bool RasterCache::Place(Entry& e, int w, int h) {
     if (cleared >= 0) owner_.Flush();
     e.w = w;
     e.h = h;
-    return PageTexture(e.place.page) != nullptr;
+    return PageTexture(PageOf(e)) != nullptr;
 }
 
 void RasterCache::Upload(const Entry& e, const uint32_t* pixels, int pitchPixels) {
-    if (uint32_t* memory = pageMemory_[e.place.page]) {
+    if (uint32_t* memory = pageMemory_[PageOf(e)]) {
         for (int y = 0; y < e.h; ++y)
             std::copy(pixels + static_cast<size_t>(y) * pitchPixels,
                       pixels + static_cast<size_t>(y) * pitchPixels + e.w,
@@ -175,7 +177,7 @@ void RasterCache::Upload(const Entry& e, const uint32_t* pixels, int pitchPixels
         return;
     }
     SDL_Rect r{e.place.rect.x, e.place.rect.y, e.w, e.h};
-    SDL_UpdateTexture(pages_[e.place.page], &r, pixels, pitchPixels * 4);
+    SDL_UpdateTexture(pages_[PageOf(e)], &r, pixels, pitchPixels * 4);
 }
 
 bool RasterCache::PagePixels(const SDL_Texture* texture, const uint32_t*& pixels, int& size) const {
@@ -187,6 +189,13 @@ bool RasterCache::PagePixels(const SDL_Texture* texture, const uint32_t*& pixels
             return true;
         }
     return false;
+}
+
+float RasterCache::fill() const {
+    const int a = packer_.pageCount(), b = textPacker_.pageCount();
+    if (a + b == 0) return 0;
+    return (packer_.Fill() * static_cast<float>(a) + textPacker_.Fill() * static_cast<float>(b)) /
+           static_cast<float>(a + b);
 }
 
 uint32_t RasterCache::alphaShift() const {
@@ -295,7 +304,7 @@ bool RasterCache::UploadText(Entry& e, SDL_Surface* surf) {
 }
 
 void RasterCache::FillQuad(const Entry& e, const Affine2& m, Quad& out) const {
-    out.texture = pages_[e.place.page];
+    out.texture = pages_[PageOf(e)];
     const float inv = 1.0f / static_cast<float>(settings_.pageSize);
     const int g = e.gutter;
     const float u0 = static_cast<float>(e.place.rect.x + g) * inv;

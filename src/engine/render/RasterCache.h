@@ -42,8 +42,11 @@ struct Sprite;
 class RasterCache {
   public:
     struct Settings {
-        int pageSize = 1024;
-        int maxPages = 16;    // 64 MB of pages at most
+        int pageSize = 2048;
+        int maxPages = 4;  // 64 MB of pages at most
+        // Of those, the pages labels go to: a label that changes every frame
+        // then empties only labels' pages, and sprites stay on few pages.
+        int textPages = 1;
         int maxRaster = 510;  // two a row of a page, with their padding
         int maxRastersPerFrame = 64;
         int maxRasterPixelsPerFrame = 1 << 20;
@@ -85,11 +88,11 @@ class RasterCache {
     uint32_t alphaShift() const;
 
     // Figures for the frame stats.
-    int pageCount() const { return packer_.pageCount(); }
-    float fill() const { return packer_.Fill(); }
-    size_t bytes() const { return packer_.Bytes(); }
+    int pageCount() const { return packer_.pageCount() + textPacker_.pageCount(); }
+    float fill() const;
+    size_t bytes() const { return packer_.Bytes() + textPacker_.Bytes(); }
     int rastersThisFrame() const { return rastersThisFrame_; }
-    int evictions() const { return packer_.evictions(); }
+    int evictions() const { return packer_.evictions() + textPacker_.evictions(); }
     const Settings& settings() const { return settings_; }
     size_t entryCount() const { return live_; }
 
@@ -130,7 +133,13 @@ class RasterCache {
     SDL_Renderer* target_;
     Renderer& owner_;
     Settings settings_;
-    AtlasPacker packer_;
+    AtlasPacker packer_;      // the sprites' pages
+    AtlasPacker textPacker_;  // the labels' pages, numbered after the sprites'
+    AtlasPacker& PackerOf(const Entry& e) { return e.text.empty() ? packer_ : textPacker_; }
+    const AtlasPacker& PackerOf(const Entry& e) const { return e.text.empty() ? packer_ : textPacker_; }
+    int PageOf(const Entry& e) const {
+        return e.text.empty() ? e.place.page : packer_.maxPages() + e.place.page;
+    }
     std::vector<SDL_Texture*> pages_;
     // A software renderer's pages are surfaces in memory: their pixels, read
     // by the direct software path and written in place (no second copy).
@@ -158,14 +167,14 @@ bool RasterCache::TextQuad(std::string_view key, Vec2 topLeft, RenderFn&& render
     bool found = false;
     Entry* e = Find(HashText(key), 0, 0, key, found);
     if (!e) return false;
-    if (!found || !packer_.Valid(e->place)) {
+    if (!found || !textPacker_.Valid(e->place)) {
         if (found && e->tooBig) return false;
         SDL_Surface* surf = render();
         if (!UploadText(*e, surf)) return false;
         ++rastersThisFrame_;
         rasterPixelsThisFrame_ += static_cast<long long>(e->w) * e->h;
     }
-    packer_.Touch(e->place, frame_);
+    textPacker_.Touch(e->place, frame_);
     // Text is drawn pixel for pixel: the quad is the raster's own size.
     Affine2 m{1, 0, 0, 1, topLeft.x, topLeft.y};
     FillQuad(*e, m, out);
