@@ -23,8 +23,13 @@ struct CommandLine {
     std::string lab;         // a lab scene to show instead of the game
     std::string captureSet;  // write the set of reference pictures into this folder and exit
     bool autoplay = false;
-    int level = 0;       // 0: the saved current level
-    std::string levels;  // a range "A-B" for the bot
+    int level = 0;                  // 0: the saved current level
+    std::string levels;             // a range "A-B" for the bot
+    std::string botSkill;           // novice, average or expert (empty: expert)
+    int attempts = 2;               // the bot's starts of a level before it counts as lost
+    bool difficultyReport = false;  // play every level at every skill, print and write the table
+    std::string seeds = "1-10";     // the report's seeds, "A-B"
+    std::string reportCsv = "difficulty.csv";
     bool noAds = false;
     bool offline = false;         // the network reports itself unreachable
     bool cheat = false;           // every weapon unlocked, new level records open to 100

@@ -14,6 +14,7 @@
 #include "game/bot/BotAim.h"
 #include "game/bot/BotFinger.h"
 #include "game/bot/BotReport.h"
+#include "game/bot/BotSkill.h"
 
 namespace ll {
 
@@ -82,6 +83,10 @@ class AutoPlayer : public Component {
 
     Settings settings;
     Tactics tactics;
+    // How well it plays: the default (all zero) is the bot at its best.
+    const BotSkill& skill() const { return skill_; }
+    // Also seeds the bot's dice from the game's seed, so a seeded run repeats.
+    void SetSkill(const BotSkill& skill);
     std::function<void(const std::string&)> onLine;
     std::function<void()> onFinished;
 
@@ -139,6 +144,11 @@ class AutoPlayer : public Component {
     void Shoot(WeaponGun* gun, const GunReach& reach, int target);
     bool PressDownPoint(const GunReach& reach, float pivotAngle, Vec2 target, Vec2& out) const;
     void LiftFire();
+    // The skill's reaction and aim error on a solved aim: false while the eye
+    // has not yet taken in a new target; else `angle` is where the hand puts it.
+    bool HumanAim(const GunReach& reach, const AimCandidate& c, float& angle);
+    // Whether the reload due now is forgotten (rolled once per reload due).
+    bool ForgetsReload();
     // Queues a press of a HUD button (or the key that does the same when the
     // layout has no such button); false when one is already queued.
     bool QueuePress(Button* button, Key key);
@@ -203,6 +213,20 @@ class AutoPlayer : public Component {
     const PopupBase* closing_ = nullptr;  // a popup answered that closes itself in a while
     const PopupBase* stuckOn_ = nullptr;  // a popup the bot found no answer to, and for how long
     float stuckFor_ = 0;
+
+    // Skill: what a person's hand and eye add to the fight.
+    BotSkill skill_;
+    BotDice dice_;
+    std::vector<const void*> ownerEnemy_;  // per aim owner: its enemy (null for rocks)
+    std::vector<float> ownerPace_;         // ... and its walking pace
+    const void* reactTo_ = nullptr;        // the enemy last aimed at, and since when
+    double reactSince_ = 0;
+    float aimOffset_ = 0;         // degrees the hand is off, for this shot
+    double aimRolledAt_ = -1000;  // game time the offset was rolled
+    bool reloadRolled_ = false;   // whether the reload due now was already rolled for
+    double reloadForgotUntil_ = -1;
+    double throwSeenAt_ = -1;    // game time a group for a throw was first seen (-1: none)
+    double retreatWantAt_ = -1;  // game time a retreat was first due (-1: none)
 };
 
 }  // namespace ll
