@@ -1,6 +1,7 @@
 #include "DifficultyReport.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/core/QuitSignal.h"
 
 extern char** environ;
 
@@ -209,9 +212,21 @@ int RunDifficultyReport(const ReportOptions& o) {
             else
                 running[pid] = i;
         }
+        if (QuitSignal::Requested()) {
+            // Interrupted: the plays under way are stopped too, and nothing is written.
+            for (auto& [child, i] : running) kill(child, SIGTERM);
+            for (auto& [child, i] : running) waitpid(child, nullptr, 0);
+            fs::remove_all(base, ec);
+            std::fprintf(stderr, "difficulty: interrupted after %zu of %zu plays\n", done, plays.size());
+            return 130;
+        }
         if (running.empty()) continue;
         int status = 0;
-        pid_t pid = waitpid(-1, &status, 0);
+        pid_t pid = waitpid(-1, &status, WNOHANG);
+        if (pid == 0) {
+            usleep(20'000);
+            continue;
+        }
         if (pid < 0) break;
         auto it = running.find(pid);
         if (it == running.end()) continue;

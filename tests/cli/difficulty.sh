@@ -22,6 +22,19 @@ check "the table's title" "grep -q '1 seed per level and skill' '$tmp/out' || { 
 check "the table's level line" "grep -Eq '^ +1 ' '$tmp/out' || { cat '$tmp/out'; false; }"
 check "the work folder is gone" "! ls -d '$tmp'/lastlane-report-* 2>/dev/null"
 
+# Interrupted, it stops its plays with it and leaves nothing behind.
+mkdir -p "$tmp/int"
+(cd "$tmp/int" && TMPDIR="$tmp/int" exec "$bin" --headless --difficulty-report --levels 1-3 --seeds 1-20 \
+    --report-csv "$tmp/int/d.csv" > /dev/null 2> "$tmp/int/err") &
+pid=$!
+sleep 2
+kill -TERM $pid
+wait $pid
+check "an interrupted report: exit 130" "[ $? -eq 130 ] || { cat '$tmp/int/err'; false; }"
+check "an interrupted report: no CSV" "[ ! -e '$tmp/int/d.csv' ]"
+check "an interrupted report: no plays left" "! pgrep -f -- '--data-dir $tmp/int' > /dev/null"
+check "an interrupted report: no work folder" "! ls -d '$tmp'/int/lastlane-report-* 2>/dev/null"
+
 "$bin" --headless --autoplay --level 1 --bot-skill wizard > "$tmp/r.out" 2> "$tmp/r.err"
 check "a bad skill: exit 2" "[ $? -eq 2 ]"
 check "a bad skill: named" "grep -q -- '--bot-skill needs novice, average or expert' '$tmp/r.err' || { cat '$tmp/r.err'; false; }"

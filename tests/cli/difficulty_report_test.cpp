@@ -24,7 +24,7 @@ TEST(DifficultyReport, ReadsThePlaysLine) {
     const Case cases[] = {
         {"a first-try win", win + "\n", true, true, 72.5f, 61.5},
         {"a loss leaves no hit points",
-         R"({"level":4,"result":"lose","attempts":1,"gameTime":30.25,"hpLeft":0.0})", true, false, 0, 30.25},
+         R"({"level":4,"result":"loss","attempts":1,"gameTime":30.25,"hpLeft":0.0})", true, false, 0, 30.25},
         {"a win on a second attempt is no first-try win",
          R"({"level":4,"result":"win","attempts":2,"gameTime":50,"hpLeft":40})", true, false, 0, 50},
         {"log lines and another level's line around it",

@@ -219,8 +219,12 @@ class AutoPlayer : public Component {
     BotDice dice_;
     std::vector<const void*> ownerEnemy_;  // per aim owner: its enemy (null for rocks)
     std::vector<float> ownerPace_;         // ... and its walking pace
-    const void* reactTo_ = nullptr;        // the enemy last aimed at, and since when
-    double reactSince_ = 0;
+    const void* reactTo_ = nullptr;        // the enemy last aimed at
+    struct Seen {
+        const void* key;
+        double first, last;  // game times it was first and last aimed at
+    };
+    std::vector<Seen> seen_;      // enemies the eye has taken in
     float aimOffset_ = 0;         // degrees the hand is off, for this shot
     double aimRolledAt_ = -1000;  // game time the offset was rolled
     bool reloadRolled_ = false;   // whether the reload due now was already rolled for

@@ -44,6 +44,8 @@ constexpr float DRAG_START = 14;
 constexpr float BOSS_AIM_HEIGHT = 1.6f;
 // Game seconds a less than perfect hand holds one aim error before it wavers to another.
 constexpr double AIM_WAVER = 0.2;
+// Game seconds an enemy stays remembered as seen once it is no longer aimed at.
+constexpr double SEEN_MEMORY = 3;
 
 }  // namespace
 
@@ -436,11 +438,19 @@ bool AutoPlayer::HumanAim(const GunReach& reach, const AimCandidate& c, float& a
     // A rock has no enemy of its own: its (negative) owner tells one from another.
     const void* key = enemy ? enemy : reinterpret_cast<const void*>(static_cast<intptr_t>(c.owner));
     const bool newTarget = key != reactTo_;
-    if (newTarget) {
-        reactTo_ = key;
-        reactSince_ = Time::time;
+    reactTo_ = key;
+    if (skill_.reactionTime > 0) {
+        // The eye takes in each enemy once: going back to one already seen is at once.
+        auto seen = std::find_if(seen_.begin(), seen_.end(), [key](const Seen& s) { return s.key == key; });
+        if (seen == seen_.end()) {
+            // Enemies long out of sight are forgotten, so the list stays short.
+            std::erase_if(seen_, [](const Seen& s) { return Time::time - s.last > SEEN_MEMORY; });
+            seen_.push_back({key, Time::time, Time::time});
+            seen = seen_.end() - 1;
+        }
+        seen->last = Time::time;
+        if (Time::time - seen->first < skill_.reactionTime) return false;
     }
-    if (skill_.reactionTime > 0 && Time::time - reactSince_ < skill_.reactionTime) return false;
     const float pace = enemy ? ownerPace_[at] : 0;
     const float spread = skill_.AimSpread(pace, Vec2::Distance(reach.muzzle, c.point));
     if (spread <= 0) return true;
