@@ -60,6 +60,9 @@ const std::vector<OptionDoc>& OptionTable() {
         {"--size", "WxH", "800x450", "window size (default 1280x720)"},
         {"--lab", "NAME", "render", "show a lab: render, zombies, arena or bosses"},
         {"--autoplay", "", "", "let the bot play through the real input path"},
+        {"--autoplay-input", "DEV", "pad",
+         "what the bot plays a level with: touch (fingers on the HUD, the default), pad (a gamepad's "
+         "sticks and buttons alone) or keys (the keys and the mouse cursor alone)"},
         {"--level", "N", "3", "start level N right after boot, as the armory's start button would"},
         {"--quit-after-level", "", "", "quit when the level's end popup would open"},
         {"--cheat", "", "", "every weapon unlocked; a new save opens every level"},
@@ -264,6 +267,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
             o.seeds = v;
         } else if (a == "--report-csv") {
             if (!value(o.reportCsv) || o.reportCsv.empty()) return fail("--report-csv needs a file name");
+        } else if (a == "--autoplay-input") {
+            if (!value(v) || (v != "touch" && v != "pad" && v != "keys"))
+                return fail("--autoplay-input needs touch, pad or keys, got '" + v + "'");
+            o.autoplayInput = v;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (a == "--content") {
@@ -283,6 +290,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                 return fail("--size needs WIDTHxHEIGHT between 160x90 and 8192x8192, got '" + v + "'");
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+            o.sizeGiven = true;
         } else if (a == "--log-level") {
             if (!value(v) || !Log::ParseLevel(v, o.logLevel))
                 return fail("--log-level needs info, warning or error");

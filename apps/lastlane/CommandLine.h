@@ -23,12 +23,13 @@ struct CommandLine {
     std::string lab;         // a lab scene to show instead of the game
     std::string captureSet;  // write the set of reference pictures into this folder and exit
     bool autoplay = false;
-    int level = 0;                  // 0: the saved current level
-    std::string levels;             // a range "A-B" for the bot
-    std::string botSkill;           // novice, average or expert (empty: expert)
-    int attempts = 2;               // the bot's starts of a level before it counts as lost
-    bool difficultyReport = false;  // play every level at every skill, print and write the table
-    std::string seeds = "1-10";     // the report's seeds, "A-B"
+    std::string autoplayInput = "touch";  // the bot's hands: touch, pad or keys
+    int level = 0;                        // 0: the saved current level
+    std::string levels;                   // a range "A-B" for the bot
+    std::string botSkill;                 // novice, average or expert (empty: expert)
+    int attempts = 2;                     // the bot's starts of a level before it counts as lost
+    bool difficultyReport = false;        // play every level at every skill, print and write the table
+    std::string seeds = "1-10";           // the report's seeds, "A-B"
     std::string reportCsv = "difficulty.csv";
     bool noAds = false;
     bool offline = false;         // the network reports itself unreachable
@@ -37,6 +38,7 @@ struct CommandLine {
     bool statsOverlay = false;    // the debug statistics block starts shown (F2 in a window)
     bool fpsOverlay = false;      // the debug frame-rate line starts shown (F4 in a window)
     int width = 1280, height = 720;
+    bool sizeGiven = false;          // --size: over the stored window size
     std::string now;                 // "YYYY-MM-DD HH:MM": the local clock, fixed for this run
     bool fromNotification = false;   // started by tapping a notification
     bool listNotifications = false;  // print the stored notification schedule and exit

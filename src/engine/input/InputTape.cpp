@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/storage/Files.h"
 
@@ -234,6 +235,7 @@ void Input::ExchangeWithTape() {
             out["n"] = nav;
         }
         if (queuedWheel_ != 0) out["w"] = queuedWheel_;
+        if (!queuedText_.empty()) out["t"] = queuedText_;
         if (mousePosition_.x != r.lastMouse.x || mousePosition_.y != r.lastMouse.y) {
             out["m"] = {mousePosition_.x, mousePosition_.y};
             r.lastMouse = mousePosition_;
@@ -246,6 +248,7 @@ void Input::ExchangeWithTape() {
     queuedPointers_.clear();
     queuedNav_.clear();
     queuedWheel_ = 0;
+    queuedText_.clear();
     Player& p = Play();
     auto it = p.frames.find(InputTape::frame());
     if (it != p.frames.end()) {
@@ -272,12 +275,42 @@ void Input::ExchangeWithTape() {
                     queuedNav_.push_back(
                         static_cast<NavAction>(std::clamp(a.get<int>(), 0, NAV_ACTION_COUNT - 1)));
             if (in.contains("w")) queuedWheel_ = in["w"].get<float>();
+            if (in.contains("t")) queuedText_ = in["t"].get<std::string>();
             if (in.contains("m")) p.mouse = {in["m"].at(0).get<float>(), in["m"].at(1).get<float>()};
         } catch (const json::exception&) {
             // A malformed event is dropped; the rest of the frame still plays.
         }
     }
     mousePosition_ = p.mouse;
+}
+
+void Gamepad::ExchangeWithTape() {
+    if (InputTape::recording()) {
+        if (queue_.empty()) return;
+        json pad = json::array();
+        for (const Event& e : queue_) pad.push_back({static_cast<int>(e.kind), e.index, e.value});
+        Rec().pending["g"] = pad;
+        return;
+    }
+    if (!InputTape::replaying()) return;
+    // Only what the recording says reaches the game: no live pad, no bot's.
+    queue_.clear();
+    Player& p = Play();
+    auto it = p.frames.find(InputTape::frame());
+    if (it == p.frames.end() || !it->second.contains("g")) return;
+    try {
+        for (const json& e : it->second["g"]) {
+            const int kind = e.at(0).get<int>();
+            const int index = e.at(1).get<int>();
+            const int count = kind == static_cast<int>(EventKind::Axis)     ? PAD_AXIS_COUNT
+                              : kind == static_cast<int>(EventKind::Button) ? PAD_PHYSICAL_BUTTON_COUNT
+                                                                            : 1;
+            if (kind < 0 || kind > static_cast<int>(EventKind::Axis) || index < 0 || index >= count) continue;
+            Queue(static_cast<EventKind>(kind), index, e.at(2).get<float>());
+        }
+    } catch (const json::exception&) {
+        // A malformed event is dropped; the rest of the frame still plays.
+    }
 }
 
 std::string ContentHash(const std::string& dir) {

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/ConfigAssets.h"
 #include "game/framework/UIManager.h"
+#include "game/ui/ViewSupport.h"
 
 namespace ll {
 
@@ -45,11 +46,17 @@ class PopupWin : public PopupBase {
     void OnBtnNextClick();
     void OnBtnLevelClick();
     void OnBtnReplayClick();
+    // The panel moves over when the rectangle ad comes or goes.
+    void Update() override;
 
     // Whether the next button is shown (its node active).
     bool IsNextShown() const { return nextShown_; }
 
+    // The panel's x while the rectangle ad shows at its left; centred otherwise.
+    static constexpr float PANEL_BESIDE_AD = 500;
+
   private:
+    view::AdAwarePanel panelPlace_;
     void SetTitle(std::string text);
     void ShowNext(bool shown);
     bool nextShown_ = true;
@@ -64,21 +71,27 @@ class PopupLose : public PopupBase {
     Button* btnLevel = nullptr;
     Button* btnReplay = nullptr;
     Button* btnBack = nullptr;
+    Node* panel = nullptr;
     int replayCount = 0;
     int cachedLevel = -1;
+
+    static constexpr float PANEL_BESIDE_AD = 500;
 
     void OnInit() override;
     void OnShow() override;
     void OnHide() override;
+    void Update() override;
 
     void OnBtnLevelClick();
     void OnBtnReplayClick();
     void OnBtnBackClick();
+    bool OnBack() override { return PressBackButton(btnBack); }
     // The replay continuation.
     void Replay();
 
   private:
     bool bound_ = false;
+    view::AdAwarePanel panelPlace_;
 };
 
 // The second chance at zero health: a real-time countdown that ends in the
@@ -137,6 +150,7 @@ class PopupGift : public PopupBase {
 
     void OnBtnClaimClick();
     void OnBtnCloseClick();
+    bool OnBack() override { return PressBackButton(btnClose); }
 
   private:
     void Swing();
@@ -164,6 +178,7 @@ class PopupAbility : public PopupBase {
     void SetAbility(const AbilityConfig& value);
     void OnBtnClaimClick();
     void OnBtnCloseClick();
+    bool OnBack() override { return PressBackButton(btnClose); }
 
   private:
     bool bound_ = false;
