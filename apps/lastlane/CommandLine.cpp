@@ -66,7 +66,16 @@ const std::vector<OptionDoc>& OptionTable() {
         {"--level", "N", "3", "start level N right after boot, as the armory's start button would"},
         {"--quit-after-level", "", "", "quit when the level's end popup would open"},
         {"--cheat", "", "", "every weapon unlocked; a new save opens every level"},
-        {"--levels", "A-B", "1-3", "play this range of levels (with --autoplay)"},
+        {"--levels", "A-B", "1-3", "play this range of levels (with --autoplay or --difficulty-report)"},
+        {"--bot-skill", "SKILL", "novice",
+         "how well the bot plays: novice, average or expert (the default; see content/data/bot.json)"},
+        {"--attempts", "N", "1", "the bot's starts of a level before it counts as lost (default 2)"},
+        {"--difficulty-report", "", "",
+         "play every level (or --levels) at every bot skill over --seeds in parallel, print the table "
+         "and write it as CSV"},
+        {"--seeds", "A-B", "1-3", "the difficulty report's seeds (default 1-10)"},
+        {"--report-csv", "FILE", "table.csv",
+         "where the difficulty report's CSV goes (default difficulty.csv)"},
         {"--no-ads", "", "", "show no ads and grant every reward"},
         {"--remote-config", "FILE", "/tmp/remote.json", "fetch the remote settings from this JSON file"},
         {"--offline", "", "", "play as if the device had no network (the no-connection prompt)"},
@@ -239,6 +248,26 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                 !ParseCount(v.substr(dash + 1), 1, hi) || hi < lo)
                 return fail("--levels needs a range such as 1-3, got '" + v + "'");
             o.levels = v;
+        } else if (a == "--bot-skill") {
+            if (!value(v) || (v != "novice" && v != "average" && v != "expert"))
+                return fail("--bot-skill needs novice, average or expert, got '" + v + "'");
+            o.botSkill = v;
+        } else if (a == "--attempts") {
+            if (!value(v) || !ParseCount(v, 1, n) || n > 100)
+                return fail("--attempts needs a number of attempts from 1 to 100, got '" + v + "'");
+            o.attempts = static_cast<int>(n);
+        } else if (a == "--difficulty-report")
+            o.difficultyReport = true;
+        else if (a == "--seeds") {
+            if (!value(v)) return fail("--seeds needs a range such as 1-10");
+            size_t dash = v.find('-');
+            long long lo = 0, hi = 0;
+            if (dash == std::string::npos || !ParseInt(v.substr(0, dash), lo) || lo < 0 ||
+                !ParseInt(v.substr(dash + 1), hi) || hi < lo || hi - lo >= 1000)
+                return fail("--seeds needs a range such as 1-10 (at most 1000 seeds), got '" + v + "'");
+            o.seeds = v;
+        } else if (a == "--report-csv") {
+            if (!value(o.reportCsv) || o.reportCsv.empty()) return fail("--report-csv needs a file name");
         } else if (a == "--autoplay-input") {
             if (!value(v) || (v != "touch" && v != "pad" && v != "keys"))
                 return fail("--autoplay-input needs touch, pad or keys, got '" + v + "'");

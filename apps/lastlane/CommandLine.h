@@ -26,6 +26,11 @@ struct CommandLine {
     std::string autoplayInput = "touch";  // the bot's hands: touch, pad or keys
     int level = 0;                        // 0: the saved current level
     std::string levels;                   // a range "A-B" for the bot
+    std::string botSkill;                 // novice, average or expert (empty: expert)
+    int attempts = 2;                     // the bot's starts of a level before it counts as lost
+    bool difficultyReport = false;        // play every level at every skill, print and write the table
+    std::string seeds = "1-10";           // the report's seeds, "A-B"
+    std::string reportCsv = "difficulty.csv";
     bool noAds = false;
     std::string remoteConfig;     // the remote settings' source instead of the one services.json names
     bool offline = false;         // the network reports itself unreachable

@@ -1,9 +1,13 @@
 // lastlane: the game's one executable.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommandLine.h"
+#include "DifficultyReport.h"
 #include "Recording.h"
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignal.h"
@@ -136,6 +140,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
         return 2;
     }
+    if (options.difficultyReport) {
+        ll::ReportOptions report;
+        report.program = ll::GameExecutablePath();
+        report.contentDir = options.contentDir;
+        report.lastLevel = boot.content.levels->LevelCount();
+        if (!options.levels.empty()) ll::ParseLevelRange(options.levels, report.firstLevel, report.lastLevel);
+        const size_t dash = options.seeds.find('-');
+        report.firstSeed = std::stoull(options.seeds.substr(0, dash));
+        report.lastSeed = std::stoull(options.seeds.substr(dash + 1));
+        report.skills.assign(std::begin(ll::BOT_SKILL_NAMES), std::end(ll::BOT_SKILL_NAMES));
+        // Each play is a whole game: as many at once as there are cores, and never more than 8.
+        report.workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        report.csvPath = options.reportCsv;
+        return ll::RunDifficultyReport(report);
+    }
     const std::string dataDir = options.dataDir.empty() ? ll::ResolveDataDir() : options.dataDir;
     if (std::string bad = ll::CheckDataFolder(dataDir); !bad.empty()) {
         std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
@@ -174,6 +193,10 @@ int main(int argc, char** argv) {
             auto* bot = scene.CreateNode("AutoPlayer")->AddComponent<ll::AutoPlayer>();
             bot->settings.firstLevel = firstLevel;
             bot->settings.lastLevel = lastLevel;
+            bot->settings.maxAttempts = options.attempts;
+            if (!options.botSkill.empty())
+                if (const ll::BotSkill* skill = boot.content.botSkills.Find(options.botSkill))
+                    bot->SetSkill(*skill);
             if (options.autoplayInput == "pad") bot->settings.input = ll::BotInput::Pad;
             if (options.autoplayInput == "keys") bot->settings.input = ll::BotInput::Keys;
             bot->onLine = [](const std::string& line) {

@@ -28,7 +28,7 @@ echo '{' > "$root/share/lastlane/data/levels.json"
 "$root/bin/lastlane" --headless --frames 1 --data-dir "$tmp/data2" > "$tmp/bad.log" 2>&1
 code=$?
 check "a broken installed content is refused (exit $code, want 3)" "[ $code -eq 3 ]"
-check "the message names the installed file" "grep -qF '$root/share/lastlane/data/levels.json' '$tmp/bad.log' || cat '$tmp/bad.log'"
+check "the message names the installed file" "grep -qF '$root/share/lastlane/data/levels.json' '$tmp/bad.log' || { cat '$tmp/bad.log'; false; }"
 
 # The manual page lists what --help lists.
 for flag in $("$root/bin/lastlane" --help | grep -oE '^  --[a-z-]+'); do

@@ -14,8 +14,8 @@ check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
 "$bin" --headless --autoplay --data-dir "$tmp/rec" --record "$tmp/run.tape" > "$tmp/rec.out" 2> "$tmp/rec.err"
 check "the recorded run ends well" "[ $? -eq 0 ]"
 "$bin" --headless --replay "$tmp/run.tape" --data-dir "$tmp/play" > "$tmp/play.out" 2> "$tmp/play.err"
-check "the replay ends well" "[ $? -eq 0 ] || tail -3 '$tmp/play.err'"
-check "the same summary" "[ -s '$tmp/rec.out' ] && cmp -s '$tmp/rec.out' '$tmp/play.out' || diff '$tmp/rec.out' '$tmp/play.out'"
+check "the replay ends well" "[ $? -eq 0 ] || { tail -3 '$tmp/play.err'; false; }"
+check "the same summary" "[ -s '$tmp/rec.out' ] && cmp -s '$tmp/rec.out' '$tmp/play.out' || { diff '$tmp/rec.out' '$tmp/play.out'; false; }"
 for f in "$tmp"/rec/*.json; do
     check "the same $(basename "$f")" "cmp -s '$f' '$tmp/play/$(basename "$f")'"
 done
@@ -27,7 +27,7 @@ refused() {  # name, expected text, args...
     "$bin" --headless "$@" > "$tmp/r.out" 2> "$tmp/r.err"
     local code=$?
     check "$name: exit $code, want 2" "[ $code -eq 2 ]"
-    check "$name: says '$want'" "grep -q -- '$want' '$tmp/r.err' || cat '$tmp/r.err'"
+    check "$name: says '$want'" "grep -q -- '$want' '$tmp/r.err' || { cat '$tmp/r.err'; false; }"
 }
 sed '1s/"version":"[^"]*"/"version":"0.0-other"/' "$tmp/run.tape" > "$tmp/other-version.tape"
 refused "another version" "was made by version 0.0-other" --replay "$tmp/other-version.tape" --data-dir "$tmp/v"

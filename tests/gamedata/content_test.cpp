@@ -51,6 +51,12 @@ std::map<std::string, json> TinyContent() {
         json::parse(R"({"data": {"hp": 100, "frontSpeed": 2, "backSpeed": 1.5, "bombIcon": "Icon_Bomb"}})");
     files["healthColors.json"] = json::parse(R"({"player": [{"color": "#FF0000", "rate": 0.5},
         {"color": "#00FF00", "rate": 1}], "boss": [{"color": "#FFFFFF", "rate": 1}]})");
+    json skill = json::parse(R"({"reactionTime": 0.5, "aimError": 2, "aimErrorPerSpeed": 1,
+        "aimErrorPerDistance": 0.2, "missedReload": 0.4, "reloadFumble": 1, "throwDelay": 1,
+        "retreatDelay": 0.5})");
+    json expert = skill;
+    for (auto& [k, v] : expert.items()) v = 0;
+    files["bot.json"] = {{"skills", {{"novice", skill}, {"average", skill}, {"expert", expert}}}};
     return files;
 }
 
@@ -98,6 +104,15 @@ TEST_F(ContentTest, TinyContentLoadsWithEveryFieldRead) {
     EXPECT_EQ(content.meleeInfo->GetConfig(WeaponType::KNIFE)->range, "0.5m");
     EXPECT_FLOAT_EQ(content.GetZombie(EnemyType::Normal)->asset->data.forceFallDownBack, 175);
     EXPECT_EQ(content.GetHealthColors("player")->size(), 2u);
+    const BotSkill* novice = content.botSkills.Find("novice");
+    ASSERT_NE(novice, nullptr);
+    EXPECT_FLOAT_EQ(novice->reactionTime, 0.5f);
+    EXPECT_FLOAT_EQ(novice->missedReload, 0.4f);
+    EXPECT_FLOAT_EQ(novice->retreatDelay, 0.5f);
+    // The spread grows with the target's pace (either way along the road) and distance.
+    EXPECT_FLOAT_EQ(novice->AimSpread(-1.5f, 5), 2 + 1.5f + 1);
+    EXPECT_FLOAT_EQ(content.botSkills.Find("expert")->AimSpread(3, 10), 0);
+    EXPECT_EQ(content.botSkills.Find("master"), nullptr);
 }
 
 TEST_F(ContentTest, EachKindOfFaultNamesFileEntryAndField) {
@@ -175,6 +190,30 @@ TEST_F(ContentTest, EachKindOfFaultNamesFileEntryAndField) {
          "weapons.json",
          [](auto& f) { f["weapons.json"]["dataList"][0].erase("gunConfig"); },
          {"weapon 1 (AKM)", "gunConfig", "missing"}},
+        {"bot aim error past a quarter turn",
+         "bot.json",
+         [](auto& f) { f["bot.json"]["skills"]["novice"]["aimError"] = 45; },
+         {"skills.novice", "aimError", "45"}},
+        {"bot reload chance above one",
+         "bot.json",
+         [](auto& f) { f["bot.json"]["skills"]["average"]["missedReload"] = 1.5; },
+         {"skills.average", "missedReload"}},
+        {"bot skill negative delay",
+         "bot.json",
+         [](auto& f) { f["bot.json"]["skills"]["novice"]["throwDelay"] = -1; },
+         {"skills.novice", "throwDelay"}},
+        {"bot skill left out",
+         "bot.json",
+         [](auto& f) { f["bot.json"]["skills"].erase("expert"); },
+         {"skills.expert", "missing skill"}},
+        {"bot skill of unknown name",
+         "bot.json",
+         [](auto& f) { f["bot.json"]["skills"]["master"] = f["bot.json"]["skills"]["expert"]; },
+         {"skills.master", "unknown skill"}},
+        {"bot knob missing",
+         "bot.json",
+         [](auto& f) { f["bot.json"]["skills"]["average"].erase("reactionTime"); },
+         {"skills.average", "reactionTime", "missing"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -124,6 +124,10 @@ void AutoPlayer::WaitForStart(GameManager* gm, Player* player) {
     walking_ = 0;
     nextTap_ = 0;
     actions_ = {};
+    reactTo_ = nullptr;
+    seen_.clear();
+    reloadRolled_ = false;
+    reloadForgotUntil_ = throwSeenAt_ = retreatWantAt_ = -1;
     Log::Info("Autoplay: level {} attempt {}", level_, attempt_);
 }
 

@@ -15,6 +15,7 @@
 #include "game/bot/BotFinger.h"
 #include "game/bot/BotPad.h"
 #include "game/bot/BotReport.h"
+#include "game/bot/BotSkill.h"
 
 namespace ll {
 
@@ -90,6 +91,10 @@ class AutoPlayer : public Component {
 
     Settings settings;
     Tactics tactics;
+    // How well it plays: the default (all zero) is the bot at its best.
+    const BotSkill& skill() const { return skill_; }
+    // Also seeds the bot's dice from the game's seed, so a seeded run repeats.
+    void SetSkill(const BotSkill& skill);
     std::function<void(const std::string&)> onLine;
     std::function<void()> onFinished;
 
@@ -152,6 +157,11 @@ class AutoPlayer : public Component {
     void Shoot(WeaponGun* gun, const GunReach& reach, int target);
     bool PressDownPoint(const GunReach& reach, float pivotAngle, Vec2 target, Vec2& out) const;
     void LiftFire();
+    // The skill's reaction and aim error on a solved aim: false while the eye
+    // has not yet taken in a new target; else `angle` is where the hand puts it.
+    bool HumanAim(const GunReach& reach, const AimCandidate& c, float& angle);
+    // Whether the reload due now is forgotten (rolled once per reload due).
+    bool ForgetsReload();
     void StopWalk();
     // The pad's half of the fight: the same decisions, made with sticks and buttons.
     void ShootWithPad(WeaponGun* gun, float angle);
@@ -227,6 +237,24 @@ class AutoPlayer : public Component {
     const PopupBase* closing_ = nullptr;  // a popup answered that closes itself in a while
     const PopupBase* stuckOn_ = nullptr;  // a popup the bot found no answer to, and for how long
     float stuckFor_ = 0;
+
+    // Skill: what a person's hand and eye add to the fight.
+    BotSkill skill_;
+    BotDice dice_;
+    std::vector<const void*> ownerEnemy_;  // per aim owner: its enemy (null for rocks)
+    std::vector<float> ownerPace_;         // ... and its walking pace
+    const void* reactTo_ = nullptr;        // the enemy last aimed at
+    struct Seen {
+        const void* key;
+        double first, last;  // game times it was first and last aimed at
+    };
+    std::vector<Seen> seen_;      // enemies the eye has taken in
+    float aimOffset_ = 0;         // degrees the hand is off, for this shot
+    double aimRolledAt_ = -1000;  // game time the offset was rolled
+    bool reloadRolled_ = false;   // whether the reload due now was already rolled for
+    double reloadForgotUntil_ = -1;
+    double throwSeenAt_ = -1;    // game time a group for a throw was first seen (-1: none)
+    double retreatWantAt_ = -1;  // game time a retreat was first due (-1: none)
 };
 
 }  // namespace ll

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Node.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -41,6 +42,10 @@ constexpr int PRESS_PATIENCE = 90;
 constexpr float DRAG_START = 14;
 // Where a boss is aimed: this far above its root.
 constexpr float BOSS_AIM_HEIGHT = 1.6f;
+// Game seconds a less than perfect hand holds one aim error before it wavers to another.
+constexpr double AIM_WAVER = 0.2;
+// Game seconds an enemy stays remembered as seen once it is no longer aimed at.
+constexpr double SEEN_MEMORY = 3;
 
 }  // namespace
 
@@ -92,9 +97,11 @@ void AutoPlayer::Fight(GameManager* gm, Player* player, ScreenInGame* hud) {
 
 void AutoPlayer::ManageGuns(PlayerWeapon* weapon, WeaponGun* gun, bool anyInReach) {
     auto press = [this](Button* button, Key key, int& count) {
+        if (key == Key::R && ForgetsReload()) return;
         if (!QueuePress(button, key)) return;
         ++count;
         if (key == Key::C) lastSwitch_ = Time::time;
+        if (key == Key::R) reloadRolled_ = false;
     };
     if (dynamic_cast<WeaponMelee*>(weapon->currentWp)) {
         // The melee weapon in hand (left there by someone else): back to the guns.
@@ -146,6 +153,8 @@ bool AutoPlayer::BuildReach(Player* player, PlayerWeapon* weapon, GunReach& out)
 
 void AutoPlayer::CollectCandidates(GameManager* gm) {
     candidates_.clear();
+    ownerEnemy_.clear();
+    ownerPace_.clear();
     live_.swap(livePrev_);
     live_.clear();
     Spawner* spawner = gm->spawner;
@@ -160,11 +169,22 @@ void AutoPlayer::CollectCandidates(GameManager* gm) {
         }
         live_.push_back(l);
     };
+    // Which enemy an aim owner is and how fast it walks, for the aim's error.
+    auto note = [this](int owner, const Enemy* e) {
+        const auto at = static_cast<size_t>(owner);
+        if (ownerEnemy_.size() <= at) {
+            ownerEnemy_.resize(at + 1, nullptr);
+            ownerPace_.resize(at + 1, 0);
+        }
+        ownerEnemy_[at] = e;
+        ownerPace_[at] = live_.back().vx;
+    };
     int owner = 0;
     for (Zombie* z : spawner->zombieList) {
         ++owner;
         if (!z || z->isDead) continue;
         track(z);
+        note(owner, z);
         AddPartCandidates(z, owner);
     }
     rocks_.clear();
@@ -174,6 +194,7 @@ void AutoPlayer::CollectCandidates(GameManager* gm) {
         ++owner;
         if (!boss || boss->isDead) continue;
         track(boss);
+        note(owner, boss);
         bosses_.push_back(boss->node().position());
         candidates_.push_back({owner, boss->node().position() + Vec2{0, BOSS_AIM_HEIGHT}, 0});
         if (auto* t = boss->GetCom<BossThorwnAttack>(); t && t->currentRock && !t->currentRock->isExplosion)
@@ -240,6 +261,15 @@ void AutoPlayer::Walk(Player* player, bool anyInReach) {
         // Everything alive is out of reach for a while: go and find it.
         want = 1;
     }
+    // A person sees the danger a moment late and keeps doing what they were doing till then.
+    if (skill_.retreatDelay > 0) {
+        if (want >= 0) {
+            retreatWantAt_ = -1;
+        } else if (walking_ >= 0) {
+            if (retreatWantAt_ < 0) retreatWantAt_ = Time::time;
+            if (Time::time - retreatWantAt_ < skill_.retreatDelay) want = walking_;
+        }
+    }
     if (WithPad()) {
         // The stick held over: the HUD presses the walk button for it while it can.
         if (want < 0 && walking_ >= 0) ++actions_.retreats;
@@ -302,7 +332,7 @@ void AutoPlayer::Shoot(WeaponGun* gun, const GunReach& reach, int target) {
     }
     const AimCandidate& c = candidates_[static_cast<size_t>(target)];
     float angle = 0;
-    if (!SolveAim(reach, c.point, angle)) {
+    if (!SolveAim(reach, c.point, angle) || !HumanAim(reach, c, angle)) {
         LiftFire();
         return;
     }
@@ -458,11 +488,66 @@ bool AutoPlayer::Throw(Player* player, ScreenInGame* hud) {
                                          tactics.fireReach + tactics.fireBeyond)
                             : CountAhead(px, tactics.bombLead, tactics.bombReach - tactics.bombRadius,
                                          tactics.bombReach + tactics.bombRadius);
-    if (caught < tactics.groupSize || !BotScreen::CanPress(hud->btnBomb)) return false;
+    if (skill_.throwDelay > 0) {
+        // A late throw: the group seen a moment ago, the bottle or bomb thrown at
+        // where it was, whether it is still there or not.
+        if (caught >= tactics.groupSize && throwSeenAt_ < 0) throwSeenAt_ = Time::time;
+        if (throwSeenAt_ < 0 || Time::time - throwSeenAt_ < skill_.throwDelay) return false;
+    } else if (caught < tactics.groupSize) {
+        return false;
+    }
+    if (!BotScreen::CanPress(hud->btnBomb)) return false;
     LiftFire();
     const bool queued = QueuePress(hud->btnBomb, Key::B);
     actions_.throws += queued;
+    if (queued) throwSeenAt_ = -1;
     return queued;
+}
+
+void AutoPlayer::SetSkill(const BotSkill& skill) {
+    skill_ = skill;
+    dice_.Seed(Random::seed());
+}
+
+bool AutoPlayer::HumanAim(const GunReach& reach, const AimCandidate& c, float& angle) {
+    const auto at = static_cast<size_t>(std::max(c.owner, 0));
+    const void* enemy = c.owner > 0 && at < ownerEnemy_.size() ? ownerEnemy_[at] : nullptr;
+    // A rock has no enemy of its own: its (negative) owner tells one from another.
+    const void* key = enemy ? enemy : reinterpret_cast<const void*>(static_cast<intptr_t>(c.owner));
+    const bool newTarget = key != reactTo_;
+    reactTo_ = key;
+    if (skill_.reactionTime > 0) {
+        // The eye takes in each enemy once: going back to one already seen is at once.
+        auto seen = std::find_if(seen_.begin(), seen_.end(), [key](const Seen& s) { return s.key == key; });
+        if (seen == seen_.end()) {
+            // Enemies long out of sight are forgotten, so the list stays short.
+            std::erase_if(seen_, [](const Seen& s) { return Time::time - s.last > SEEN_MEMORY; });
+            seen_.push_back({key, Time::time, Time::time});
+            seen = seen_.end() - 1;
+        }
+        seen->last = Time::time;
+        if (Time::time - seen->first < skill_.reactionTime) return false;
+    }
+    const float pace = enemy ? ownerPace_[at] : 0;
+    const float spread = skill_.AimSpread(pace, Vec2::Distance(reach.muzzle, c.point));
+    if (spread <= 0) return true;
+    // The hand settles on a new target, then wavers a few times a second.
+    if (newTarget || Time::time - aimRolledAt_ >= AIM_WAVER) {
+        aimOffset_ = dice_.Spread(spread);
+        aimRolledAt_ = Time::time;
+    }
+    angle += aimOffset_;
+    return true;
+}
+
+bool AutoPlayer::ForgetsReload() {
+    if (skill_.missedReload <= 0) return false;
+    if (Time::time < reloadForgotUntil_) return true;
+    if (reloadRolled_) return false;
+    reloadRolled_ = true;
+    if (!dice_.Chance(skill_.missedReload)) return false;
+    reloadForgotUntil_ = Time::time + skill_.reloadFumble;
+    return true;
 }
 
 }  // namespace ll

@@ -530,6 +530,7 @@ std::vector<std::string> LoadContent(const std::filesystem::path& contentDir,
     read("abilities.json", [&](const json& j, Reader& r) { ReadAbilities(j, r, *abilities); });
     read("player.json", [&](const json& j, Reader& r) { ReadPlayer(j, r, *player); });
     read("healthColors.json", [&](const json& j, Reader& r) { ReadHealthColors(j, r, loaded.healthColors); });
+    read("bot.json", [&](const json& j, Reader& r) { ReadBotSkills(j, r, loaded.botSkills); });
 
     if (!errors.empty()) return errors;
     loaded.weapons = weapons;

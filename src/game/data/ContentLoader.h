@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bot/BotSkill.h"
 #include "game/data/ConfigAssets.h"
 #include "game/data/GameLevelAsset.h"
 #include "game/data/WeaponAsset.h"
@@ -39,6 +40,8 @@ struct ContentSet {
     std::vector<BossKind> bosses;
     // Health-bar colour tables by name ("player", "boss").
     std::map<std::string, std::vector<HealthColor>> healthColors;
+    // How well the autoplay bot plays, by skill name.
+    BotSkills botSkills;
 
     // The assets the data manager hands out by type.
     std::vector<std::shared_ptr<const GameAsset>> AssetsList() const;
@@ -51,8 +54,8 @@ using TemplateExists = std::function<bool(const std::string&)>;
 
 // The data files read from <contentDir>/data.
 inline constexpr const char* CONTENT_FILES[] = {
-    "weapons.json", "gunInfo.json", "meleeInfo.json", "enemies.json", "bosses.json",
-    "levels.json",  "maps.json",    "abilities.json", "player.json",  "healthColors.json"};
+    "weapons.json", "gunInfo.json",   "meleeInfo.json", "enemies.json",      "bosses.json", "levels.json",
+    "maps.json",    "abilities.json", "player.json",    "healthColors.json", "bot.json"};
 
 // Reads and checks every data file. Each error names the file, the entry and
 // the field. On any error `out` is left as it was; on success it is replaced.
