@@ -106,7 +106,7 @@ struct BossLook {
     const char* shout2;
 };
 
-const std::vector<BossLook>& Looks() {
+const std::vector<BossLook>& BossLooks() {
     static const std::vector<BossLook> looks = {
         {BossTemplates::PORKY,
          "porky",
@@ -475,13 +475,13 @@ Node* BuildMedicineVomit(Scene& scene) {
 
 std::vector<std::string> BossTemplateNames() {
     std::vector<std::string> names;
-    for (const BossLook& look : Looks()) names.push_back(look.name);
+    for (const BossLook& look : BossLooks()) names.push_back(look.name);
     return names;
 }
 
 void RegisterBossTemplates(TemplateRegistry& registry, BossTemplateOptions options) {
     auto shared = std::make_shared<BossTemplateOptions>(std::move(options));
-    for (const BossLook& look : Looks())
+    for (const BossLook& look : BossLooks())
         registry.Register(look.name,
                           [&look, shared](Scene& scene) { return BuildBoss(scene, look, *shared); });
     registry.Register(BossTemplates::ROCK, [](Scene& scene) { return BuildRock(scene); });
@@ -490,7 +490,7 @@ void RegisterBossTemplates(TemplateRegistry& registry, BossTemplateOptions optio
 
 void CheckBossSkeletons(const std::string& animDir, std::vector<std::string>& errors) {
     SkeletonLibrary lib;
-    for (const BossLook& look : Looks()) {
+    for (const BossLook& look : BossLooks()) {
         const std::string file = animDir + "/skeletons/" + look.name + ".json";
         if (!lib.LoadFile(file)) {
             errors.push_back(file + ": missing or unreadable (the template " + look.name + " plays it)");

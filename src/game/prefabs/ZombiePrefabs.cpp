@@ -556,7 +556,7 @@ Node* BuildDog(Scene& scene, const ZombieLook& look, const ZombieTemplateOptions
     return root;
 }
 
-const std::vector<ZombieLook>& Looks() {
+const std::vector<ZombieLook>& ZombieLooks() {
     static const std::vector<ZombieLook> looks = [] {
         std::vector<ZombieLook> v;
         HumanRig walker;
@@ -586,14 +586,14 @@ const std::vector<ZombieLook>& Looks() {
 }  // namespace
 
 const char* ZombieTemplateName(EnemyType type) {
-    for (const ZombieLook& look : Looks())
+    for (const ZombieLook& look : ZombieLooks())
         if (look.type == type) return look.name;
     return "";
 }
 
 std::vector<std::string> ZombieControllerNames() {
     std::vector<std::string> names;
-    for (const ZombieLook& look : Looks())
+    for (const ZombieLook& look : ZombieLooks())
         if (std::find(names.begin(), names.end(), look.controller) == names.end())
             names.push_back(look.controller);
     return names;
@@ -607,7 +607,7 @@ std::shared_ptr<const AnimatorController> ZombieController(const std::string& an
 void RegisterZombieTemplates(TemplateRegistry& registry, ZombieTemplateOptions options) {
     RegisterZombieAnimationEvents();
     auto shared = std::make_shared<ZombieTemplateOptions>(std::move(options));
-    for (const ZombieLook& look : Looks()) {
+    for (const ZombieLook& look : ZombieLooks()) {
         registry.Register(look.name, [&look, shared](Scene& scene) {
             return look.type == EnemyType::Dog ? BuildDog(scene, look, *shared)
                                                : BuildHuman(scene, look, *shared);
