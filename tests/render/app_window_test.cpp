@@ -11,6 +11,9 @@ namespace ll::test {
 
 TEST(AppWindow, FullscreenFillsTheDisplayAndLeavingRestoresTheWindow) {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The software renderer: a GL one would load the system's EGL driver, whose own
+    // allocations outlive the test and read as leaks under the sanitizers.
+    SDL_setenv("SDL_RENDER_DRIVER", "software", 1);
     App app;
     AppConfig config;
     config.width = 960;
@@ -48,6 +51,7 @@ TEST(AppWindow, FullscreenFillsTheDisplayAndLeavingRestoresTheWindow) {
     EXPECT_EQ(app.windowedHeight(), 450);
     Input::Reset();
     SDL_setenv("SDL_VIDEODRIVER", "", 1);
+    SDL_setenv("SDL_RENDER_DRIVER", "", 1);
 }
 
 }  // namespace ll::test
