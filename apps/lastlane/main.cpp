@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignal.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneLoad.h"
 #include "engine/render/App.h"
 #include "engine/services/NotificationService.h"
 #include "engine/storage/Files.h"
@@ -20,6 +21,7 @@
 #include "game/debug/ZombieLab.h"
 #include "game/framework/GameManager.h"
 #include "game/load/GameScene.h"
+#include "game/load/LoadingControl.h"
 #include "game/load/PlatformServices.h"
 #include "lab/CaptureSet.h"
 #include "lab/RenderLab.h"
@@ -89,8 +91,13 @@ int main(int argc, char** argv) {
     ll::LaunchSettings sceneLaunch = launch;
     if (options.autoplay) sceneLaunch.level = firstLevel;
 
+    // A plain run, and the bot without a level, open on the loading screen; a
+    // level or a lab on the command line starts at once.
+    const bool loadingScreen = !arena && !bossLab && options.level == 0 && options.levels.empty();
+
     // Content first: a refused start leaves the data folder untouched.
     ll::GameBootstrap boot;
+    boot.deferSoundRendering = loadingScreen;
     if (!boot.PrepareContent(launch, app.ContentDir())) {
         std::fputs(ll::FormatContentErrors(boot.errors).c_str(), stderr);
         return ll::CONTENT_ERROR_EXIT_STATUS;
@@ -109,36 +116,58 @@ int main(int argc, char** argv) {
     ll::InstallPlatformServices(launch);
     boot.OpenData(launch);
     return app.Run([&](ll::Scene& scene, ll::App& a) {
+        // What the run adds once the game scene stands.
+        auto afterGameScene = [&scene, &a, &options, firstLevel, lastLevel, arena, bossLab] {
+            // A quit that hangs still keeps the records and preferences (each write is atomic).
+            if (ll::DataManager::HasInstance()) {
+                ll::DataManager* data = ll::DataManager::Instance();
+                ll::QuitSignal::SetEmergencySave([data] {
+                    data->SaveAllData();
+                    ll::DataManager::PrefsStore().Save();
+                });
+            }
+            if (options.autoplay && !arena && !bossLab) {
+                auto* bot = scene.CreateNode("AutoPlayer")->AddComponent<ll::AutoPlayer>();
+                bot->settings.firstLevel = firstLevel;
+                bot->settings.lastLevel = lastLevel;
+                bot->onLine = [](const std::string& line) {
+                    std::fputs(line.c_str(), stdout);
+                    std::fputc('\n', stdout);
+                    std::fflush(stdout);
+                };
+                bot->onFinished = [&a] { a.Quit(); };
+            }
+            if (options.quitAfterLevel)
+                if (auto* gm = scene.FindObjectOfType<ll::GameManager>(true))
+                    gm->onEndPopup = [&a](const char* popup) {
+                        ll::Log::Info("{} would open: quitting", popup);
+                        a.Quit();
+                    };
+        };
+        if (loadingScreen) {
+            ll::RegisterSceneBuild(
+                ll::LoadingControl::GAME_SCENE,
+                {"Game", [&boot, &sceneLaunch, afterGameScene](ll::Scene& s, std::vector<ll::LoadStep>& steps,
+                                                               std::vector<ll::LoadStep>& activation) {
+                     ll::GameSceneSteps(s, boot, sceneLaunch, steps, activation);
+                     activation.push_back({"run",
+                                           [afterGameScene] {
+                                               afterGameScene();
+                                               return true;
+                                           },
+                                           {}});
+                 }});
+            // In a window the load may take a few milliseconds of each frame;
+            // headless it takes one slice a frame, so runs repeat exactly.
+            ll::BuildLoadingScene(scene, a.headless() ? 0.0 : 0.008);
+            return;
+        }
         if (arena)
             ll::SetupArenaLab(scene, a, boot, launch);
         else if (bossLab)
             ll::SetupBossLab(scene, a, boot, launch);
         else
             ll::BuildGameScene(scene, boot, sceneLaunch);
-        // A quit that hangs still keeps the records and preferences (each write is atomic).
-        if (ll::DataManager::HasInstance()) {
-            ll::DataManager* data = ll::DataManager::Instance();
-            ll::QuitSignal::SetEmergencySave([data] {
-                data->SaveAllData();
-                ll::DataManager::PrefsStore().Save();
-            });
-        }
-        if (options.autoplay && !arena && !bossLab) {
-            auto* bot = scene.CreateNode("AutoPlayer")->AddComponent<ll::AutoPlayer>();
-            bot->settings.firstLevel = firstLevel;
-            bot->settings.lastLevel = lastLevel;
-            bot->onLine = [](const std::string& line) {
-                std::fputs(line.c_str(), stdout);
-                std::fputc('\n', stdout);
-                std::fflush(stdout);
-            };
-            bot->onFinished = [&a] { a.Quit(); };
-        }
-        if (options.quitAfterLevel)
-            if (auto* gm = scene.FindObjectOfType<ll::GameManager>(true))
-                gm->onEndPopup = [&a](const char* popup) {
-                    ll::Log::Info("{} would open: quitting", popup);
-                    a.Quit();
-                };
+        afterGameScene();
     });
 }

@@ -23,6 +23,9 @@ struct GameBootstrap {
     PoolAsset pools;
     NotificationContent notifications;
     std::vector<std::string> errors;
+    // The sounds' samples are left for the game scene's load (the loading
+    // screen renders them behind its bar); their patches are checked at once.
+    bool deferSoundRendering = false;
 
     // PrepareContent, then OpenData. False when the content is broken (errors say where).
     bool Prepare(const LaunchSettings& options, const std::string& contentDir);
@@ -33,7 +36,13 @@ struct GameBootstrap {
     bool OpenData(const LaunchSettings& options);
 };
 
+struct LoadStep;
+
 // Builds the game scene: camera, light, UI canvas, managers and the boot object.
 void BuildGameScene(Scene& scene, GameBootstrap& boot, const LaunchSettings& options);
+// The same build in pieces, for the loading screen: the steps that load it
+// behind the bar, and the activation that boots it (the boot object).
+void GameSceneSteps(Scene& scene, GameBootstrap& boot, const LaunchSettings& options,
+                    std::vector<LoadStep>& steps, std::vector<LoadStep>& activation);
 
 }  // namespace ll
