@@ -126,6 +126,11 @@ void BuildWeaponArc(Builder& b, Node* root, ScreenInGame* s) {
     auto* melee = b.Btn("BtnMelee", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x - 178, gunAt.y + 178},
                         "hud_melee", "MELEE");
     melee->onClick.AddListener([s] { s->OnBtnChangeMeleeClick(); });
+    // Melee icons stand upright; a slant fits the long ones in the round button.
+    if (Node* icon = melee->node().Find("Icon")) {
+        s->imgMeleeIcon = icon->GetComponent<Image>();
+        icon->SetLocalRotation(-45);
+    }
     AddKey(s, melee->GetNode(), Key::V);
     auto* bomb =
         b.Btn("BtnBomb", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x + 10, gunAt.y + 244}, "Icon_Bomb", "THROW");
