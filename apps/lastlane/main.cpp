@@ -97,7 +97,6 @@ int main(int argc, char** argv) {
 
     // Content first: a refused start leaves the data folder untouched.
     ll::GameBootstrap boot;
-    boot.deferSoundRendering = loadingScreen;
     if (!boot.PrepareContent(launch, app.ContentDir())) {
         std::fputs(ll::FormatContentErrors(boot.errors).c_str(), stderr);
         return ll::CONTENT_ERROR_EXIT_STATUS;

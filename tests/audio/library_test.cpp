@@ -157,31 +157,3 @@ TEST(ClipLibraryTest, ShippedSoundsLoadCleanly) {
     EXPECT_TRUE(lib.Find("music_level")->authoredLoop());
     EXPECT_FALSE(lib.Find("gun_pistol")->authoredLoop());
 }
-
-TEST(ClipLibraryTest, DeferredRenderingChecksAtOnceAndRendersTheSameClipsLater) {
-    const char* two = R"({"good": {"layers": [{"wave": "sine", "freq": 440, "env": {"decay": 0.1}}]},
-                          "loop": {"loop": true, "layers": [{"wave": "square", "env": {"decay": 0.2}}]}})";
-    ClipLibrary now, later;
-    now.LoadText("two.json", two);
-    later.SetDeferRendering(true);
-    std::vector<std::string> faults;
-    EXPECT_EQ(later.LoadText("two.json", two, &faults), 2u);
-    EXPECT_EQ(later.LoadText("bad.json", R"({"bad": {"layers": [{"wave": "sinus"}]}})", &faults), 0u);
-    EXPECT_EQ(faults.size(), 1u) << "the patches are checked when they load";
-    EXPECT_EQ(later.PendingCount(), 2u);
-    EXPECT_TRUE(later.Has("good") && later.Has("loop"));
-    EXPECT_EQ(later.Names(), now.Names());
-
-    // Asked for before its turn, a clip is rendered there and then.
-    ClipPtr good = later.Find("good");
-    ASSERT_NE(good, nullptr);
-    EXPECT_EQ(good->samples(), now.Get("good")->samples());
-    EXPECT_EQ(later.PendingCount(), 1u);
-    EXPECT_TRUE(later.RenderPending(5));
-    EXPECT_EQ(later.PendingCount(), 0u);
-    ClipPtr loop = later.Get("loop");
-    ASSERT_NE(loop, nullptr);
-    EXPECT_EQ(loop->samples(), now.Get("loop")->samples());
-    EXPECT_TRUE(loop->authoredLoop());
-    EXPECT_EQ(good, later.Get("good")) << "rendered once";
-}

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 
-#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoad.h"
 #include "engine/core/Time.h"
@@ -204,13 +203,12 @@ TEST(SceneLoadTest, ProgressStopsAtNineTenthsUntilActivationIsAllowed) {
     ClearSceneBuilds();
 }
 
-// The real game scene loaded behind the bar: its sounds rendered a few a
-// frame, the managers built, and the boot run only after the switch.
+// The real game scene loaded behind the bar: the managers and views built
+// while it fills, and the boot run only after the switch.
 class LoadingGameTest : public test::GameSceneTest {};
 
 TEST_F(LoadingGameTest, TheGameSceneLoadsBehindTheBarAndBootsAfterTheSwitch) {
     LaunchSettings options;
-    boot.deferSoundRendering = true;
     ASSERT_TRUE(Prepare(options, 5));
     RemoteConfigControl::instance().time_load_startapp = 0;
     ClearSceneBuilds();
@@ -225,7 +223,6 @@ TEST_F(LoadingGameTest, TheGameSceneLoadsBehindTheBarAndBootsAfterTheSwitch) {
     LoadingControl* loading = BuildLoadingScene(*scene);
     Run(LoadingControl::START_DELAY + 0.05f);
     ASSERT_TRUE(loading->async);
-    EXPECT_GT(ClipLibrary::Shared().PendingCount(), 0u) << "the sounds are rendered behind the bar";
     bool sawManagersBeforeBoot = false;
     const bool ready = RunUntil(
         [&] {
@@ -236,7 +233,6 @@ TEST_F(LoadingGameTest, TheGameSceneLoadsBehindTheBarAndBootsAfterTheSwitch) {
     Log::StopCapture();
     ASSERT_TRUE(ready);
     EXPECT_TRUE(sawManagersBeforeBoot) << "the scene was built while the bar ran";
-    EXPECT_EQ(ClipLibrary::Shared().PendingCount(), 0u);
     EXPECT_GE(Time::unscaledTime,
               LoadingControl::START_DELAY + LoadingControl::BASE_TIME + LoadingControl::ACTIVATION_DELAY);
     EXPECT_TRUE(UIManager::Instance()->GetScreen<ScreenHome>()->isShowing);

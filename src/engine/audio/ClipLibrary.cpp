@@ -72,64 +72,42 @@ size_t ClipLibrary::LoadText(std::string_view source, std::string_view text,
         }
         AnyPatch patch;
         if (!ParsePatch(name, it.value(), r, patch)) continue;
-        PendingPatch kept;
+        std::vector<float> pcm;
+        bool loop = true;
         if (auto* s = std::get_if<SoundPatch>(&patch)) {
-            kept.sound = std::move(*s);
+            pcm = RenderSound(*s);
+            loop = s->loop;
         } else {
-            kept.music = true;
-            kept.musicPatch = std::move(std::get<MusicPatch>(patch));
+            pcm = RenderMusic(std::get<MusicPatch>(patch));
         }
-        clips_.erase(name);
-        pending_[name] = std::move(kept);
+        clips_[name] = AudioClip::FromFloats(name, pcm, AUDIO_SAMPLE_RATE, loop);
         sources_[name] = std::string(source);
-        if (!defer_) RenderNow(name);
         ++added;
     }
     return added;
 }
 
-ClipPtr ClipLibrary::RenderNow(std::string_view name) const {
-    auto it = pending_.find(name);
-    if (it == pending_.end()) return nullptr;
-    const PendingPatch& p = it->second;
-    std::vector<float> pcm = p.music ? RenderMusic(p.musicPatch) : RenderSound(p.sound);
-    const bool loop = p.music || p.sound.loop;
-    ClipPtr clip = AudioClip::FromFloats(it->first, pcm, AUDIO_SAMPLE_RATE, loop);
-    clips_[it->first] = clip;
-    pending_.erase(it);
-    return clip;
-}
-
-bool ClipLibrary::RenderPending(size_t count) {
-    for (size_t i = 0; i < count && !pending_.empty(); ++i) RenderNow(pending_.begin()->first);
-    return pending_.empty();
-}
-
 ClipPtr ClipLibrary::Get(std::string_view name) const {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-    if (ClipPtr clip = RenderNow(name)) return clip;
     Log::Error("Unknown audio clip '{}'", name);
     return nullptr;
 }
 
 ClipPtr ClipLibrary::Find(std::string_view name) const {
-    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-    return RenderNow(name);
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second;
 }
 
 void ClipLibrary::Add(ClipPtr clip) {
     if (!clip) return;
     sources_[clip->name()] = "(code)";
-    pending_.erase(clip->name());
     clips_[clip->name()] = std::move(clip);
 }
 
 std::vector<std::string> ClipLibrary::Names() const {
     std::vector<std::string> out;
-    out.reserve(clips_.size() + pending_.size());
+    out.reserve(clips_.size());
     for (auto& [name, clip] : clips_) out.push_back(name);
-    for (auto& [name, patch] : pending_) out.push_back(name);
-    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/Patch.h"
 
 namespace ll {
 
@@ -31,17 +30,7 @@ class ClipLibrary {
     ClipPtr Get(std::string_view name) const;
     // The named clip or nothing, quietly.
     ClipPtr Find(std::string_view name) const;
-    bool Has(std::string_view name) const {
-        return clips_.find(name) != clips_.end() || pending_.find(name) != pending_.end();
-    }
-
-    // Deferred, loading checks the patches and keeps them; the samples are
-    // rendered by RenderPending (the loading screen spreads that over frames)
-    // or when a clip is first asked for, so nothing ever sees a missing clip.
-    void SetDeferRendering(bool defer) { defer_ = defer; }
-    size_t PendingCount() const { return pending_.size(); }
-    // Renders up to `count` kept patches; true once none is left.
-    bool RenderPending(size_t count = 1);
+    bool Has(std::string_view name) const { return clips_.find(name) != clips_.end(); }
     // Replaces a clip of the same name.
     void Add(ClipPtr clip);
     std::vector<std::string> Names() const;
@@ -49,21 +38,10 @@ class ClipLibrary {
     void Clear() {
         clips_.clear();
         sources_.clear();
-        pending_.clear();
     }
 
   private:
-    struct PendingPatch {
-        bool music = false;
-        SoundPatch sound;
-        MusicPatch musicPatch;
-    };
-    ClipPtr RenderNow(std::string_view name) const;
-
-    bool defer_ = false;
-    // Rendered on first use, so a const lookup may fill them in.
-    mutable std::map<std::string, ClipPtr, std::less<>> clips_;
-    mutable std::map<std::string, PendingPatch, std::less<>> pending_;
+    std::map<std::string, ClipPtr, std::less<>> clips_;
     std::map<std::string, std::string, std::less<>> sources_;  // clip name → file it came from
 };
 

@@ -93,9 +93,7 @@ bool GameBootstrap::PrepareContent(const LaunchSettings& options, const std::str
     if (soundsLoaded != soundsDir) {
         soundFaults.clear();
         ClipLibrary::Shared().Clear();
-        ClipLibrary::Shared().SetDeferRendering(deferSoundRendering);
         ClipLibrary::Shared().LoadDirectory(soundsDir, &soundFaults);
-        ClipLibrary::Shared().SetDeferRendering(false);
         soundsLoaded = soundsDir;
     }
     errors = soundFaults;
@@ -254,16 +252,6 @@ void GameSceneSteps(Scene& scene, GameBootstrap& boot, const LaunchSettings& opt
         DataManager::Create(*sc, bt->content.AssetsList());
         sc->CreateNode("PrefsAutoSave")->AddComponent<PrefsAutoSave>();
     }));
-    // Clips whose samples were left for the loading screen, a few a frame.
-    const size_t clipsToRender = ClipLibrary::Shared().PendingCount();
-    if (clipsToRender > 0) {
-        constexpr size_t CLIPS_PER_SLICE = 2;
-        steps.push_back({"sounds", [] { return ClipLibrary::Shared().RenderPending(CLIPS_PER_SLICE); },
-                         [clipsToRender] {
-                             return 1.0f - static_cast<float>(ClipLibrary::Shared().PendingCount()) /
-                                               static_cast<float>(clipsToRender);
-                         }});
-    }
     steps.push_back(Once("pools", [sc, bt] {
         Node* poolNode = sc->CreateNode("PoolManager");
         poolNode->SetActive(false);

@@ -23,9 +23,6 @@ struct GameBootstrap {
     PoolAsset pools;
     NotificationContent notifications;
     std::vector<std::string> errors;
-    // The sounds' samples are left for the game scene's load (the loading
-    // screen renders them behind its bar); their patches are checked at once.
-    bool deferSoundRendering = false;
 
     // PrepareContent, then OpenData. False when the content is broken (errors say where).
     bool Prepare(const LaunchSettings& options, const std::string& contentDir);
