@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -43,32 +44,119 @@ bool ParseOverlayList(const std::string& list, CommandLine& o) {
 
 }  // namespace
 
+const std::vector<OptionDoc>& OptionTable() {
+    // One line per option, in the order --help lists them. `sample` is a value the parser
+    // takes, so a test can prove that every listed option is one the parser knows.
+    static const std::vector<OptionDoc> table = {
+        {"--headless", "", "", "no window and no audio device; fixed 1/60 s frames"},
+        {"--frames", "N", "60", "quit after N frames"},
+        {"--seed", "N", "7", "seed the random generator"},
+        {"--data-dir", "DIR", "/tmp", "folder for saves and preferences (default: XDG data home)"},
+        {"--content", "DIR", "/tmp", "content folder (default: the installed or source content/)"},
+        {"--log-level", "LEVEL", "info", "info, warning or error"},
+        {"--capture", "FILE.png", "shot.png", "write the last frame shown to a PNG"},
+        {"--capture-set", "DIR", "/tmp",
+         "write the reference pictures of screens, popups, maps and tutorial steps into DIR and exit"},
+        {"--size", "WxH", "800x450", "window size (default 1280x720)"},
+        {"--lab", "NAME", "render", "show a lab: render, zombies, arena or bosses"},
+        {"--autoplay", "", "", "let the bot play through the real input path"},
+        {"--level", "N", "3", "start level N right after boot, as the armory's start button would"},
+        {"--quit-after-level", "", "", "quit when the level's end popup would open"},
+        {"--cheat", "", "", "every weapon unlocked; a new save opens every level"},
+        {"--levels", "A-B", "1-3", "play this range of levels (with --autoplay)"},
+        {"--no-ads", "", "", "show no ads and grant every reward"},
+        {"--offline", "", "", "play as if the device had no network (the no-connection prompt)"},
+        {"--overlays", "", "", "show the debug statistics block and frame-rate line"},
+        {"--debug-overlays", "LIST", "stats,fps", "show some of them: stats, fps (comma-separated)"},
+        {"--now", "\"YYYY-MM-DD HH:MM\"", "2026-01-02 03:04", "run with the local clock fixed at this time"},
+        {"--notifications", "", "", "print the pending notification schedule and exit"},
+        {"--from-notification", "", "", "the game was opened from a notification"},
+        {"--write-icons", "DIR", "/tmp",
+         "draw the application icon at the desktop's standard sizes into DIR and exit"},
+        {"--man", "", "", "print this manual page (troff) and exit"},
+        {"--help", "", "", "show this text"},
+    };
+    return table;
+}
+
 std::string UsageText() {
-    return "usage: lastlane [options]\n"
-           "  --headless            no window and no audio device; fixed 1/60 s frames\n"
-           "  --frames N            quit after N frames\n"
-           "  --seed N              seed the random generator\n"
-           "  --data-dir DIR        folder for saves and preferences (default: XDG data home)\n"
-           "  --content DIR         content folder (default: the installed or source content/)\n"
-           "  --log-level LEVEL     info, warning or error\n"
-           "  --capture FILE.png    write the last frame shown to a PNG\n"
-           "  --capture-set DIR     write the reference pictures of screens, popups, maps and\n"
-           "                        tutorial steps into DIR and exit\n"
-           "  --size WxH            window size (default 1280x720)\n"
-           "  --lab NAME            show a lab: render, zombies, arena or bosses\n"
-           "  --autoplay            let the bot play through the real input path\n"
-           "  --level N             start level N right after boot, as the armory's start button would\n"
-           "  --quit-after-level    quit when the level's end popup would open\n"
-           "  --cheat               every weapon unlocked; a new save opens every level\n"
-           "  --levels A-B          play this range of levels (with --autoplay)\n"
-           "  --no-ads              show no ads and grant every reward\n"
-           "  --offline             play as if the device had no network (the no-connection prompt)\n"
-           "  --overlays            show the debug statistics block and frame-rate line\n"
-           "  --debug-overlays LIST show some of them: stats, fps (comma-separated)\n"
-           "  --now \"YYYY-MM-DD HH:MM\"  run with the local clock fixed at this time\n"
-           "  --notifications       print the pending notification schedule and exit\n"
-           "  --from-notification   the game was opened from a notification\n"
-           "  --help                show this text\n";
+    // Help lines wrap at 100 columns under a 24-column option column.
+    constexpr size_t COLUMN = 24, WIDTH = 100;
+    std::string out = "usage: lastlane [options]\n";
+    for (const OptionDoc& o : OptionTable()) {
+        std::string head = "  " + std::string(o.flag);
+        if (*o.arg) head += " " + std::string(o.arg);
+        head += head.size() + 1 <= COLUMN ? std::string(COLUMN - head.size(), ' ') : std::string(" ");
+        std::string line = head;
+        std::string_view help = o.help;
+        while (!help.empty()) {
+            size_t room = WIDTH - line.size();
+            size_t cut = help.size();
+            if (cut > room) {
+                cut = help.rfind(' ', room);
+                if (cut == std::string_view::npos || cut == 0) cut = room;
+            }
+            line += help.substr(0, cut);
+            out += line + "\n";
+            help.remove_prefix(std::min(help.size(), cut));
+            while (!help.empty() && help.front() == ' ') help.remove_prefix(1);
+            line.assign(COLUMN, ' ');
+        }
+    }
+    return out;
+}
+
+namespace {
+// Text for troff: a leading dot or quote would read as a request, a backslash as an escape,
+// and a hyphen should print as the minus sign options are typed with.
+std::string Troff(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
+    }
+    if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+    return out;
+}
+}  // namespace
+
+std::string ManPage(std::string_view version) {
+    std::string out;
+    out += ".TH LASTLANE 6 \"\" \"Last Lane " + std::string(version) + "\" \"Games\"\n";
+    out += ".SH NAME\nlastlane \\- a side-view shooter against waves of ragdoll zombies\n";
+    out += ".SH SYNOPSIS\n.B lastlane\n[\\fIoptions\\fR]\n";
+    out +=
+        ".SH DESCRIPTION\n"
+        "You stand at the left of a road and hold it against the zombies that walk in from the right, "
+        "with two guns, a melee weapon, bombs, fire bottles, a rocket strike and a heal. "
+        "Play with the mouse, touch, the keyboard or a gamepad.\n"
+        ".PP\n"
+        "With \\fB\\-\\-headless\\fR the same game runs without a window or sound, on fixed frames, "
+        "for tests, bots and benchmarks.\n";
+    out += ".SH OPTIONS\n";
+    for (const OptionDoc& o : OptionTable()) {
+        out += ".TP\n\\fB" + Troff(o.flag) + "\\fR";
+        if (*o.arg) out += " \\fI" + Troff(o.arg) + "\\fR";
+        out += "\n" + Troff(o.help) + "\n";
+    }
+    out +=
+        ".SH EXIT STATUS\n"
+        ".TP\n0\nThe run ended normally.\n"
+        ".TP\n1\nThe window, the renderer or a picture could not be made.\n"
+        ".TP\n2\nAn option or the data folder is wrong; the message names it.\n"
+        ".TP\n3\nThe content has faults; each line names the file, the entry and the field.\n";
+    out +=
+        ".SH FILES\n"
+        ".TP\n\\fI$XDG_DATA_HOME/lastlane\\fR (or \\fI~/.local/share/lastlane\\fR)\n"
+        "Saves and preferences, unless \\fB\\-\\-data\\-dir\\fR names another folder.\n"
+        ".TP\n\\fI/usr/share/lastlane\\fR\n"
+        "The game's content: sprites, animations, sounds and data, found beside the program's "
+        "installed folder.\n";
+    return out;
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& o) {
@@ -104,7 +192,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
             o.fromNotification = true;
         else if (a == "--notifications")
             o.listNotifications = true;
-        else if (a == "--now") {
+        else if (a == "--man")
+            o.man = true;
+        else if (a == "--write-icons") {
+            if (!value(o.writeIcons) || o.writeIcons.empty()) return fail("--write-icons needs a folder");
+        } else if (a == "--now") {
             if (!value(v) || !LocalDateTime::Parse(v))
                 return fail("--now needs a local time \"YYYY-MM-DD HH:MM\"" +
                             (v.empty() ? std::string() : ", got '" + v + "'"));

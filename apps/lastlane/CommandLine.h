@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -37,6 +38,8 @@ struct CommandLine {
     // Set by a notification's timer: show it (title, body, icon) and exit.
     std::vector<std::string> deliverNotification;
     bool help = false;
+    bool man = false;        // print the manual page and exit
+    std::string writeIcons;  // draw the application icons into this folder and exit
 
     AppConfig ToAppConfig() const;
     LaunchSettings ToLaunchSettings() const;
@@ -48,7 +51,17 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
+// Every option a player may type, as --help and the manual page list them.
+struct OptionDoc {
+    const char* flag;
+    const char* arg;     // "" when the option takes no value
+    const char* sample;  // a value the parser accepts ("" with no value)
+    const char* help;
+};
+const std::vector<OptionDoc>& OptionTable();
 std::string UsageText();
+// The manual page (troff, section 6), made from the same table as --help.
+std::string ManPage(std::string_view version);
 
 // The level options against the content's level count: empty when they fit,
 // else one line naming the option.

@@ -23,6 +23,7 @@
 #include "game/load/GameScene.h"
 #include "game/load/LoadingControl.h"
 #include "game/load/PlatformServices.h"
+#include "lab/AppIcons.h"
 #include "lab/CaptureSet.h"
 #include "lab/RenderLab.h"
 
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
         std::fputs(ll::UsageText().c_str(), stdout);
         return 0;
     }
+    if (options.man) {
+        std::fputs(ll::ManPage(LL_VERSION).c_str(), stdout);
+        return 0;
+    }
     ll::Log::SetMinLevel(options.logLevel);
     if (options.listNotifications) {
         ll::StoredNotificationService stored(ll::ResolveDataDir(options.dataDir));
@@ -51,6 +56,7 @@ int main(int argc, char** argv) {
             ll::GameExecutablePath(), ll::NotificationGameArgs(options.ToLaunchSettings()), n[0], n[1], n[2]);
     }
     if (!options.captureSet.empty()) return ll::WriteCaptureSet(options.captureSet, options.contentDir);
+    if (!options.writeIcons.empty()) return ll::WriteAppIcons(options.writeIcons, options.contentDir);
     if (options.seed) ll::Random::Seed(*options.seed);
     ll::QuitSignal::Install();
 

@@ -199,7 +199,7 @@ class Pictures {
 }  // namespace
 
 int WriteBossArtPictures(const std::string& dir, const std::string& contentDir) {
-    const std::string content = contentDir.empty() ? SourceContentDir() : contentDir;
+    const std::string content = contentDir.empty() ? DefaultContentDir() : contentDir;
     Time::Reset();
     // The boss content as the game reads it; a fault is named and no picture drawn.
     SkeletonLibrary skeletons;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SourcePaths.h"
 #include "lab/CaptureSet.h"
 #include "lastlane/CommandLine.h"
 
@@ -223,3 +224,44 @@ TEST(CommandLine, FoldersThatCannotBeWrittenAreRefused) {
 }
 
 }  // namespace
+
+// The options table feeds --help and the manual page; the parser is written apart from it.
+// Each listed option must be one the parser takes, and each must reach both texts.
+TEST(CommandLine, EveryListedOptionParsesAndReachesHelpAndTheManualPage) {
+    const std::string usage = UsageText();
+    const std::string man = ManPage("9.9");
+    for (const OptionDoc& o : OptionTable()) {
+        std::vector<std::string> args{o.flag};
+        if (*o.arg) args.push_back(o.sample);
+        CommandLine parsed;
+        const ParseResult r = ParseCommandLine(args, parsed);
+        EXPECT_TRUE(r.ok) << o.flag << ": " << r.error;
+        EXPECT_NE(usage.find(std::string("  ") + o.flag), std::string::npos) << o.flag;
+        std::string troffFlag;
+        for (char c : std::string(o.flag)) troffFlag += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(man.find(".TP\n\\fB" + troffFlag + "\\fR"), std::string::npos) << o.flag;
+    }
+    // Help lines stay within 100 columns, wrapped under the option column.
+    size_t start = 0;
+    while (start < usage.size()) {
+        const size_t end = usage.find('\n', start);
+        EXPECT_LE(end - start, 100u) << usage.substr(start, end - start);
+        start = end + 1;
+    }
+    EXPECT_EQ(man.rfind(".TH LASTLANE 6 \"\" \"Last Lane 9.9\"", 0), 0u);
+}
+
+TEST(CommandLine, InstalledContentIsFoundBesideTheProgramOnly) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("ll_install_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "bin");
+    const std::string exe = (root / "bin" / "lastlane").string();
+    EXPECT_EQ(InstalledContentDirFor(exe), "");
+    // A share/lastlane without the data tables is not content either.
+    std::filesystem::create_directories(root / "share" / "lastlane" / "data");
+    EXPECT_EQ(InstalledContentDirFor(exe), "");
+    std::ofstream(root / "share" / "lastlane" / "data" / "levels.json") << "{}";
+    EXPECT_EQ(InstalledContentDirFor(exe), (root / "share" / "lastlane").string());
+    std::filesystem::remove_all(root);
+}

@@ -98,4 +98,18 @@ inline float DeltaAngle(float from, float to) {
     return WrapAngle(to - from);
 }
 
+// A 2D affine transform: columns (a, b) and (c, d), translation (tx, ty).
+struct Affine2 {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Vec2 ApplyDir(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+    Affine2 operator*(const Affine2& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    float Det() const { return a * d - b * c; }
+    Affine2 Inverse() const;
+    static Affine2 TRS(Vec2 t, float deg, Vec2 s);
+};
+
 }  // namespace ll

@@ -8,21 +8,6 @@
 
 namespace ll {
 
-Affine2 Affine2::TRS(Vec2 t, float deg, Vec2 s) {
-    float r = deg * DEG2RAD, cs = std::cos(r), sn = std::sin(r);
-    return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
-}
-
-Affine2 Affine2::Inverse() const {
-    float det = Det();
-    if (std::fabs(det) < 1e-12f) return {1, 0, 0, 1, -tx, -ty};
-    float id = 1.0f / det;
-    Affine2 r{d * id, -b * id, -c * id, a * id, 0, 0};
-    r.tx = -(r.a * tx + r.c * ty);
-    r.ty = -(r.b * tx + r.d * ty);
-    return r;
-}
-
 Node::Node(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {}
 Node::~Node() = default;
 

@@ -4,7 +4,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/Node.h"
 #include "engine/physics/Physics2D.h"
 
 class b2Body;

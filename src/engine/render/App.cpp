@@ -66,7 +66,7 @@ void App::RequestQuitFromSignal() {
 }
 
 std::string App::ContentDir() const {
-    return config_.contentDir.empty() ? std::string(SourceContentDir()) : config_.contentDir;
+    return config_.contentDir.empty() ? std::string(DefaultContentDir()) : config_.contentDir;
 }
 
 bool App::Init(const AppConfig& config) {

@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
 
 namespace ll {

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/Node.h"
 
 namespace ll {
 

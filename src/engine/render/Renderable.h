@@ -5,7 +5,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
 
 namespace ll {

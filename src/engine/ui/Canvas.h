@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Node.h"
+#include "engine/core/Math.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UIRect.h"
 

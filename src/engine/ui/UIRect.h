@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/Node.h"
+#include "engine/core/Math.h"
 
 namespace ll {
 

@@ -133,7 +133,7 @@ void AudioManager::EnsureSources() {
         // Made on demand (labs, tools): the source tree's authored table.
         audioAsset = std::make_shared<AudioAsset>();
         std::vector<std::string> errors;
-        const std::string table = SourceContentDir() + "/data/audio.json";
+        const std::string table = DefaultContentDir() + "/data/audio.json";
         if (!audioAsset->Load(table, errors))
             for (const std::string& e : errors) Log::Warning("{}", e);
     }

@@ -10,7 +10,7 @@
 namespace ll {
 
 void InstallReviewService(const LaunchSettings& options) {
-    const std::string content = options.contentDir.empty() ? SourceContentDir() : options.contentDir;
+    const std::string content = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     const std::string file = content + "/data/services.json";
     StorePageSettings settings;
     std::string error;

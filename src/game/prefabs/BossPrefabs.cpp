@@ -171,7 +171,7 @@ std::shared_ptr<const SkeletonData> FolderSkeleton(const std::string& animDir, c
 }
 
 std::string AnimDir(const BossTemplateOptions& o) {
-    return o.animDir.empty() ? std::string(SourceContentDir()).append("/anim") : o.animDir;
+    return o.animDir.empty() ? std::string(DefaultContentDir()).append("/anim") : o.animDir;
 }
 
 SpriteRenderer* Art(Scene& scene, Node* parent, const char* name, const std::string& sprite, int order,

@@ -457,7 +457,7 @@ Node* BuildHealIcon(Scene& scene) {
 
 namespace {
 std::string& WeaponAnimDir() {
-    static std::string dir = std::string(SourceContentDir()).append("/anim");
+    static std::string dir = std::string(DefaultContentDir()).append("/anim");
     return dir;
 }
 }  // namespace

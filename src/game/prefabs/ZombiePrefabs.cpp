@@ -382,7 +382,7 @@ T* Wire(Node* root, const ZombieTemplateOptions& options, const ZombieLook& look
     zombie->comingClipList = Clips(look.coming);
     if (options.assets) zombie->asset = options.assets(look.type);
     std::string dir = options.animDir;
-    if (dir.empty()) dir = std::string(SourceContentDir()).append("/anim");
+    if (dir.empty()) dir = std::string(DefaultContentDir()).append("/anim");
     if (auto controller = ZombieController(dir, look.controller)) zombie->anim->SetController(controller);
     return zombie;
 }
