@@ -42,6 +42,7 @@ class LoadingScreenTest : public test::SceneTest {
         RemoteConfigControl::instance().time_load_startapp = 2;
         AdsManager::instance().isBannerShowing = false;
         AppOpenAdManager::instance().isStart = true;
+        RemoteConfigControl::instance().isStart = true;
         scene = std::make_unique<Scene>();
     }
     void TearDown() override {
@@ -120,6 +121,7 @@ TEST_F(LoadingScreenTest, WithoutAnAppOpenAdTheBannerShowsAtOnceAndTheGameOpensA
     EXPECT_NEAR(t.bannerAt, t.fullAt, SLACK) << "no ad to wait for";
     EXPECT_NEAR(t.activatedAt - t.bannerAt, LoadingControl::ACTIVATION_DELAY, SLACK);
     EXPECT_FALSE(AppOpenAdManager::instance().isStart) << "later returns to the window may show app-open ads";
+    EXPECT_FALSE(RemoteConfigControl::instance().isStart);
     Frame(FRAME);
     EXPECT_EQ(scene->FindNode("Loading"), nullptr) << "the switch leaves the loading scene behind";
 }

@@ -48,7 +48,9 @@ Routine LoadingControl::LoadRoutine(int id) {
     auto adDone = std::make_shared<std::atomic<bool>>(false);
     AppOpenAdManager::instance().ShowAdIfAvailable([adDone] { adDone->store(true); });
     co_await WaitUntil{[](const std::shared_ptr<std::atomic<bool>>& done) { return done->load(); }, adDone};
+    // Later returns to the window may show app-open ads.
     AppOpenAdManager::instance().isStart = false;
+    RemoteConfigControl::instance().isStart = false;
     AdsManager::instance().ShowBanner();
     co_await WaitForSecondsRealtime{ACTIVATION_DELAY};
     async->allowSceneActivation = true;
