@@ -209,7 +209,7 @@ struct GameSceneParts {
 };
 
 // A step that is done in one go.
-LoadStep Once(std::string name, std::function<void()> fn) {
+LoadStep BuildStep(std::string name, std::function<void()> fn) {
     return {std::move(name),
             [fn = std::move(fn)] {
                 fn();
@@ -226,7 +226,7 @@ void GameSceneSteps(Scene& scene, GameBootstrap& boot, const LaunchSettings& opt
     Scene* sc = &scene;
     GameBootstrap* bt = &boot;
 
-    steps.push_back(Once("systems", [sc, parts, headless = options.headless] {
+    steps.push_back(BuildStep("systems", [sc, parts, headless = options.headless] {
         Scene& scene = *sc;
         TweenSystem::Of(scene);
         if (!scene.GetSystem<PhysicsWorld>()) scene.AddSystem<PhysicsWorld>();
@@ -248,17 +248,17 @@ void GameSceneSteps(Scene& scene, GameBootstrap& boot, const LaunchSettings& opt
     }));
 
     // Managers that own data and objects.
-    steps.push_back(Once("data", [sc, bt] {
+    steps.push_back(BuildStep("data", [sc, bt] {
         DataManager::Create(*sc, bt->content.AssetsList());
         sc->CreateNode("PrefsAutoSave")->AddComponent<PrefsAutoSave>();
     }));
-    steps.push_back(Once("pools", [sc, bt] {
+    steps.push_back(BuildStep("pools", [sc, bt] {
         Node* poolNode = sc->CreateNode("PoolManager");
         poolNode->SetActive(false);
         poolNode->AddComponent<PoolManager>()->poolAsset = bt->pools;
         poolNode->SetActive(true);
     }));
-    steps.push_back(Once("audio", [sc, bt] {
+    steps.push_back(BuildStep("audio", [sc, bt] {
         Node* audioNode = sc->CreateNode("AudioManager");
         audioNode->SetActive(false);
         audioNode->AddComponent<AudioManager>()->audioAsset = bt->audio;
@@ -266,7 +266,7 @@ void GameSceneSteps(Scene& scene, GameBootstrap& boot, const LaunchSettings& opt
     }));
 
     // The UI: one canvas with every view, and the fade image on top.
-    steps.push_back(Once("home and hud", [sc, parts] {
+    steps.push_back(BuildStep("home and hud", [sc, parts] {
         Scene& scene = *sc;
         Node* canvasNode = scene.CreateNode("Canvas");
         canvasNode->AddComponent<UIRect>()->SetStretch();
@@ -286,11 +286,11 @@ void GameSceneSteps(Scene& scene, GameBootstrap& boot, const LaunchSettings& opt
         parts->ui = ui;
         parts->hudScreen = hudScreen;
     }));
-    steps.push_back(Once("armory and end popups", [sc, parts] {
+    steps.push_back(BuildStep("armory and end popups", [sc, parts] {
         BuildArmoryViews(*sc, parts->canvasNode, parts->ui);
         BuildEndPopups(*sc, parts->canvasNode, parts->ui);
     }));
-    steps.push_back(Once("popups", [sc, parts] {
+    steps.push_back(BuildStep("popups", [sc, parts] {
         Scene& scene = *sc;
         Node* canvasNode = parts->canvasNode;
         BuildMiscPopups(scene, canvasNode, parts->ui);
@@ -307,7 +307,7 @@ void GameSceneSteps(Scene& scene, GameBootstrap& boot, const LaunchSettings& opt
     }));
 
     // The game controller and the level-run managers under it.
-    steps.push_back(Once("game", [sc, bt, parts] {
+    steps.push_back(BuildStep("game", [sc, bt, parts] {
         Scene& scene = *sc;
         auto* gm = GameManager::CreateWithManagers(scene);
         Node* gmNode = &gm->node();
@@ -336,7 +336,7 @@ void GameSceneSteps(Scene& scene, GameBootstrap& boot, const LaunchSettings& opt
     }));
 
     // The month's reminders; it starts by itself with the scene.
-    steps.push_back(Once("notifications", [sc, bt] {
+    steps.push_back(BuildStep("notifications", [sc, bt] {
         auto* noti = sc->CreateNode("Notifications")->AddComponent<NotificationManager>();
         noti->data = std::make_shared<const NotificationConfig>(bt->notifications.config);
         noti->contents = bt->notifications.contents;
@@ -345,7 +345,7 @@ void GameSceneSteps(Scene& scene, GameBootstrap& boot, const LaunchSettings& opt
 
     // The boot object last, when the scene is switched to: its routine brings
     // the managers up in order.
-    activation.push_back(Once("boot", [sc, parts, options] {
+    activation.push_back(BuildStep("boot", [sc, parts, options] {
         Scene& scene = *sc;
         scene.CreateNode("Master")->AddComponent<Master>();
         scene.CreateNode("BootCommands")->AddComponent<BootCommands>()->level = options.level;

@@ -68,7 +68,7 @@ const Color LOADING_ROAD{0.17f, 0.16f, 0.18f, 1};
 const Color LOADING_KERB{0.42f, 0.4f, 0.42f, 1};
 const Color LOADING_TRACK{0, 0, 0, 0.7f};
 const Color LOADING_RIM{1, 1, 1, 0.22f};
-constexpr Vec2 BAR_SIZE{1100, 56};
+constexpr Vec2 LOADING_BAR_SIZE{1100, 56};
 
 }  // namespace
 
@@ -95,11 +95,11 @@ LoadingControl* BuildLoadingScene(Scene& scene, double loadBudgetSeconds) {
     b.Label(root, "TmpTagline", "Hold the road.", 44, false, TOP, {1200, 60}, {0, -620}, TextAlign::Center,
             Color(1, 1, 1, 0.8f));
 
-    Node* bar = b.Rect("Bar", root, {0.5f, 0}, BAR_SIZE + Vec2{12, 12}, {0, 170});
-    b.Panel(bar, LOADING_RIM, (BAR_SIZE.y + 12) / 2);
-    b.Panel(b.Rect("Track", bar, CENTER, BAR_SIZE, {}), LOADING_TRACK, BAR_SIZE.y / 2);
-    Node* fillNode = b.Rect("Fill", bar, CENTER, BAR_SIZE - Vec2{8, 8}, {});
-    Image* fill = b.Panel(fillNode, HudStyle::ACCENT, (BAR_SIZE.y - 8) / 2);
+    Node* bar = b.Rect("Bar", root, {0.5f, 0}, LOADING_BAR_SIZE + Vec2{12, 12}, {0, 170});
+    b.Panel(bar, LOADING_RIM, (LOADING_BAR_SIZE.y + 12) / 2);
+    b.Panel(b.Rect("Track", bar, CENTER, LOADING_BAR_SIZE, {}), LOADING_TRACK, LOADING_BAR_SIZE.y / 2);
+    Node* fillNode = b.Rect("Fill", bar, CENTER, LOADING_BAR_SIZE - Vec2{8, 8}, {});
+    Image* fill = b.Panel(fillNode, HudStyle::ACCENT, (LOADING_BAR_SIZE.y - 8) / 2);
     fill->type = ImageType::Filled;
     fill->fillMethod = FillMethod::Horizontal;
     fill->fillOrigin = 0;
