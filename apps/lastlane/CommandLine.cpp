@@ -71,6 +71,10 @@ const std::vector<OptionDoc>& OptionTable() {
         {"--now", "\"YYYY-MM-DD HH:MM\"", "2026-01-02 03:04", "run with the local clock fixed at this time"},
         {"--notifications", "", "", "print the pending notification schedule and exit"},
         {"--from-notification", "", "", "the game was opened from a notification"},
+        {"--record", "FILE", "run.tape",
+         "write the run's start, every input event and every frame time to FILE, for a bug report"},
+        {"--replay", "FILE", "run.tape",
+         "play a recording back exactly, headless or in a window (--data-dir: an empty folder for it)"},
         {"--write-icons", "DIR", "/tmp",
          "draw the application icon at the desktop's standard sizes into DIR and exit"},
         {"--man", "", "", "print this manual page (troff) and exit"},
@@ -194,7 +198,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
             o.listNotifications = true;
         else if (a == "--man")
             o.man = true;
-        else if (a == "--write-icons") {
+        else if (a == "--record") {
+            if (!value(o.record) || o.record.empty()) return fail("--record needs a file name");
+        } else if (a == "--replay") {
+            if (!value(o.replay) || o.replay.empty()) return fail("--replay needs a recording's file name");
+        } else if (a == "--write-icons") {
             if (!value(o.writeIcons) || o.writeIcons.empty()) return fail("--write-icons needs a folder");
         } else if (a == "--now") {
             if (!value(v) || !LocalDateTime::Parse(v))
@@ -253,6 +261,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
             return fail("unknown option '" + a + "'");
         }
     }
+    if (!o.record.empty() && !o.replay.empty()) return fail("--record and --replay cannot be used together");
     return {};
 }
 

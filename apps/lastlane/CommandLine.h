@@ -39,6 +39,8 @@ struct CommandLine {
     std::vector<std::string> deliverNotification;
     bool help = false;
     bool man = false;        // print the manual page and exit
+    std::string record;      // write a recording of this run here
+    std::string replay;      // play this recording back
     std::string writeIcons;  // draw the application icons into this folder and exit
 
     AppConfig ToAppConfig() const;

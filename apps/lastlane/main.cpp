@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "Recording.h"
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignal.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneLoad.h"
+#include "engine/input/InputTape.h"
 #include "engine/render/App.h"
 #include "engine/services/NotificationService.h"
 #include "engine/storage/Files.h"
@@ -43,6 +45,12 @@ int main(int argc, char** argv) {
         std::fputs(ll::ManPage(LL_VERSION).c_str(), stdout);
         return 0;
     }
+    if (!options.replay.empty()) {
+        if (std::string bad = ll::PrepareReplay(options, LL_VERSION); !bad.empty()) {
+            std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
+            return 2;
+        }
+    }
     ll::Log::SetMinLevel(options.logLevel);
     if (options.listNotifications) {
         ll::StoredNotificationService stored(ll::ResolveDataDir(options.dataDir));
@@ -57,7 +65,9 @@ int main(int argc, char** argv) {
     }
     if (!options.captureSet.empty()) return ll::WriteCaptureSet(options.captureSet, options.contentDir);
     if (!options.writeIcons.empty()) return ll::WriteAppIcons(options.writeIcons, options.contentDir);
-    if (options.seed) ll::Random::Seed(*options.seed);
+    // A recorded run is always seeded, so everything seeded follows it on replay.
+    if (options.seed || !options.record.empty())
+        ll::Random::Seed(options.seed.value_or(ll::Random::DEFAULT_SEED));
     ll::QuitSignal::Install();
 
     ll::App::SetupFn setup;
@@ -116,11 +126,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
         return 2;
     }
+    if (!options.record.empty()) {
+        if (std::string bad = ll::StartRecording(options, args, LL_VERSION, app.ContentDir(), dataDir);
+            !bad.empty()) {
+            std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
+            return 2;
+        }
+    }
     // The services keep files of their own in the data folder (the reminder schedule), so they
     // come up only once the content and the folder have passed their checks.
     ll::InstallPlatformServices(launch);
     boot.OpenData(launch);
-    return app.Run([&](ll::Scene& scene, ll::App& a) {
+    const int code = app.Run([&](ll::Scene& scene, ll::App& a) {
         // What the run adds once the game scene stands.
         auto afterGameScene = [&scene, &a, &options, firstLevel, lastLevel, arena, bossLab] {
             // A quit that hangs still keeps the records and preferences (each write is atomic).
@@ -162,9 +179,8 @@ int main(int argc, char** argv) {
                                            },
                                            {}});
                  }});
-            // In a window the load may take a few milliseconds of each frame;
-            // headless it takes one slice a frame, so runs repeat exactly.
-            ll::BuildLoadingScene(scene, a.headless() ? 0.0 : 0.008);
+            // One step a frame in a window too, so a recorded run replays frame for frame.
+            ll::BuildLoadingScene(scene);
             return;
         }
         if (arena)
@@ -175,4 +191,7 @@ int main(int argc, char** argv) {
             ll::BuildGameScene(scene, boot, sceneLaunch);
         afterGameScene();
     });
+    // The recording ends with the frame count, so a replay stops where the run did.
+    ll::InputTape::Stop();
+    return code;
 }

@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/audio/SoundCache.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SourcePaths.h"
 
 using namespace ll;
@@ -156,4 +166,154 @@ TEST(ClipLibraryTest, ShippedSoundsLoadCleanly) {
     ASSERT_TRUE(lib.Has("music_level"));
     EXPECT_TRUE(lib.Find("music_level")->authoredLoop());
     EXPECT_FALSE(lib.Find("gun_pistol")->authoredLoop());
+}
+
+namespace {
+
+// A fresh folder of its own for each test's sound cache.
+struct CacheDir {
+    std::filesystem::path path;
+    explicit CacheDir(const char* tag) {
+        path = std::filesystem::temp_directory_path() /
+               ("ll_sound_cache_" + std::string(tag) + "_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path);
+    }
+    ~CacheDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+uint64_t KeyOf(const char* text, const char* name) {
+    return SoundCache::Key(name, nlohmann::json::parse(text)[name].dump(), AUDIO_SAMPLE_RATE);
+}
+
+}  // namespace
+
+// Loading reads and checks the patches; nothing is synthesised until a sample is asked for.
+TEST(ClipLibraryTest, ClipsAreSynthesisedOnlyWhenTheirSamplesAreAskedFor) {
+    ClipLibrary lib;
+    lib.LoadText("a.json", GOOD);
+    ClipPtr clip = lib.Find("good");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->rendered());
+    EXPECT_EQ(clip->frames(), static_cast<size_t>(std::lround(0.105 * AUDIO_SAMPLE_RATE)));
+    EXPECT_EQ(clip->samples().size(), clip->frames());
+    EXPECT_TRUE(clip->rendered());
+
+    // The worker renders everything that is still to do.
+    lib.LoadText("b.json", R"({"other": {"layers": [{"freq": 220, "env": {"decay": 0.3}}]}})");
+    lib.RenderInBackground();
+    lib.FinishRendering();
+    EXPECT_TRUE(lib.Find("other")->rendered());
+}
+
+// A headless run's null backend keeps time only: playing clips does not synthesise them.
+TEST(ClipLibraryTest, TheNullBackendNeverSynthesises) {
+    ClipLibrary& lib = ClipLibrary::Shared();
+    lib.Clear();
+    lib.LoadText("a.json", GOOD);
+    {
+        Scene scene;
+        auto* system = scene.AddSystem<AudioSystem>(AudioBackendKind::Null);
+        auto* source = scene.CreateNode("speaker")->AddComponent<AudioSource>();
+        source->PlayOneShot(lib.Find("good"));
+        scene.Frame(0.05f);
+        EXPECT_EQ(system->backend().Voices().size(), 1u) << "it still plays, in time";
+        scene.Frame(0.1f);
+        EXPECT_TRUE(system->backend().Voices().empty()) << "and ends on time";
+    }
+    EXPECT_FALSE(lib.Find("good")->rendered());
+    lib.Clear();
+}
+
+TEST(ClipLibraryTest, TheCacheIsWrittenOnceAndReadAfterwards) {
+    CacheDir dir("reuse");
+    std::vector<int16_t> fresh;
+    {
+        ClipLibrary lib;
+        lib.SetCacheDir(dir.path.string());
+        lib.LoadText("a.json", GOOD);
+        fresh = lib.Find("good")->samples();
+    }
+    const SoundCache cache(dir.path.string());
+    ASSERT_TRUE(std::filesystem::exists(cache.PathOf("good")));
+
+    // A valid file with other samples for the same key: a library that reads it, not synthesises.
+    std::vector<int16_t> marked(fresh.size(), 1234);
+    std::string problem;
+    ASSERT_TRUE(cache.Store("good", KeyOf(GOOD, "good"), marked, problem)) << problem;
+    ClipLibrary lib;
+    lib.SetCacheDir(dir.path.string());
+    lib.LoadText("a.json", GOOD);
+    Captured capture;
+    EXPECT_EQ(lib.Find("good")->samples(), marked);
+    lib.FlushLog();
+    EXPECT_TRUE(Log::Captured().empty()) << AllLines();
+}
+
+// Whatever is wrong with a cache file, the clip is what the patch makes; a damaged
+// file is named in the log and written again, a stale one (the patch changed) quietly.
+TEST(ClipLibraryTest, ABadCacheFileIsSynthesisedAgain) {
+    const char* CHANGED = R"({"good": {"layers": [{"wave": "sine", "freq": 880, "env": {"decay": 0.1}}]}})";
+    std::vector<int16_t> truth;
+    {
+        ClipLibrary plain;
+        plain.LoadText("a.json", GOOD);
+        truth = plain.Find("good")->samples();
+    }
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> damage;
+        bool logged;
+    } cases[] = {
+        {"garbage",
+         [](const std::string& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << "not a clip"; },
+         true},
+        {"cut short",
+         [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); },
+         true},
+        {"a flipped sample",
+         [](const std::string& p) {
+             std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(p) - 100));
+             f.put('\x55');
+         },
+         true},
+        {"made from another patch",
+         [CHANGED](const std::string& p) {
+             ClipLibrary other;
+             other.SetCacheDir(std::filesystem::path(p).parent_path().string());
+             other.LoadText("a.json", CHANGED);
+             other.Find("good")->samples();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CacheDir dir("bad");
+        const std::string path = SoundCache(dir.path.string()).PathOf("good");
+        {
+            ClipLibrary first;
+            first.SetCacheDir(dir.path.string());
+            first.LoadText("a.json", GOOD);
+            first.Find("good")->samples();
+        }
+        c.damage(path);
+        Captured capture;
+        ClipLibrary lib;
+        lib.SetCacheDir(dir.path.string());
+        lib.LoadText("a.json", GOOD);
+        lib.RenderInBackground();
+        lib.FinishRendering();  // the worker's lines reach the log here
+        EXPECT_EQ(lib.Find("good")->samples(), truth);
+        EXPECT_EQ(Log::CapturedContains(path), c.logged) << AllLines();
+        // Written again: the next start reads it without a word.
+        std::vector<int16_t> again;
+        std::string problem;
+        EXPECT_EQ(
+            SoundCache(dir.path.string()).Load("good", KeyOf(GOOD, "good"), truth.size(), again, problem),
+            SoundCache::Found::Loaded)
+            << problem;
+    }
 }

@@ -47,7 +47,7 @@ TEST(MixerBackendTest, OpensOnTheDummyDriverAndPlaysVoicesToTheirEnd) {
     std::string error;
     auto mixer = MixerAudioBackend::Open(error);
     if (!mixer) GTEST_SKIP() << "no SDL audio: " << error;
-    EXPECT_GE(mixer->channelCount(), 32);
+    EXPECT_GE(mixer->outputChannels(), 1);
     EXPECT_GT(mixer->deviceRate(), 0);
 
     const VoiceId shot = mixer->Play(Tone(0.1f), {0.5f, 1, false});
@@ -70,7 +70,7 @@ TEST(MixerBackendTest, OpensOnTheDummyDriverAndPlaysVoicesToTheirEnd) {
     EXPECT_FALSE(mixer->IsAlive(loop));
 }
 
-TEST(MixerBackendTest, ManyVoicesAtOnceGrowTheChannels) {
+TEST(MixerBackendTest, ManyVoicesPlayAtOnce) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::string error;
     auto mixer = MixerAudioBackend::Open(error);
@@ -79,8 +79,9 @@ TEST(MixerBackendTest, ManyVoicesAtOnceGrowTheChannels) {
     std::vector<VoiceId> voices;
     for (int i = 0; i < 40; ++i) voices.push_back(mixer->Play(clip, {0.1f, 1, false}));
     for (VoiceId v : voices) EXPECT_NE(v, 0u);
-    EXPECT_GE(mixer->channelCount(), 40);
+    Pump(*mixer, 0.1);
     EXPECT_EQ(mixer->Voices().size(), 40u);
+    for (VoiceId v : voices) EXPECT_TRUE(mixer->IsAlive(v));
 }
 
 TEST(MixerBackendTest, AnUnavailableDeviceFallsBackToTheNullBackend) {

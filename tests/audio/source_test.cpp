@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 
 using namespace ll;
 
@@ -222,4 +223,40 @@ TEST(AudioSystemTest, MasterVolumeIsClamped) {
         EXPECT_EQ(Audio::MasterVolume(), c[1]) << c[0];
     }
     Audio::SetMasterVolume(1);
+}
+
+// A sound is placed between the speakers by where its source is across the camera's
+// 16:9 view: the edges at PAN_WIDTH, past them no further, the centre in the middle.
+TEST_F(AudioSourceTest, SoundsArePannedByTheirPlaceOnScreen) {
+    EXPECT_EQ(ScreenPan(5), 0.0f) << "no camera: centred";
+    Node* camNode = scene.CreateNode("Main Camera");
+    camNode->SetPosition({2, 0});
+    camNode->AddComponent<Camera>();
+    const float halfWidth = 5.4f * 16 / 9;
+    struct Case {
+        float x, pan;
+    } cases[] = {{2, 0},
+                 {2 - halfWidth, -PAN_WIDTH},
+                 {2 + halfWidth / 2, PAN_WIDTH / 2},
+                 {2 + 3 * halfWidth, PAN_WIDTH},
+                 {2 - 3 * halfWidth, -PAN_WIDTH}};
+    ClipPtr clip = Tone("step", 1);
+    source->panFromNode = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_NEAR(ScreenPan(c.x), c.pan, 1e-5f);
+        node->SetPosition({c.x, 1});
+        source->PlayOneShot(clip);
+        std::optional<VoiceInfo> v;
+        for (const VoiceInfo& info : system->backend().Voices()) v = info;  // the newest
+        ASSERT_TRUE(v);
+        EXPECT_NEAR(v->pan, c.pan, 1e-5f) << "the node's place as the sound starts";
+    }
+    // Without it the source's own pan holds wherever the node is.
+    source->Stop();
+    source->panFromNode = false;
+    source->pan = -0.25f;
+    source->PlayOneShot(clip);
+    ASSERT_EQ(system->backend().Voices().size(), 1u);
+    EXPECT_EQ(system->backend().Voices()[0].pan, -0.25f);
 }

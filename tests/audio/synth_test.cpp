@@ -207,6 +207,44 @@ TEST(SynthTest, LoopingSoundWrapsTailsToItsStart) {
     EXPECT_GT(Peak(wrapped, 0, SR / 20), 0.9f);
 }
 
+// Offsets a patch's waves leave (a narrow pulse, brown noise's drift, a kick's
+// first half-cycle) come out; silence stays silent, a loop's seam stays joined and
+// a one-shot cut short by its length ends at zero.
+TEST(SynthTest, RendersCarryNoDcOffset) {
+    Layer pulse = Tone(Wave::Square, 220, 0.5f);
+    pulse.duty = 0.1f;
+    Layer brown = Tone(Wave::Brown, 0, 0.8f);
+    brown.seed = 7;
+    Layer kick = Tone(Wave::Sine, 150, 0.3f);
+    kick.freq = {150, 45, 0.12f, Curve::Exp};
+    kick.env = {0.001f, 0.25f, 0, 0, 0, Curve::Exp};
+    Layer late = Tone(Wave::Saw, 110, 0.3f);
+    late.start = 0.4f;  // silence before it
+    struct Case {
+        const char* what;
+        SoundPatch patch;
+    } cases[] = {{"pulse", Sound({pulse})},
+                 {"brown", Sound({brown})},
+                 {"kick", Sound({kick})},
+                 {"late saw", Sound({late})}};
+    for (Case& c : cases) {
+        for (bool loop : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (loop ? " loop" : ""));
+            c.patch.loop = loop;
+            const std::vector<float> pcm = RenderSound(c.patch);
+            double sum = 0;
+            for (float v : pcm) sum += v;
+            EXPECT_LT(std::fabs(sum / pcm.size()), 0.002);
+            EXPECT_GT(Rms(pcm), 0.05) << "still the sound it was";
+            if (!loop) {
+                EXPECT_EQ(pcm.back(), 0.0f);
+            }
+        }
+    }
+    const std::vector<float> lateSaw = RenderSound(Sound({late}));
+    EXPECT_EQ(Peak(lateSaw, 0, SR * 4 / 10), 0.0f) << "the silence before the saw";
+}
+
 TEST(SynthTest, NoteNames) {
     struct Case {
         const char* name;

@@ -131,3 +131,34 @@ TEST_F(AudioManagerTest, SoundSourcesAreRecycledOnceStopped) {
     EXPECT_TRUE(am->soundSource == first || am->soundSource == second);
     EXPECT_EQ(VoicesOf("click"), 2u);
 }
+
+// A sound played from a place on the road sits there between the speakers, on a
+// pooled source and on the one-shot source alike; a sound from nowhere is centred,
+// even on a source that last played from the side.
+TEST_F(AudioManagerTest, SoundsFromAPlaceArePannedThereAndOthersCentred) {
+    Node* cam = scene->CreateNode("Main Camera");
+    cam->AddComponent<Camera>();
+    const float edge = 5.4f * 16 / 9;
+    am->OnInit();
+    auto panOf = [this](const ClipPtr& clip) {
+        float pan = 99;
+        for (const VoiceInfo& v : audio->backend().Voices())
+            if (v.clip == clip->name()) pan = v.pan;  // the newest
+        return pan;
+    };
+    am->PlaySound(click, 1, -edge);
+    EXPECT_NEAR(panOf(click), -PAN_WIDTH, 1e-5f);
+    am->PlayOnceShot(AudioType::CLICK, 1, edge / 2);
+    EXPECT_NEAR(panOf(click), PAN_WIDTH / 2, 1e-5f);
+    am->PlayOnceShot(AudioType::CLICK, 1);
+    EXPECT_EQ(panOf(click), 0.0f);
+    for (int i = 0; i < 3; ++i) scene->Frame(0.1f);  // the pooled source is free again
+    am->PlaySound(click, 1);
+    EXPECT_EQ(panOf(click), 0.0f);
+    EXPECT_EQ(VoicesOf("music"), 1u);
+    for (const VoiceInfo& v : audio->backend().Voices()) {
+        if (v.clip == "music") {
+            EXPECT_EQ(v.pan, 0.0f);
+        }
+    }
+}

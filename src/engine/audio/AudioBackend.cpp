@@ -6,7 +6,7 @@
 namespace ll {
 
 VoiceId TrackedAudioBackend::Play(ClipPtr clip, const VoiceParams& params) {
-    if (!clip || clip->samples().empty()) return 0;
+    if (!clip || clip->frames() == 0) return 0;
     Voice v;
     v.id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
@@ -14,6 +14,7 @@ VoiceId TrackedAudioBackend::Play(ClipPtr clip, const VoiceParams& params) {
     v.params = params;
     v.params.gain = std::clamp(params.gain, 0.0f, 1.0f);
     v.params.pitch = std::isfinite(params.pitch) ? std::clamp(params.pitch, 0.05f, 4.0f) : 1.0f;
+    v.params.pan = std::isfinite(params.pan) ? std::clamp(params.pan, -1.0f, 1.0f) : 0.0f;
     if (!StartVoice(v)) return 0;
     voices_.push_back(std::move(v));
     return voices_.back().id;
@@ -59,7 +60,8 @@ std::vector<VoiceInfo> TrackedAudioBackend::Voices() const {
     std::vector<VoiceInfo> out;
     out.reserve(voices_.size());
     for (const Voice& v : voices_)
-        out.push_back({v.id, v.clip->name(), VolumeOf(v), Position(v.id), v.params.loop, v.paused});
+        out.push_back(
+            {v.id, v.clip->name(), VolumeOf(v), Position(v.id), v.params.loop, v.paused, v.params.pan});
     return out;
 }
 

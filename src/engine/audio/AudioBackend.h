@@ -16,6 +16,7 @@ struct VoiceParams {
     float gain = 1;  // source volume × one-shot scale, 0 when muted; the master volume comes on top
     float pitch = 1;
     bool loop = false;
+    float pan = 0;  // -1 left .. 1 right
 };
 
 struct VoiceInfo {
@@ -25,6 +26,7 @@ struct VoiceInfo {
     float position = 0;  // seconds into the clip
     bool loop = false;
     bool paused = false;
+    float pan = 0;
 };
 
 // Where voices play. Everything runs on the main thread; Update is called once a
@@ -70,7 +72,6 @@ class TrackedAudioBackend : public AudioBackend {
         VoiceParams params;
         double head = 0;  // seconds of the clip played (pitch counted)
         bool paused = false;
-        int channel = -1;  // the device backend's slot
     };
     // Hooks for a backend with a device. StartVoice returns false when it cannot play.
     virtual bool StartVoice(Voice& /*voice*/) { return true; }

@@ -1,12 +1,28 @@
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/render/Camera.h"
 
 namespace ll {
+
+float ScreenPan(float worldX) {
+    const Camera* cam = Camera::Main();
+    if (!cam) return 0;
+    // The game shows a 16:9 view (letterboxed), whatever the window.
+    const float half = cam->orthographicSize * 16.0f / 9.0f;
+    if (!(half > 0) || !std::isfinite(worldX)) return 0;
+    const float u = (worldX - cam->node().position().x) / half;
+    return std::clamp(u, -1.0f, 1.0f) * PAN_WIDTH;
+}
+
+float AudioSource::PanNow() const {
+    return panFromNode && GetNode() ? ScreenPan(node().position().x) : pan;
+}
 
 AudioBackend* AudioSource::Backend() {
     if (!system_) system_ = &AudioSystem::Of(scene());
@@ -60,7 +76,7 @@ void AudioSource::Play() {
     }
     if (!clip) return;
     Voice v{0, 1, true};
-    v.id = b->Play(clip, {GainOf(v), pitch, loop});
+    v.id = b->Play(clip, {GainOf(v), pitch, loop, PanNow()});
     if (v.id) voices_.push_back(v);
 }
 
@@ -73,7 +89,7 @@ void AudioSource::PlayOneShot(ClipPtr oneShot, float volumeScale) {
     AudioBackend* b = Backend();
     Prune();
     Voice v{0, std::max(0.0f, volumeScale), false};
-    v.id = b->Play(std::move(oneShot), {GainOf(v), pitch, false});
+    v.id = b->Play(std::move(oneShot), {GainOf(v), pitch, false, PanNow()});
     if (v.id) voices_.push_back(v);
 }
 

@@ -8,6 +8,12 @@ namespace ll {
 
 class AudioSystem;
 
+// Where a sound at this world x sits between the speakers: by its place across the
+// main camera's view, at most PAN_WIDTH either way so nothing leaves one ear
+// entirely; 0 with no camera.
+constexpr float PAN_WIDTH = 0.7f;
+float ScreenPan(float worldX);
+
 // Plays clips on its node. One main clip (Play) plus any number of one-shots
 // layered over it. Volumes multiply: source volume × one-shot scale × master
 // volume; a muted source stays silent but keeps playing. Disabling the
@@ -20,6 +26,8 @@ class AudioSource : public Component {
     ClipPtr clip;
     bool loop = false;         // read by Play
     float pitch = 1;           // read by Play and PlayOneShot
+    float pan = 0;             // -1 left .. 1 right; read by Play and PlayOneShot
+    bool panFromNode = false;  // instead, pan by where the node is on screen as each sound starts
     bool playOnAwake = false;  // Play when enabled
 
     float volume() const { return volume_; }
@@ -51,6 +59,7 @@ class AudioSource : public Component {
         bool main;
     };
     AudioBackend* Backend();
+    float PanNow() const;
     AudioBackend* BackendIfAny() const;
     float GainOf(const Voice& v) const { return mute_ ? 0.0f : volume_ * v.scale; }
     void Prune();

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/audio/ClipLibrary.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -13,13 +14,21 @@ AudioSystem::AudioSystem(AudioBackendKind kind) {
         if (!backend_) Log::Warning("Audio device unavailable ({}); playing silently", error);
     }
     if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
+    StartSynthesis();
 }
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
     if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
+    StartSynthesis();
+}
+
+void AudioSystem::StartSynthesis() {
+    // Only a backend that makes sound needs the samples; the null one only keeps time.
+    if (backend_->name() != "null") ClipLibrary::Shared().RenderInBackground();
 }
 
 void AudioSystem::PreUpdate() {
+    ClipLibrary::Shared().FlushLog();
     backend_->Update(Time::unscaledDeltaTime);
 }
 

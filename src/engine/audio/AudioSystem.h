@@ -13,6 +13,7 @@ enum class AudioBackendKind { Null, Mixer };
 class AudioSystem : public SceneSystem {
   public:
     // Mixer falls back to the null backend with a warning when the device cannot open.
+    // A backend that makes sound starts the shared library's clips synthesising off the main thread.
     explicit AudioSystem(AudioBackendKind kind = AudioBackendKind::Null);
     explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
 
@@ -24,6 +25,7 @@ class AudioSystem : public SceneSystem {
     static AudioSystem& Of(Scene& scene);
 
   private:
+    void StartSynthesis();
     std::unique_ptr<AudioBackend> backend_;
 };
 

@@ -1,21 +1,43 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 
 namespace ll {
 
-// Clips by name, synthesised from the patch files of content/sounds when loaded.
+// Clips by name, from the patch files of content/sounds. Loading reads and checks
+// the patches; a clip's samples are synthesised the first time they are asked for
+// (a run with no audio device never asks), or all together on a worker thread once
+// a device is open. With a cache folder set, each clip is synthesised once and
+// read from there afterwards.
 // Bad patches are reported as "<file>: <sound>: <field>: <what>" and skipped;
 // the rest load.
 class ClipLibrary {
   public:
+    ClipLibrary();
+    ~ClipLibrary();
+    ClipLibrary(const ClipLibrary&) = delete;
+    ClipLibrary& operator=(const ClipLibrary&) = delete;
+
     // The process-wide library the game loads at boot.
     static ClipLibrary& Shared();
+
+    // Where rendered clips are kept (the data folder's sound cache); empty: nowhere.
+    void SetCacheDir(const std::string& dir);
+    // Renders every clip not rendered yet on a worker thread, the longest first.
+    void RenderInBackground();
+    // Waits for the worker, then writes what it had to say to the log.
+    void FinishRendering();
+    // Writes to the log what the rendering had to say (a corrupt cache file, say);
+    // the log is the main thread's, so the worker keeps its lines until then.
+    void FlushLog();
 
     // Every *.json file of the folder, in name order. Returns the clips added.
     // With faults, every fault that skips a file or a sound is also kept there
@@ -35,12 +57,16 @@ class ClipLibrary {
     void Add(ClipPtr clip);
     std::vector<std::string> Names() const;
     size_t size() const { return clips_.size(); }
-    void Clear() {
-        clips_.clear();
-        sources_.clear();
-    }
+    void Clear();
+
+    struct Synthesis;  // what the clips' renderers share: the cache folder and pending log lines
 
   private:
+    void StopWorker();
+
+    std::shared_ptr<Synthesis> synthesis_;
+    std::thread worker_;
+    std::shared_ptr<std::atomic<bool>> stop_;
     std::map<std::string, ClipPtr, std::less<>> clips_;
     std::map<std::string, std::string, std::less<>> sources_;  // clip name → file it came from
 };

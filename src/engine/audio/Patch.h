@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +10,9 @@ namespace ll {
 
 // Every clip is rendered at this rate, mono, and converted to the device's format on play.
 constexpr int AUDIO_SAMPLE_RATE = 44100;
+
+// Which bus of the mix a clip plays on: music sits under the effects and ducks under loud ones.
+enum class AudioBus { Effects, Music };
 
 enum class Wave { Sine, Square, Saw, Triangle, White, Pink, Brown };
 enum class Curve { Linear, Exp };
@@ -68,6 +72,8 @@ struct SoundPatch {
     float gain = 1;
     float length = -1;  // seconds; negative: until the last layer ends
     bool loop = false;  // rendered so the end joins the start (tails wrap around)
+    AudioBus bus = AudioBus::Effects;
+    bool ducksMusic = false;  // the music dips while it plays
     float Length() const;
 };
 
@@ -106,7 +112,16 @@ struct MusicPatch {
     int TotalSteps() const;
 };
 
+// Bumped whenever a change to the synthesis changes what a patch renders to, so
+// rendered copies kept on disk are made again.
+constexpr uint32_t SYNTH_VERSION = 2;
+
+// How many samples a render makes, known without rendering.
+size_t SoundFrames(const SoundPatch& patch, int sampleRate = AUDIO_SAMPLE_RATE);
+size_t MusicFrames(const MusicPatch& music, int sampleRate = AUDIO_SAMPLE_RATE);
+
 // Rendering. Output is mono in [-1, 1]: a mix that would exceed full scale is scaled down to fit.
+// Its DC offset is removed, and a one-shot's last 2 ms fade to zero.
 std::vector<float> RenderSound(const SoundPatch& patch, int sampleRate = AUDIO_SAMPLE_RATE);
 // One pass of the sequence; tails past the end wrap to the start so it loops seamlessly.
 std::vector<float> RenderMusic(const MusicPatch& music, int sampleRate = AUDIO_SAMPLE_RATE);

@@ -15,6 +15,7 @@ using nlohmann::json;
 
 constexpr float MAX_SOUND_SECONDS = 60;
 
+constexpr EnumName<AudioBus> BUS_NAMES[] = {{AudioBus::Effects, "effects"}, {AudioBus::Music, "music"}};
 constexpr EnumName<Curve> CURVE_NAMES[] = {{Curve::Linear, "linear"}, {Curve::Exp, "exp"}};
 constexpr EnumName<Wave> WAVE_NAMES[] = {
     {Wave::Sine, "sine"},   {Wave::Square, "square"}, {Wave::Saw, "saw"},   {Wave::Triangle, "triangle"},
@@ -364,9 +365,12 @@ bool ParsePatch(std::string_view name, const json& value, ContentReader& r, AnyP
                      : "missing: a sound needs \"layers\", music needs \"patterns\"");
         return false;
     }
-    if (sound)
-        out = p.SoundOf(value, "", name);
-    else
+    if (sound) {
+        SoundPatch patch = p.SoundOf(value, "", name, {"bus", "ducksMusic"});
+        patch.bus = p.Choice(value, "", "bus", AudioBus::Effects, BUS_NAMES, "bus");
+        patch.ducksMusic = p.Bool(value, "", "ducksMusic", false);
+        out = std::move(patch);
+    } else
         out = p.MusicOf(value, name);
     return r.faultCount() == before;
 }

@@ -10,7 +10,7 @@
 namespace ll {
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+constexpr double SYNTH_PI = 3.14159265358979323846;
 
 // 1 → 0 over u in [0, 1] with most of the fall early, like a struck thing dying away.
 float ExpFall(float u) {
@@ -48,7 +48,7 @@ struct Biquad {
     void Set(FilterType type, double freq, double q, int sampleRate) {
         freq = std::clamp(freq, 10.0, 0.45 * sampleRate);
         q = std::max(q, 0.05);
-        const double w0 = 2 * PI * freq / sampleRate;
+        const double w0 = 2 * SYNTH_PI * freq / sampleRate;
         const double cs = std::cos(w0), alpha = std::sin(w0) / (2 * q);
         const double a0 = 1 + alpha;
         switch (type) {
@@ -105,13 +105,13 @@ void RenderLayer(const Layer& layer, std::vector<float>& out, long base, int sam
 
         double freq = layer.freq.At(t, length);
         if (layer.vibrato.depth != 0 && layer.vibrato.rate > 0)
-            freq *= std::exp2(layer.vibrato.depth * std::sin(2 * PI * layer.vibrato.rate * t) / 12.0);
+            freq *= std::exp2(layer.vibrato.depth * std::sin(2 * SYNTH_PI * layer.vibrato.rate * t) / 12.0);
         const double dt = std::clamp(freq / sampleRate, 0.0, 0.5);
 
         float v = 0;
         switch (layer.wave) {
             case Wave::Sine:
-                v = static_cast<float>(std::sin(2 * PI * phase));
+                v = static_cast<float>(std::sin(2 * SYNTH_PI * phase));
                 break;
             case Wave::Square: {
                 double s = phase < layer.duty ? 1.0 : -1.0;
@@ -166,14 +166,45 @@ void RenderLayer(const Layer& layer, std::vector<float>& out, long base, int sam
     }
 }
 
-// Scales a mix down when it would clip, and keeps it finite whatever the patch said.
-void Finish(std::vector<float>& out, float gain) {
-    float peak = 0;
+// What the voice edges fade over: short enough to keep an attack's snap.
+constexpr float EDGE_SECONDS = 0.002f;
+
+// Takes out the offset a patch's asymmetric waves and noise leave (a mix bus
+// would otherwise carry it as DC and it clicks where a voice starts or stops),
+// scales a mix down when it would clip, and keeps it finite whatever the patch said.
+void Finish(std::vector<float>& out, float gain, bool loop, int sampleRate) {
     for (float& s : out) {
         s *= gain;
         if (!std::isfinite(s)) s = 0;
-        peak = std::max(peak, std::fabs(s));
     }
+    if (out.empty()) return;
+    if (!loop) {
+        // A one-pole DC blocker at about 20 Hz takes out the slow drift (a loop keeps its
+        // seam instead: a filter's state would not join its end to its start).
+        const double r = 1.0 - 2 * SYNTH_PI * 20.0 / sampleRate;
+        double x1 = 0, y1 = 0;
+        for (float& s : out) {
+            const double y = s - x1 + r * y1;
+            x1 = s, y1 = y;
+            s = static_cast<float>(y);
+        }
+    }
+    // Whatever offset is left over the clip comes off in proportion to the level, so
+    // silence stays silence and a loop's joined ends stay joined.
+    double sum = 0, weight = 0;
+    for (float s : out) sum += s, weight += std::fabs(s);
+    if (weight > 0) {
+        const double k = sum / weight;
+        for (float& s : out) s -= static_cast<float>(k * std::fabs(s));
+    }
+    if (!loop) {
+        // The last moment fades to zero, so a clip cut short by its length ends quietly.
+        const size_t edge = std::min(out.size(), static_cast<size_t>(EDGE_SECONDS * sampleRate));
+        for (size_t i = 0; i < edge; ++i)
+            out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(edge);
+    }
+    float peak = 0;
+    for (float s : out) peak = std::max(peak, std::fabs(s));
     if (peak > 1.0f) {
         const float k = 0.999f / peak;
         for (float& s : out) s *= k;
@@ -225,17 +256,25 @@ int MusicPatch::TotalSteps() const {
     return total;
 }
 
+size_t SoundFrames(const SoundPatch& patch, int sampleRate) {
+    return static_cast<size_t>(std::max(0L, std::lround(patch.Length() * sampleRate)));
+}
+
+size_t MusicFrames(const MusicPatch& music, int sampleRate) {
+    return static_cast<size_t>(music.StepSamples(sampleRate)) * static_cast<size_t>(music.TotalSteps());
+}
+
 std::vector<float> RenderSound(const SoundPatch& patch, int sampleRate) {
-    std::vector<float> out(static_cast<size_t>(std::lround(patch.Length() * sampleRate)), 0.0f);
+    std::vector<float> out(SoundFrames(patch, sampleRate), 0.0f);
     for (const Layer& layer : patch.layers)
         RenderLayer(layer, out, std::lround(layer.start * sampleRate), sampleRate, patch.loop);
-    Finish(out, patch.gain);
+    Finish(out, patch.gain, patch.loop, sampleRate);
     return out;
 }
 
 std::vector<float> RenderMusic(const MusicPatch& music, int sampleRate) {
     const int stepSamples = music.StepSamples(sampleRate);
-    std::vector<float> out(static_cast<size_t>(stepSamples) * music.TotalSteps(), 0.0f);
+    std::vector<float> out(MusicFrames(music, sampleRate), 0.0f);
     if (out.empty()) return out;
     const double stepSeconds = static_cast<double>(stepSamples) / sampleRate;
 
@@ -270,7 +309,7 @@ std::vector<float> RenderMusic(const MusicPatch& music, int sampleRate) {
         }
         patternStart += static_cast<long>(pattern.steps) * stepSamples;
     }
-    Finish(out, music.gain);
+    Finish(out, music.gain, true, sampleRate);
     return out;
 }
 

@@ -7,6 +7,8 @@ std::mt19937_64 g_engine{Random::DEFAULT_SEED};
 
 void Random::Seed(uint64_t seed) {
     g_engine.seed(seed);
+    seeded_ = true;
+    seed_ = seed;
 }
 std::mt19937_64& Random::Engine() {
     return g_engine;

@@ -10,6 +10,10 @@ class Random {
     // What the generator starts from when nothing seeds it.
     static constexpr uint64_t DEFAULT_SEED = 0x1a57'1a2eULL;
     static void Seed(uint64_t seed);
+    // Whether this run seeded the generator, and with what: side streams that must not
+    // disturb the game's (reminder texts) follow a seeded run too.
+    static bool seeded() { return seeded_; }
+    static uint64_t seed() { return seed_; }
     // Uniform in [min, max], both ends included.
     static float Range(float min, float max);
     // Uniform in [min, max), the upper end excluded; min when the range is empty.
@@ -17,6 +21,10 @@ class Random {
     // Uniform in [0, 1].
     static float Value();
     static std::mt19937_64& Engine();
+
+  private:
+    static inline bool seeded_ = false;
+    static inline uint64_t seed_ = DEFAULT_SEED;
 };
 
 }  // namespace ll

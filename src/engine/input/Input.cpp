@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "engine/input/InputTape.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -59,6 +61,8 @@ Vec2 FingerToPixels(float x, float y, const Viewport& v) {
 
 void Input::HandleSdlEvent(const SDL_Event& e, const Viewport& viewport) {
     viewport_ = viewport;
+    // A replay's input is the recording's alone.
+    if (InputTape::replaying()) return;
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -205,6 +209,7 @@ void Input::ReleaseAll() {
 }
 
 void Input::BeginFrame() {
+    ExchangeWithTape();
     pressed_.fill(0);
     released_.fill(0);
     for (const KeyEvent& k : queuedKeys_) {

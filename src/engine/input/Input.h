@@ -105,6 +105,8 @@ class Input {
     static const std::vector<PointerEvent>& frameEvents() { return frameEvents_; }
 
   private:
+    // A recording takes this frame's queued events, or a replay puts its own in their place.
+    static void ExchangeWithTape();
     // Keys and mouse buttons share the queue and the state tables: mouse
     // buttons sit after the last key.
     struct KeyEvent {

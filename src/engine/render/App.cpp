@@ -14,6 +14,7 @@
 #include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputTape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Overlay.h"
@@ -259,6 +260,9 @@ int App::Run(const SetupFn& setup) {
                                    (config_.drawFrameBeforeCapture && frame + 2 == config_.frames));
                 rs.SetRenderer(draw ? renderer_.get() : nullptr);
             }
+            // A recording keeps each frame's time; a replay runs on the recorded ones.
+            InputTape::BeginFrame(frame);
+            dt = InputTape::Delta(dt);
             const Uint64 frameStart = SDL_GetPerformanceCounter();
             scene.Frame(dt);
             StatsRecorder::Publish(

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Node.h"
+
 namespace ll {
 namespace {
 std::vector<Camera*>& Cameras() {

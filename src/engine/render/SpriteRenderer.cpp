@@ -1,5 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include "engine/core/Node.h"
+
 namespace ll {
 
 void SpriteRenderer::SetSprite(std::string_view name) {

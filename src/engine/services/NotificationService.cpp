@@ -161,6 +161,20 @@ LocalDateTime LocalClock::Now() {
     return g_fixedNow ? *g_fixedNow : LocalDateTime::SystemNow();
 }
 
+std::chrono::sys_seconds LocalClock::SystemTime() {
+    using namespace std::chrono;
+    if (!g_fixedNow) return floor<seconds>(system_clock::now());
+    std::tm tm{};
+    tm.tm_year = g_fixedNow->year - 1900;
+    tm.tm_mon = g_fixedNow->month - 1;
+    tm.tm_mday = g_fixedNow->day;
+    tm.tm_hour = g_fixedNow->hour;
+    tm.tm_min = g_fixedNow->minute;
+    tm.tm_sec = g_fixedNow->second;
+    tm.tm_isdst = -1;  // whatever the zone says for that date
+    return sys_seconds{seconds{std::mktime(&tm)}};
+}
+
 void LocalClock::SetFixed(std::optional<LocalDateTime> fixed) {
     g_fixedNow = fixed;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -50,6 +51,8 @@ struct LocalDateTime {
 class LocalClock {
   public:
     static LocalDateTime Now();
+    // The same moment on the system clock (seconds): now, or the fixed time read as local time.
+    static std::chrono::sys_seconds SystemTime();
     static void SetFixed(std::optional<LocalDateTime> fixed);
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 

@@ -70,7 +70,8 @@ void Bomb::Explosion() {
 
     // Always, even when the marker now belongs to a newer throw.
     if (Player* player = bomb::CurrentPlayer()) player->SetThrow(false);
-    if (AudioManager::HasInstance()) AudioManager::Instance()->PlayOnceShot(AudioType::Explosion, 1);
+    if (AudioManager::HasInstance())
+        AudioManager::Instance()->PlayOnceShot(AudioType::Explosion, 1, node().position().x);
 }
 
 void Bomb::Drop(Node* target, float time, float range) {

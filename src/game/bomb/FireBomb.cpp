@@ -54,7 +54,7 @@ void FireBomb::Explosion() {
     }
 
     bomb::Despawn(GetNode());
-    if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySound(breakClip, 1);
+    if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySound(breakClip, 1, node().position().x);
 }
 
 }  // namespace ll

@@ -124,7 +124,8 @@ void WeaponThrow::Throw(Vec2 localPos, Node* projectile) {
         isActive = false;
         stage_ = Stage::Idle;
     }
-    if (AudioManager::HasInstance()) AudioManager::Instance()->PlayOnceShot(AudioType::Throw, 1);
+    if (AudioManager::HasInstance())
+        AudioManager::Instance()->PlayOnceShot(AudioType::Throw, 1, node().position().x);
     if (projectile) projectile->SetParent(bomb::ProjectileContainer(), true);
 }
 

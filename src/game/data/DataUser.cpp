@@ -3,6 +3,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "engine/services/NotificationService.h"
 #include "game/data/DataManagerIO.h"
 
 namespace ll {
@@ -67,8 +68,7 @@ void ReadFields(StoredFields& f, DataSaveUser& d) {
         start.clear();
     }
     // A record without a usable start counts from now, as a new one would.
-    if (start.empty())
-        d.startTime = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    if (start.empty()) d.startTime = LocalClock::SystemTime();
     d.startTimeString = f.String("startTimeString", FormatDateTimeText(d.startTime));
     d.isVibrationOn = f.Bool("isVibrationOn", def.isVibrationOn);
     d.isMusicOn = f.Bool("isMusicOn", def.isMusicOn);
@@ -91,7 +91,7 @@ void DataUser::LoadData() {
 
 void DataUser::NewData() {
     dataSave = DataSaveUser{};
-    dataSave.startTime = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    dataSave.startTime = LocalClock::SystemTime();
     dataSave.startTimeString = FormatDateTimeText(dataSave.startTime);
 }
 

@@ -179,6 +179,22 @@ void AudioManager::PlaySound(AudioType type) {
 }
 
 void AudioManager::PlaySound(const ClipPtr& clip, float volunmRate) {
+    PlayPanned(clip, volunmRate, 0);
+}
+
+void AudioManager::PlaySound(const ClipPtr& clip, float volunmRate, float worldX) {
+    PlayPanned(clip, volunmRate, ScreenPan(worldX));
+}
+
+void AudioManager::PlayOnceShot(AudioType type, float volume) {
+    PlayOncePanned(type, volume, 0);
+}
+
+void AudioManager::PlayOnceShot(AudioType type, float volume, float worldX) {
+    PlayOncePanned(type, volume, ScreenPan(worldX));
+}
+
+void AudioManager::PlayPanned(const ClipPtr& clip, float volunmRate, float pan) {
     try {
         if (!isInit || !isSoundOn || !clip) return;
         AudioSource* s = audioSourcePool->GetSource();
@@ -187,6 +203,7 @@ void AudioManager::PlaySound(const ClipPtr& clip, float volunmRate) {
         if (s->node().parent() != GetNode()) s->node().SetParent(GetNode());
         s->clip = clip;
         s->loop = false;
+        s->pan = pan;
         s->SetVolume(MasterVolume() * volunmRate);
         s->Play();
     } catch (const std::exception& e) {
@@ -194,11 +211,15 @@ void AudioManager::PlaySound(const ClipPtr& clip, float volunmRate) {
     }
 }
 
-void AudioManager::PlayOnceShot(AudioType type, float volume) {
+void AudioManager::PlayOncePanned(AudioType type, float volume, float pan) {
     try {
         if (!isInit || !isSoundOn) return;
         if (!soundSource) soundSource = GetNode()->AddComponent<AudioSource>();
-        if (ClipPtr clip = GetClip(type)) soundSource->PlayOneShot(clip, volume);
+        if (ClipPtr clip = GetClip(type)) {
+            // The pan is read as the one-shot starts, so one source layers sounds from anywhere.
+            soundSource->pan = pan;
+            soundSource->PlayOneShot(clip, volume);
+        }
     } catch (const std::exception& e) {
         Log::Exception(e);
     }

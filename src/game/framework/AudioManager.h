@@ -94,6 +94,9 @@ class AudioManager : public MonoSingleton<AudioManager> {
     void PlaySound(AudioType type);
     void PlaySound(const ClipPtr& clip, float volunmRate);
     void PlayOnceShot(AudioType type, float volume);
+    // The same, panned by where on screen the sound comes from (its world x).
+    void PlaySound(const ClipPtr& clip, float volunmRate, float worldX);
+    void PlayOnceShot(AudioType type, float volume, float worldX);
     void PauseSound();
     void UnPauseSound();
     void SetVolunmRateMusic(float rate);
@@ -108,6 +111,8 @@ class AudioManager : public MonoSingleton<AudioManager> {
 
   private:
     void EnsureSources();
+    void PlayPanned(const ClipPtr& clip, float volunmRate, float pan);
+    void PlayOncePanned(AudioType type, float volume, float pan);
 };
 
 }  // namespace ll

@@ -27,7 +27,8 @@ void Gift::TakeItem(Player* /*player*/) {
     // Once the level is won or lost the box stays shut: an offer taken now
     // would freeze the ending or lend its gun to the next level.
     if (GameManager::HasInstance() && GameManager::Instance()->isEndGame) return;
-    if (audioClip && AudioManager::HasInstance()) AudioManager::Instance()->PlaySound(audioClip, 1);
+    if (audioClip && AudioManager::HasInstance())
+        AudioManager::Instance()->PlaySound(audioClip, 1, node().position().x);
     ReleaseHolder();
     UIManager* ui = UIManager::HasInstance() ? UIManager::Instance() : nullptr;
     if (!ui) return;

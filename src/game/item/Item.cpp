@@ -9,7 +9,7 @@
 namespace ll {
 
 void Item::TakeItem(Player* /*player*/) {
-    if (audioClip) AudioManager::Instance()->PlaySound(audioClip, 1);
+    if (audioClip) AudioManager::Instance()->PlaySound(audioClip, 1, node().position().x);
     WeaponLinks::RemoveItem(this);
     PoolManager::Instance()->DespawnObject(GetNode());
 }

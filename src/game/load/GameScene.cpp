@@ -152,6 +152,8 @@ bool GameBootstrap::PrepareContent(const LaunchSettings& options, const std::str
 
 bool GameBootstrap::OpenData(const LaunchSettings& options) {
     dataDir = ResolveDataDir(options.dataDir);
+    // Synthesised clips are kept beside the saves, so a start after the first only reads them.
+    ClipLibrary::Shared().SetCacheDir(dataDir + "/sound-cache");
     Prefs::Instance().Open(dataDir);
     store = std::make_unique<RecordStore>(dataDir);
     DataManager::SetStore(store.get());

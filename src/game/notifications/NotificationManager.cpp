@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/Prefs.h"
 #include "game/data/SaveKey.h"
@@ -13,9 +14,12 @@ namespace ll {
 namespace {
 
 // Body texts draw from their own generator: how many reminders a start makes
-// depends on the date, and a seeded run's gameplay must not.
+// depends on the date, and a seeded run's gameplay must not. A seeded run (a test, a
+// replay) picks the same texts every time; any other start picks afresh.
 std::mt19937& BodyRandom() {
-    static std::mt19937 engine{std::random_device{}()};
+    static std::mt19937 engine{Random::seeded()
+                                   ? static_cast<uint32_t>((Random::seed() * 0x9E3779B97F4A7C15ull) >> 32)
+                                   : std::random_device{}()};
     return engine;
 }
 

@@ -135,7 +135,8 @@ void PlayerHealth::UpdateHealth(float percen, Color color, float time) {
 void PlayerHealth::TakeDame(float damage) {
     if (!control || control->isDead || control->isImmortal || isDown) return;
     if (GameManager::HasInstance() && GameManager::Instance()->isEndGame) return;
-    if (biteClip && AudioManager::HasInstance()) AudioManager::Instance()->PlaySound(biteClip, 1);
+    if (biteClip && AudioManager::HasInstance())
+        AudioManager::Instance()->PlaySound(biteClip, 1, node().position().x);
     if (VibrationOn()) Haptics::Get().Pulse(HapticImpact::Medium);
     // Hit points stop at zero, so a revive always starts from an empty bar.
     float hp = std::max(currentHp - damage, 0.0f);

@@ -250,6 +250,7 @@ Node* BuildFireWall(Scene& scene) {
     auto* loop = root->AddComponent<AudioSource>();
     loop->clip = ClipLibrary::Shared().Get("fire_loop");
     loop->loop = true;
+    loop->panFromNode = true;
     wall->audioSource = loop;
     return root;
 }

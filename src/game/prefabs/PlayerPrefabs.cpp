@@ -228,6 +228,9 @@ void BuildBody(Scene& scene, Node& root, Player& player, const PlayerLook& look)
     movement->boxCollider = box;
     movement->layerMask = Physics2D::GetMask({ZombieLayers::BODY});
     movement->audioSource = root.AddComponent<AudioSource>();
+    movement->audioSource->panFromNode = true;
+    movement->stepfont = ClipLibrary::Shared().Find("player_step_front");
+    movement->stepBack = ClipLibrary::Shared().Find("player_step_back");
 
     auto* aim = player.GetCom<PlayerAim>();
     aim->pivolGun = find(PlayerNodes::GUN_PIVOT);

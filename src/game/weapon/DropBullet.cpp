@@ -33,7 +33,7 @@ Node* DropBullet::OnDrop() {
 }
 
 void BulletShell::OnCollisionEnter2D(const Collision2D& /*collision*/) {
-    AudioManager::Instance()->PlayOnceShot(AudioType::BulletShell, VOLUME);
+    AudioManager::Instance()->PlayOnceShot(AudioType::BulletShell, VOLUME, node().position().x);
 }
 
 }  // namespace ll

@@ -141,7 +141,7 @@ void WeaponGun::KickAim() {
 }
 
 void WeaponGun::PlayShotSound() {
-    if (shotClip) AudioManager::Instance()->PlaySound(shotClip, SHOT_SOUND_RATE);
+    if (shotClip) AudioManager::Instance()->PlaySound(shotClip, SHOT_SOUND_RATE, node().position().x);
 }
 
 void WeaponGun::ShowLine(int index, Vec2 start, Vec2 end) {
@@ -230,11 +230,11 @@ void WeaponGun::OnDropBullet() {
 }
 
 void WeaponGun::PlayChangeSound() {
-    if (changeClip) AudioManager::Instance()->PlaySound(changeClip, 1);
+    if (changeClip) AudioManager::Instance()->PlaySound(changeClip, 1, node().position().x);
 }
 
 void WeaponGun::PlayCockSound() {
-    if (cockClip) AudioManager::Instance()->PlaySound(cockClip, 1);
+    if (cockClip) AudioManager::Instance()->PlaySound(cockClip, 1, node().position().x);
 }
 
 void WeaponGun::OnTakeMagazine() {
@@ -397,7 +397,7 @@ void MachineGun::OnClockDone() {
 }
 
 void MachineGun::PlayCloseSound() {
-    if (closeClip) AudioManager::Instance()->PlaySound(closeClip, 1);
+    if (closeClip) AudioManager::Instance()->PlaySound(closeClip, 1, node().position().x);
 }
 
 }  // namespace ll

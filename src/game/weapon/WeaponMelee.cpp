@@ -51,7 +51,7 @@ void WeaponMelee::HideHitBox() {
 }
 
 void WeaponMelee::PlaySoundAttack() {
-    if (attackClip) AudioManager::Instance()->PlaySound(attackClip, 1);
+    if (attackClip) AudioManager::Instance()->PlaySound(attackClip, 1, node().position().x);
 }
 
 void WeaponMelee::OnChangeDone() {

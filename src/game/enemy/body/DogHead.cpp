@@ -67,7 +67,7 @@ void HumanHead::AddForce(float f) {
 
 void HumanHead::TakeDame(const WeaponConfig& weaponConfig, Vec2 dir) {
     DogHead::TakeDame(weaponConfig, dir);
-    AudioManager::Instance()->PlayOnceShot(AudioType::Crit, 1);
+    AudioManager::Instance()->PlayOnceShot(AudioType::Crit, 1, node().position().x);
 }
 
 void HumanHead::ForceBack(const WeaponConfig& weaponConfig, Vec2 /*dir*/) {

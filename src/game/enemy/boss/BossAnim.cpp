@@ -47,7 +47,7 @@ void BossAnim::OnSkeletonEvent(const TrackEntry& entry, const SkeletonEvent& e) 
         if (attack) attack->OnAttackDone();
     } else if (e.name == SkeletonAnimKey::E_FOOT_STEP) {
         BossLinks::Shake(0.05f, 0.1f);
-        BossLinks::Play(footClip, 1);
+        BossLinks::Play(footClip, 1, node().position().x);
     }
     skeletonEvent.Invoke(entry, e);
 }

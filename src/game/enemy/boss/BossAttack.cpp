@@ -63,7 +63,7 @@ void BossAttack::OnDamePlayer() {
         Node* splash = pm->SpawnObject(PoolType::Blood_Hit, splashAt, 0, BossLinks::EffectParent());
         if (BloodSplash* s = BloodSplash::Of(splash)) s->ReplaceByDecal(0.35f, player->GetNode(), 0, 30);
     }
-    BossLinks::Play(clip, 1);
+    BossLinks::Play(clip, 1, node().position().x);
 }
 
 void BossAttack::OnAttackDone() {

@@ -38,7 +38,8 @@ void BossBase::Shout() {
     if (shoutClipList.empty() || Time::time - timePlayClip <= timeShout) return;
     timePlayClip = Time::time;
     BossLinks::Play(
-        shoutClipList[static_cast<size_t>(Random::Range(0, static_cast<int>(shoutClipList.size())))], volunm);
+        shoutClipList[static_cast<size_t>(Random::Range(0, static_cast<int>(shoutClipList.size())))], volunm,
+        node().position().x);
 }
 
 void BossBase::ForceBack(float force) {
@@ -58,7 +59,7 @@ void BossBase::OnDead() {
     SetState(BossState::Die);
     Enemy::OnDead();
     if (GameManager::HasInstance()) GameManager::Instance()->OnBossDead(this);
-    BossLinks::Play(deadClip, 1);
+    BossLinks::Play(deadClip, 1, node().position().x);
 }
 
 void BossBase::OnPlayerDead() {

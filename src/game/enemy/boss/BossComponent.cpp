@@ -45,8 +45,8 @@ Node* EffectParent() {
     return gm && gm->spawner ? gm->spawner->effectTf : nullptr;
 }
 
-void Play(const std::shared_ptr<const AudioClip>& clip, float volume) {
-    if (clip && AudioManager::HasInstance()) AudioManager::Instance()->PlaySound(clip, volume);
+void Play(const std::shared_ptr<const AudioClip>& clip, float volume, float worldX) {
+    if (clip && AudioManager::HasInstance()) AudioManager::Instance()->PlaySound(clip, volume, worldX);
 }
 
 void Shake(float duration, float magnitude) {

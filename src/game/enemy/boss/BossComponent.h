@@ -41,8 +41,9 @@ namespace BossLinks {
 Player* Target();
 // The spawner's effect container (swept by a level clear), or none.
 Node* EffectParent();
-// A sound through the audio manager; nothing when there is none or no clip.
-void Play(const std::shared_ptr<const AudioClip>& clip, float volume);
+// A sound through the audio manager, panned by where it comes from (world x);
+// nothing when there is none or no clip.
+void Play(const std::shared_ptr<const AudioClip>& clip, float volume, float worldX);
 // A vertical shake of the main camera.
 void Shake(float duration, float magnitude);
 // Damage to the player's health (which ignores it when the player cannot be hurt).

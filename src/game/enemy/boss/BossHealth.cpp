@@ -92,7 +92,7 @@ void BossHealth::TakeDame(float damage, BossBody* body, Vec2 dir) {
     if (currentHp <= 0) BossDead(body, dir);
     if (!clipList.empty())
         BossLinks::Play(clipList[static_cast<size_t>(Random::Range(0, static_cast<int>(clipList.size())))],
-                        0.75f);
+                        0.75f, node().position().x);
 }
 
 void BossHealth::UpdateHpActiveSkill() {

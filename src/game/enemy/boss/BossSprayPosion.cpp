@@ -42,7 +42,8 @@ void MedicineVomit::OnEnable() {
         vomitParticle->Play();
     }
     if (vomitRegionParticle) vomitRegionParticle->Stop(true);
-    if (AudioManager::HasInstance() && axitPool) AudioManager::Instance()->PlaySound(axitPool, 1);
+    if (AudioManager::HasInstance() && axitPool)
+        AudioManager::Instance()->PlaySound(axitPool, 1, node().position().x);
 }
 
 void MedicineVomit::OnDisable() {
@@ -78,7 +79,7 @@ void MedicineVomit::OnVomitCollision() {
     }
     if (isAxit) return;
     isAxit = true;
-    BossLinks::Play(axitPool, 1);
+    BossLinks::Play(axitPool, 1, node().position().x);
 }
 
 void MedicineVomit::VomitRegionDamgePlayer(int inside, int /*outside*/, int /*enter*/, int exit) {
@@ -111,7 +112,7 @@ void BossSprayPosion::OnSkeletonEvent(const TrackEntry& /*entry*/, const Skeleto
     if (!bControl || bControl->isDead) return;
     if (e.name == action) {
         SpawnVomit(SprayStartSpeed());
-        BossLinks::Play(audioClip, 1);
+        BossLinks::Play(audioClip, 1, node().position().x);
     } else if (e.name == actionDone) {
         EndSpecialAttack();
     }

@@ -59,7 +59,7 @@ void BossThorwnAttack::Thrown() {
 void BossThorwnAttack::OnSkeletonEvent(const TrackEntry& /*entry*/, const SkeletonEvent& e) {
     if (!bControl || bControl->isDead) return;
     if (e.name == take) {
-        BossLinks::Play(takeClip, 1);
+        BossLinks::Play(takeClip, 1, node().position().x);
     } else if (e.name == action) {
         Thrown();
     } else if (e.name == actionDone) {

@@ -120,7 +120,7 @@ void Rock::Explosion() {
     }
     aliveTween.Kill();
     ReturnLater(timeExplosion);
-    BossLinks::Play(clip, 1);
+    BossLinks::Play(clip, 1, node().position().x);
 }
 
 }  // namespace ll

@@ -73,7 +73,7 @@ void SkidibiLazer::OnInits(Enemy* control) {
 
 void SkidibiLazer::OnAttack() {
     BossSpecialAttack::OnAttack();
-    BossLinks::Play(changeClip, 1);
+    BossLinks::Play(changeClip, 1, node().position().x);
 }
 
 void SkidibiLazer::OnSkeletonEvent(const TrackEntry& /*entry*/, const SkeletonEvent& e) {
@@ -102,7 +102,7 @@ void SkidibiLazer::StartBeam() {
         laser->ShowLazer();
         laser->UpdateLazer2D(s, s, false);
     }
-    BossLinks::Play(lazerClip, 1);
+    BossLinks::Play(lazerClip, 1, node().position().x);
 }
 
 void SkidibiLazer::OnUpdate(float dt) {

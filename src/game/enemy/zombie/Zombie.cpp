@@ -25,7 +25,8 @@ void Zombie::OnInits() {
     if (auto* move = GetCom<EnemyMove>()) move->SetbaseSpeed(GetConfig().speed);
     if (!comingClipList.empty())
         if (auto* audio = AudioManager::Instance())
-            audio->PlaySound(comingClipList[Random::Range(0, static_cast<int>(comingClipList.size()))], 1);
+            audio->PlaySound(comingClipList[Random::Range(0, static_cast<int>(comingClipList.size()))], 1,
+                             node().position().x);
 }
 
 void Zombie::FixedUpdate() {

@@ -65,7 +65,8 @@ void ZombieAttack::Attack() {
 }
 
 void ZombieAttack::PlaySoundAttack() {
-    if (auto* audio = AudioManager::Instance()) audio->PlayOnceShot(AudioType::DogBite, 1);
+    if (auto* audio = AudioManager::Instance())
+        audio->PlayOnceShot(AudioType::DogBite, 1, node().position().x);
 }
 
 void ZombieAttack::OnAttackDone() {
@@ -132,7 +133,8 @@ void ZombieHumanAttack::OnUpdate(float /*dt*/) {
 }
 
 void ZombieHumanAttack::PlaySoundAttack() {
-    if (auto* audio = AudioManager::Instance()) audio->PlayOnceShot(AudioType::HumanBite, 1);
+    if (auto* audio = AudioManager::Instance())
+        audio->PlayOnceShot(AudioType::HumanBite, 1, node().position().x);
 }
 
 void ZombieHumanAttack::OnAttackDone() {

@@ -100,7 +100,8 @@ bool ZombieHealth::CheckBombDamge(Bomb* bomb) const {
 void ZombieHealth::PlayHitSound() {
     if (clipList.empty()) return;
     if (auto* audio = AudioManager::Instance())
-        audio->PlaySound(clipList[Random::Range(0, static_cast<int>(clipList.size()))], 0.75f);
+        audio->PlaySound(clipList[Random::Range(0, static_cast<int>(clipList.size()))], 0.75f,
+                         node().position().x);
 }
 
 void ZombieHealth::KillSettle() {

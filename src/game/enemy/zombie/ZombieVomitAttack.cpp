@@ -71,7 +71,8 @@ void ZombieVomitAttack::Vomit() {
 }
 
 void ZombieVomitAttack::VomitSound() {
-    if (auto* audio = AudioManager::Instance()) audio->PlayOnceShot(AudioType::VomitAttack, 1);
+    if (auto* audio = AudioManager::Instance())
+        audio->PlayOnceShot(AudioType::VomitAttack, 1, node().position().x);
 }
 
 void ZombieVomitAttack::VomitDone() {
