@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Pool.h"
 #include "engine/core/Random.h"
@@ -28,6 +28,8 @@
 #include "engine/ui/UISystem.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
+#include "game/data/SaveKey.h"
+#include "game/debug/ArenaLab.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/Master.h"
 #include "game/framework/UIManager.h"
@@ -35,6 +37,7 @@
 #include "game/load/PlatformServices.h"
 #include "game/map/MapController.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerHealth.h"
 #include "game/prefabs/MapPrefabs.h"
 #include "game/prefabs/PlayerPrefabs.h"
 #include "game/tutorial/TutorialManager.h"
@@ -75,6 +78,48 @@ class HintAfterBoot : public Component {
     }
 };
 
+// Once the boot is done, runs its steps in order: each waits for its
+// condition (checked every frame), then `frames` frames more, then acts.
+class Script : public Component {
+  public:
+    struct Step {
+        std::function<bool()> when;
+        int frames = 0;
+        std::function<void()> then;
+    };
+    std::vector<Step> steps;
+    void Update() override {
+        if (!Master::HasInstance() || !Master::Instance()->isMasterReady) return;
+        while (at_ < steps.size()) {
+            Step& step = steps[at_];
+            if (waited_ < 0) {
+                if (step.when && !step.when()) return;
+                waited_ = 0;
+            }
+            if (waited_++ < step.frames) return;
+            waited_ = -1;
+            ++at_;
+            if (step.then) step.then();
+        }
+    }
+
+  private:
+    size_t at_ = 0;
+    int waited_ = -1;
+};
+
+template <typename T>
+bool Showing() {
+    T* popup = UIManager::HasInstance() ? UIManager::Instance()->GetPopup<T>() : nullptr;
+    return popup && popup->node().activeInHierarchy();
+}
+
+bool InPlay() {
+    GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    Player* p = gm ? gm->GetPlayer() : nullptr;
+    return p && p->isActive && !p->isDead && !gm->isEndGame;
+}
+
 struct Picture {
     std::string file;  // its name in the folder
     int frames = 150;  // the boot and a fade or two
@@ -101,7 +146,21 @@ class CaptureSet {
 
     // The real game scene from a fresh data folder; `add` puts its helpers in
     // once the scene is built.
-    void Game(const Picture& p, LaunchSettings launch, const std::function<void(Scene&)>& add) {
+    // A 1280 x 720 picture comes with the same scene on an 800 x 450 window
+    // ("<name>_800x450.png"), where the smallest labels are the test.
+    void Game(const Picture& p, LaunchSettings launch, const std::function<void(Scene&)>& add,
+              bool arena = false) {
+        GameAt(p, launch, add, arena);
+        if (p.width != 1280 || p.height != 720) return;
+        Picture small = p;
+        small.file = fs::path(p.file).stem().string() + "_800x450.png";
+        small.width = 800;
+        small.height = 450;
+        GameAt(small, launch, add, arena);
+    }
+
+  private:
+    void GameAt(const Picture& p, LaunchSettings launch, const std::function<void(Scene&)>& add, bool arena) {
         const fs::path data = scratch_ / fs::path(p.file).stem();
         fs::remove_all(data);
         launch.headless = true;
@@ -114,8 +173,11 @@ class CaptureSet {
             std::fputs(FormatContentErrors(boot.errors).c_str(), stderr);
             return Failed(p);
         }
-        const int code = app.Run([&](Scene& scene, App&) {
-            BuildGameScene(scene, boot, launch);
+        const int code = app.Run([&](Scene& scene, App& running) {
+            if (arena)
+                SetupArenaLab(scene, running, boot, launch);
+            else
+                BuildGameScene(scene, boot, launch);
             if (add) add(scene);
         });
         std::error_code ec;
@@ -123,9 +185,18 @@ class CaptureSet {
         Done(p, code);
     }
 
+  public:
     void GameAfterBoot(const Picture& p, Step step) {
         Game(p, {},
              [&](Scene& scene) { scene.CreateNode("AfterBoot")->AddComponent<AfterBoot>()->step = step; });
+    }
+
+    // A level run from the boot, driven by `steps`.
+    void GameScript(const Picture& p, LaunchSettings launch, std::vector<Script::Step> steps,
+                    bool arena = false) {
+        Game(
+            p, launch,
+            [&](Scene& scene) { scene.CreateNode("Script")->AddComponent<Script>()->steps = steps; }, arena);
     }
 
     // A scene of its own, without the game's boot.
@@ -194,29 +265,25 @@ void OpenArmoryWithUnlocks(UIManager& ui) {
     ui.ShowPopup<PopupArmory>();
 }
 
-// The armory and its details popups, at 1280x720 and at 800x450; one picture
-// is of a wider window.
+// The armory and its details popups; one picture is of a wider window.
 void CaptureArmory(CaptureSet& set) {
+    set.GameAfterBoot({"armory_guns.png"}, OpenArmoryWithUnlocks);
     set.GameAfterBoot({"armory_guns_wide.png", 150, 1560, 720}, OpenArmoryWithUnlocks);
-    for (const auto& [suffix, w, h] : {std::tuple{"", 1280, 720}, std::tuple{"_small", 800, 450}}) {
-        const std::string s = suffix;
-        set.GameAfterBoot({"armory_guns" + s + ".png", 150, w, h}, OpenArmoryWithUnlocks);
-        set.GameAfterBoot({"armory_melee" + s + ".png", 150, w, h}, [](UIManager& ui) {
-            OpenArmoryWithUnlocks(ui);
-            ui.GetPopup<PopupArmory>()->meleeItem->btnClick->Press();
-        });
-        set.GameAfterBoot({"armory_gun_info" + s + ".png", 150, w, h}, [](UIManager& ui) {
-            OpenArmoryWithUnlocks(ui);
-            for (ItemSelectGun* cell : ui.GetPopup<PopupArmory>()->selectGun->Cells())
-                if (cell->config.type == WeaponType::AKM) cell->btnInfo->Press();
-        });
-        set.GameAfterBoot({"armory_melee_info" + s + ".png", 150, w, h}, [](UIManager& ui) {
-            OpenArmoryWithUnlocks(ui);
-            if (auto* info = ui.ShowPopup<PopupMeleeInfo>())
-                if (auto* assets = DataManager::Instance()->GetAsset<MeleeInfoAsset>())
-                    info->SetInfo(*assets->GetConfig(WeaponType::MURAMASA));
-        });
-    }
+    set.GameAfterBoot({"armory_melee.png"}, [](UIManager& ui) {
+        OpenArmoryWithUnlocks(ui);
+        ui.GetPopup<PopupArmory>()->meleeItem->btnClick->Press();
+    });
+    set.GameAfterBoot({"armory_gun_info.png"}, [](UIManager& ui) {
+        OpenArmoryWithUnlocks(ui);
+        for (ItemSelectGun* cell : ui.GetPopup<PopupArmory>()->selectGun->Cells())
+            if (cell->config.type == WeaponType::AKM) cell->btnInfo->Press();
+    });
+    set.GameAfterBoot({"armory_melee_info.png"}, [](UIManager& ui) {
+        OpenArmoryWithUnlocks(ui);
+        if (auto* info = ui.ShowPopup<PopupMeleeInfo>())
+            if (auto* assets = DataManager::Instance()->GetAsset<MeleeInfoAsset>())
+                info->SetInfo(*assets->GetConfig(WeaponType::MURAMASA));
+    });
 }
 
 // The HUD with a melee weapon other than the first one's: its button shows it.
@@ -315,13 +382,71 @@ void CaptureTutorial(CaptureSet& set) {
     const std::pair<const char*, int> shots[] = {
         {"MoveTutorial", 40},        {"KillTutorial", 380},         {"SlowDownTutorial", 470},
         {"SlowDownTutorial", 630},   {"ClickTutorial", 610},        {"BombTutorial", 1040},
-        {"ChangeGunTutorial", 1450}, {"ChangeMeleeTutorial", 1580},
+        {"ChangeGunTutorial", 1560}, {"ChangeMeleeTutorial", 1700},
     };
     for (auto [step, frames] : shots)
         set.Game({"tutorial_" + std::string(step) + "_" + std::to_string(frames) + ".png", frames}, {},
                  [step](Scene& scene) {
                      scene.CreateNode("TutorialDriver")->AddComponent<TutorialDriver>()->stopAt = step;
                  });
+}
+
+LaunchSettings AtLevel(int level) {
+    LaunchSettings launch;
+    launch.level = level;
+    return launch;
+}
+
+GameManager* Gm() {
+    return GameManager::Instance();
+}
+
+void KillPlayer() {
+    if (Player* p = Gm()->GetPlayer())
+        if (auto* health = p->GetCom<PlayerHealth>()) health->TakeDame(1e6f);
+}
+
+// A wave of level 8 walking in past the HUD's controls.
+void CaptureHud(CaptureSet& set) {
+    set.Game({"hud_level8.png", 900}, AtLevel(8), {});
+}
+
+// The end of a level: the weapon unlocked by a win, the win panel after it,
+// the revive offer and the loss.
+void CaptureEndPopups(CaptureSet& set) {
+    auto win = [] { return std::vector<Script::Step>{{InPlay, 30, [] { Gm()->OnWin(); }}}; };
+    set.GameScript({"popup_unlock.png", 560}, AtLevel(4), win());
+    {
+        const Picture p{"popup_win_after_unlock.png", 760};
+        std::vector<Script::Step> steps = win();
+        steps.push_back({Showing<PopupUnlockWp>, 200,
+                         [] { UIManager::Instance()->GetPopup<PopupUnlockWp>()->OnBtnCloseClick(); }});
+        set.GameScript(p, AtLevel(4), steps);
+    }
+    // With the rectangle ad switched off the panels stand in the middle.
+    auto noAd = [] { Prefs::Instance().SetInt(PrefKey::androidMrecOn, 0); };
+    {
+        std::vector<Script::Step> steps{{InPlay, 30, noAd}};
+        for (const Script::Step& s : win()) steps.push_back(s);
+        set.GameScript({"popup_win_no_ad.png", 520}, AtLevel(3), steps);
+    }
+    auto death = [] { return std::vector<Script::Step>{{InPlay, 30, KillPlayer}}; };
+    set.GameScript({"popup_revive.png", 500}, AtLevel(1), death());
+    {
+        const Picture p{"popup_lose.png", 700};
+        std::vector<Script::Step> steps = death();
+        steps.push_back({Showing<PopupRevive>, 60,
+                         [] { UIManager::Instance()->GetPopup<PopupRevive>()->OnBtnCloseClick(); }});
+        set.GameScript(p, AtLevel(1), steps);
+        steps.insert(steps.begin(), {nullptr, 0, noAd});
+        set.GameScript({"popup_lose_no_ad.png", 700}, AtLevel(1), steps);
+    }
+}
+
+// The arena lab's fight started again after a death.
+void CaptureArena(CaptureSet& set) {
+    std::vector<Script::Step> steps{{InPlay, 120, KillPlayer}};
+    set.GameScript({"arena_restarted.png", 1250}, AtLevel(1), steps, true);
 }
 
 }  // namespace
@@ -375,7 +500,8 @@ int WriteCaptureSet(const std::string& dir, const std::string& contentDir) {
     CaptureSet set(dir, contentDir);
     for (void (*group)(CaptureSet&) :
          {CaptureBadges, CaptureRating, CaptureArmory, CaptureSettings, CaptureLesson, CaptureConnection,
-          CaptureMaps, CaptureTutorial, CaptureWeaponIcons, CaptureMeleeButton}) {
+          CaptureMaps, CaptureTutorial, CaptureHud, CaptureEndPopups, CaptureArena, CaptureWeaponIcons,
+          CaptureMeleeButton}) {
         set.Group();
         group(set);
     }

@@ -111,11 +111,12 @@ class SliderTest : public BadgeTest {
         hud->node().GetComponentsInChildren(found, true);
         return found.empty() ? nullptr : found.front();
     }
-    float Top() const { return CanvasPivot(Slider()->max).y; }
-    float Bottom() const { return CanvasPivot(Slider()->min).y; }
+    // The silent end (max) and the loud end (min) of the handle's travel.
+    float SilentY() const { return CanvasPivot(Slider()->max).y; }
+    float LoudY() const { return CanvasPivot(Slider()->min).y; }
     float HandleY() const { return CanvasPivot(Slider()->GetNode()).y; }
     // Where the handle sits from max (0) to min (1).
-    float HandleAt() const { return (Top() - HandleY()) / (Top() - Bottom()); }
+    float HandleAt() const { return (SilentY() - HandleY()) / (SilentY() - LoudY()); }
     float MusicVolume() const { return audioManager->musicSource->volume(); }
 
     void ExpectVolume(float v) const {
@@ -175,14 +176,32 @@ TEST_F(SliderTest, DraggingClampsTheHandleToItsTrack) {
         {"past max", -0.6f, 0}, {"a quarter down", 0.25f, 0.25f}, {"past min", 1.8f, 1}, {"onto max", 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DragHandleTo(Top() - c.at * (Top() - Bottom()));
+        DragHandleTo(SilentY() - c.at * (SilentY() - LoudY()));
         ExpectVolume(c.expected);
     }
 }
 
+// Up is louder: the loud end tops the track, a drag upwards raises the
+// volume, and the fill rises from the bottom of the track to the handle.
+TEST_F(SliderTest, UpIsLouder) {
+    Pause();
+    ASSERT_NE(Slider(), nullptr);
+    EXPECT_GT(LoudY(), SilentY() + 100);
+    const float low = SilentY() + 0.2f * (LoudY() - SilentY());
+    DragHandleTo(low);
+    const float quiet = Slider()->volunm;
+    DragHandleTo(low + 0.5f * (LoudY() - SilentY()));
+    EXPECT_GT(Slider()->volunm, quiet + 0.4f);
+    DragHandleTo(LoudY() + 300);
+    ExpectVolume(1);
+    Image* fill = Slider()->imgSlider;
+    EXPECT_EQ(fill->fillMethod, FillMethod::Vertical);
+    EXPECT_EQ(fill->fillOrigin, 0) << "filled from the bottom";
+}
+
 TEST_F(SliderTest, DraggedVolumeIsKeptAcrossARestart) {
     Pause();
-    DragHandleTo(Top() + 200);
+    DragHandleTo(SilentY() + (SilentY() - LoudY()));  // well past the silent end
     ExpectVolume(0);
     Restart();
     ExpectVolume(0);

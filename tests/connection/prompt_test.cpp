@@ -9,6 +9,7 @@
 #include "engine/services/Toast.h"
 #include "game/ui/PopupInternetConnection.h"
 #include "screens/screens_fixture.h"
+#include "support/TreeWalk.h"
 
 using namespace ll;
 
@@ -115,6 +116,14 @@ TEST_F(ConnectionPromptTest, OkOpensTheSettingsOrSaysWhereTheyAreAndThePromptSta
     EXPECT_TRUE(Shown());
     ASSERT_TRUE(Toast::IsShowing());
     EXPECT_EQ(Toast::Text(), PopupInternetConnection::SETTINGS_HINT);
+}
+
+// The desktop game speaks of its network, not of a phone's radios.
+TEST_F(ConnectionPromptTest, ThePromptSpeaksOfTheNetwork) {
+    std::string said;
+    for (Text* t : ll::test::ComponentsUnder<Text>(prompt->contentGO)) said += t->text + "\n";
+    EXPECT_NE(said.find("network"), std::string::npos) << said;
+    for (const char* phone : {"Wi-Fi", "mobile"}) EXPECT_EQ(said.find(phone), std::string::npos) << said;
 }
 
 TEST_F(ConnectionPromptTest, ThePromptAndTheToastDrawOverEveryView) {

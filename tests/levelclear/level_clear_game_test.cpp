@@ -38,12 +38,14 @@
 #include "game/player/PlayerAbility.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerWeapon.h"
+#include "game/prefabs/MapPrefabs.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/EndPopups.h"
 #include "game/ui/ScreenInGame.h"
 #include "game/ui/Views.h"
 #include "game/weapon/WeaponGun.h"
 #include "support/GameBoot.h"
+#include "support/TreeWalk.h"
 
 using namespace ll;
 
@@ -82,6 +84,12 @@ class LevelClearGame : public ll::test::GameSceneTest {
     static bool Showing() {
         T* popup = UIManager::Instance()->GetPopup<T>();
         return popup && popup->node().activeInHierarchy();
+    }
+    // Shown and taking touches (a view's node stays active while hidden).
+    template <typename T>
+    static bool Up() {
+        T* popup = UIManager::Instance()->GetPopup<T>();
+        return popup && popup->canvasGroup && popup->canvasGroup->blocksRaycasts;
     }
     bool Playing() const { return !gm->isEndGame && player()->isActive && !player()->isDead; }
 
@@ -243,4 +251,40 @@ TEST_F(LevelClearGame, ALevelStartedAfterAnyWayOutShowsNothingOfTheLevelBefore) 
         gm->BackGame();  // a clean start for the next way out
         ASSERT_TRUE(RunUntil([&] { return UIManager::Instance()->GetScreen<ScreenHome>()->isShowing; }, 600));
     }
+}
+
+// Blood lies on the road, in the first life and after a loss and replay:
+// zombies walk up, bite the player down and feed, and every decal of it all
+// settles between the road's edges, never up on the wall behind.
+TEST_F(LevelClearGame, BloodDecalsLieOnTheRoadAfterAReplayToo) {
+    UIManager* ui = UIManager::Instance();
+    auto* hud = ui->GetScreen<ScreenInGame>();
+    ASSERT_NE(hud, nullptr);
+    StartLevel(1);
+    int decalsSeen = 0;
+    for (int life = 0; life < 2; ++life) {
+        SCOPED_TRACE(life == 0 ? "first life" : "after a replay");
+        ASSERT_TRUE(RunUntil([&] { return Playing(); }, 600));
+        // Nobody shoots: the zombies reach the player, bite, and feed once it is down.
+        bool gaveUp = false;
+        int feedingFrames = 0;
+        for (int f = 0; f < 7200 && feedingFrames < 240; ++f) {
+            Frame();
+            if (!gaveUp && Up<PopupRevive>()) {
+                ui->GetPopup<PopupRevive>()->OnBtnCloseClick();
+                gaveUp = true;
+            }
+            if (player()->isDead) ++feedingFrames;
+            for (Node* decal : test::LiveNamed(gm->spawner->effectTf, "Blood")) {
+                ++decalsSeen;
+                const float y = decal->position().y;
+                ASSERT_TRUE(y >= MapLayout::ROAD_BOTTOM && y <= MapLayout::ROAD_TOP)
+                    << "a decal at height " << y << " is off the road";
+            }
+        }
+        ASSERT_TRUE(player()->isDead) << "the zombies never got the player";
+        ASSERT_TRUE(RunUntil([&] { return Up<PopupLose>(); }, 600));
+        ui->GetPopup<PopupLose>()->OnBtnReplayClick();
+    }
+    EXPECT_GT(decalsSeen, 0) << "no blood was shed: the test would prove nothing";
 }

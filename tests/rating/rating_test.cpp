@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -12,12 +13,15 @@
 #include "engine/services/StoreReview.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 #include "game/framework/UIManager.h"
 #include "game/ui/RateUs.h"
 #include "game/ui/ReviewClient.h"
 #include "game/ui/Views.h"
 #include "support/SceneDriver.h"
+#include "support/TreeWalk.h"
 
 using namespace ll;
 
@@ -143,6 +147,35 @@ TEST_F(RateTest, FourthStarLightsOneStarATenthApartThenOffersFeedbackAndRateClos
     EXPECT_FALSE(Open());
     EXPECT_TRUE(store.requestTimes.empty()) << "four stars never ask the store";
     EXPECT_EQ(store.storePages, 0);
+}
+
+// Before a star is chosen the card's lower half holds a word on what the
+// stars do, where the feedback field will come; the field takes its place.
+TEST_F(RateTest, TheLowerHalfHoldsAHintUntilTheFeedbackFieldShows) {
+    Node* hint = rate->node().FindDeep("Hint");
+    ASSERT_NE(hint, nullptr);
+    Frame();
+    EXPECT_TRUE(hint->activeInHierarchy());
+    EXPECT_FALSE(rate->inputGO->activeSelf());
+    auto box = [](Node* n) {
+        auto* r = n->GetComponent<UIRect>();
+        r->Refresh();
+        return std::pair{r->frame().toCanvas.Apply(r->frame().min),
+                         r->frame().toCanvas.Apply(r->frame().max())};
+    };
+    auto [hintMin, hintMax] = box(hint);
+    auto [fieldMin, fieldMax] = box(rate->inputGO);
+    EXPECT_LE(hintMin.y, fieldMin.y);
+    EXPECT_GE(hintMax.y, fieldMax.y) << "the hint covers the field's place";
+    bool says = false;
+    for (Text* t : test::ComponentsUnder<Text>(hint)) says = says || !t->text.empty();
+    EXPECT_TRUE(says);
+
+    Press(3);
+    RunTo(pressedAt, 0.55f);
+    Frame();
+    EXPECT_TRUE(FeedbackShown());
+    EXPECT_FALSE(hint->activeInHierarchy()) << "the field takes the hint's place";
 }
 
 TEST_F(RateTest, OpenedOverThePausedGameTheStarsAndTheCloseStillRunOnTime) {

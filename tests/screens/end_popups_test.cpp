@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/storage/Prefs.h"
+#include "game/data/SaveKey.h"
 #include "screens_fixture.h"
 
 using namespace ll;
@@ -188,6 +189,42 @@ TEST_F(ScreensTest, LoseLeadsToTheLevelListOrHome) {
     EXPECT_FALSE(Shown(inGame));
     Run(1.1f);  // behind the fade to black
     EXPECT_TRUE(Shown(home));
+}
+
+// The panels leave the left to the rectangle ad only while one shows: without
+// it they settle in the middle, and they move over when it comes or goes.
+TEST_F(ScreensTest, EndPanelsCentreWithoutTheRectangleAdAndFollowIt) {
+    Boot();
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        std::function<Node*()> panel;
+        float settle;  // seconds until it stands still
+    } cases[] = {
+        {"win", [this] { ui->ShowPopup<PopupWin>(); }, [this] { return win->panel; }, 1.1f},
+        {"lose", [this] { ui->ShowPopup<PopupLose>(); }, [this] { return lose->panel; }, 0.1f},
+    };
+    AdsManager& ads = AdsManager::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* panel = c.panel();
+        ASSERT_NE(panel, nullptr);
+        // The rectangle is switched off remotely: none shows.
+        Prefs::Instance().SetInt(PrefKey::androidMrecOn, 0);
+        c.show();
+        Run(c.settle);
+        EXPECT_FALSE(ads.isMRecShowing);
+        EXPECT_NEAR(panel->localPosition().x, 0, 0.5f) << "centred";
+        ads.isMRecShowing = true;  // a rectangle comes after all
+        Run(0.4f);
+        EXPECT_NEAR(panel->localPosition().x, 500, 0.5f) << "aside for the rectangle";
+        ads.isMRecShowing = false;  // and goes again, as when the weapon popup's one closes
+        Run(0.4f);
+        EXPECT_NEAR(panel->localPosition().x, 0, 0.5f) << "back in the middle";
+        ui->HidePopup<PopupWin>();
+        ui->HidePopup<PopupLose>();
+        Prefs::Instance().DeleteKey(PrefKey::androidMrecOn);
+    }
 }
 
 // --- Revive ---

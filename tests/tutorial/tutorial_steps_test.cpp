@@ -393,6 +393,29 @@ TEST_F(TutorialTest, BombStepPromptsOnceForTheGroupAndEndsWhenAllThreeAreDead) {
     EXPECT_EQ(next->starts, 1);
 }
 
+// The group comes in spread along the road and each zombie stops at its own
+// distance, the first at 7, so the three never close up into one spot.
+TEST_F(TutorialTest, BombStepGroupStandsSpreadAlongTheRoad) {
+    auto* bomb = AddStep<BombTutorial>("BombTutorial");
+    for (const char* name : {"Z1", "Z2", "Z3"}) bomb->zombieList.push_back(Zombie(name, 0));
+    bomb->btnClick = HudButton("BtnBomb");
+    bomb->objCover = cover;
+    Start();
+    const float px = playerNode->position().x;
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(bomb->zombieList[i]->node().position().x - px, 10 + 0.5f * static_cast<float>(i), 1e-4f);
+
+    // All three walked up to between the first one's stop and the second's.
+    for (ZombieHuman* z : bomb->zombieList) At(z, 7.3f);
+    DisplayFrames(1);
+    EXPECT_NE(Move(bomb->zombieList[0])->speedRate, 0) << "the first stops at 7";
+    EXPECT_FLOAT_EQ(Move(bomb->zombieList[1])->speedRate, 0);
+    EXPECT_FLOAT_EQ(Move(bomb->zombieList[2])->speedRate, 0);
+    At(bomb->zombieList[0], 6.9f);
+    DisplayFrames(1);
+    EXPECT_FLOAT_EQ(Move(bomb->zombieList[0])->speedRate, 0);
+}
+
 // The group killed without the bomb button (the throw key): the lifted button
 // goes back and the cover comes down with the step.
 TEST_F(TutorialTest, BombStepEndingWithThePromptUpPutsTheButtonBack) {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/render/Renderer.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Text.h"
@@ -155,4 +157,41 @@ TEST_F(UiDrawTest, TextRedrawsWhenItsTextColourOrFadeChanges) {
     Draw();
     EXPECT_LT(brightestRed(), 160) << "the group's fade reaches a text laid out before it";
     EXPECT_GT(brightestRed(), 60);
+}
+
+// However small the window, a label's capitals stand at least 10 pixels
+// tall; where the layout asks for more, it gets what it asks for.
+TEST_F(UiDrawTest, LabelsNeverDrawUnderTenPixelCapitals) {
+    struct Case {
+        int w, h;
+        float fontSize;
+        int minCap, maxCap;
+    } cases[] = {
+        {800, 450, 19, 10, 12},    // the armory's stat captions on a small window
+        {800, 450, 34, 10, 12},    // the HUD's button labels there
+        {1920, 1080, 60, 41, 46},  // a title at full size is left alone
+    };
+    Node* n = scene->CreateNode("Label", canvasNode);
+    n->AddComponent<UIRect>()->Place({0, 0}, {1600, 300}, {960, 540});
+    auto* text = n->AddComponent<Text>();
+    text->color = Color::Red();
+    text->align = TextAlign::Center;
+    text->SetText("HHHH");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " font " << c.fontSize);
+        test::Offscreen small{c.w, c.h};
+        ASSERT_TRUE(small.ok());
+        text->fontSize = c.fontSize;
+        small.Draw(*canvas);
+        int top = c.h, bottom = -1;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                if (IsRed(small.Pixel(x, y))) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(bottom, 0) << "nothing drawn (is the DejaVu font installed?)";
+        EXPECT_GE(bottom - top + 1, c.minCap);
+        EXPECT_LE(bottom - top + 1, c.maxCap);
+    }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/storage/Prefs.h"
+#include "game/data/SaveKey.h"
 #include "game/player/PlayerWeapon.h"
 #include "screens/screens_fixture.h"
 
@@ -259,4 +260,20 @@ TEST_F(UnlockPopupsTest, UnlockSlidesInPanelThenWeaponThenNameThenEquip) {
         EXPECT_NEAR(name->localPosition().y, s.nameY, 40);
         EXPECT_EQ(unlock->btnEquipe->node().activeSelf(), s.equip);
     }
+}
+
+// Without the rectangle ad the card comes to the middle, and the weapon, its
+// name and the equip button follow as they do beside the ad.
+TEST_F(UnlockPopupsTest, UnlockCardCentresWithoutTheRectangleAd) {
+    BootPopups();
+    Prefs::Instance().SetInt(PrefKey::androidMrecOn, 0);
+    ui->ShowPopup<PopupUnlockWp>();
+    unlock->SetWeapon(WT::Rifle);
+    Run(1.2f, 0.025f);
+    EXPECT_FALSE(AdsManager::instance().isMRecShowing);
+    EXPECT_NEAR(unlock->panel->localPosition().x, 0, 0.5f);
+    Run(1.8f, 0.025f);
+    EXPECT_TRUE(unlock->btnEquipe->node().activeSelf());
+    EXPECT_NEAR(unlock->imgIcon->node().localPosition().x, 0, 0.5f);
+    Prefs::Instance().DeleteKey(PrefKey::androidMrecOn);
 }

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "ZombieFixture.h"
 
 namespace ll::test {
@@ -146,7 +148,7 @@ TEST_F(ZombieTest, FeedingOnTheDeadPlayerBleedsAroundTheMouth) {
     EXPECT_TRUE(playerHealth->hits.empty());
 }
 
-TEST_F(ZombieTest, BloodDecalsLandWhereThePlayerOrTheMouthIsWhenTheSplashEnds) {
+TEST_F(ZombieTest, BloodDecalsLandOnTheRoadWhereThePlayerOrTheMouthIsWhenTheSplashEnds) {
     // A bite: the decal goes under the player where the player stands 0.35 s later.
     Rig r = Build(Kind::Human, {0.9f, 0});
     r.move->SetSpeedRate(0);
@@ -159,17 +161,25 @@ TEST_F(ZombieTest, BloodDecalsLandWhereThePlayerOrTheMouthIsWhenTheSplashEnds) {
     ASSERT_NE(decal, nullptr);
     EXPECT_NEAR(Vec2::Distance(decal->position(), {-2, 0.5f}), 0, 1e-4f);
 
-    // Feeding: within a unit of where the mouth is 0.1 s later.
+    // Feeding: the mouth is at head height, the blood falls to the road at the
+    // zombie's feet, within a unit along the road of where the mouth is 0.1 s
+    // later and hardly off the zombie's lane. Many draws, as the spread is random.
     player->node().SetPosition({0, 0});
     player->isDead = true;
     pools->DespawnObject(decal);
-    r.mouth->SetPosition({0.4f, 0});
-    Raise(r, "OnAttackPlayerDead");
-    r.mouth->SetPosition({4, 0});
-    Run(0.12f);
-    decal = FindLive(*scene, "zt_blood");
-    ASSERT_NE(decal, nullptr);
-    EXPECT_LE(Vec2::Distance(decal->position(), {4, 0}), 1.0001f);
+    const float feetY = r.zombie->node().position().y;
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        r.mouth->SetPosition({0.4f, feetY + 1.6f});
+        Raise(r, "OnAttackPlayerDead");
+        r.mouth->SetPosition({4, feetY + 1.5f});
+        Run(0.12f);
+        decal = FindLive(*scene, "zt_blood");
+        ASSERT_NE(decal, nullptr);
+        EXPECT_LE(std::fabs(decal->position().x - 4), 1.0001f);
+        EXPECT_LE(std::fabs(decal->position().y - feetY), 0.2001f) << "on the wall, not the road";
+        pools->DespawnObject(decal);
+    }
 }
 
 class VomitGlobTest : public ZombieTest {

@@ -84,7 +84,7 @@ std::vector<Vec2> Boundary(const Shape& s, bool& convex) {
     return clean;
 }
 
-MeshVertex Vertex(Vec2 p, Color c, const Shape& s) {
+MeshVertex ShapeVertex(Vec2 p, Color c, const Shape& s) {
     return {p, c, {p.x * s.textureScale.x + s.textureOffset.x, p.y * s.textureScale.y + s.textureOffset.y}};
 }
 
@@ -132,8 +132,9 @@ void AddShape(const Shape& s, Mesh& mesh) {
                 for (int t : tris) part.indices.push_back(base + t);
             } else {
                 for (size_t i = 0; i + 2 < tris.size(); i += 3)
-                    AppendTiled(Vertex(loop[tris[i]], s.fill, s), Vertex(loop[tris[i + 1]], s.fill, s),
-                                Vertex(loop[tris[i + 2]], s.fill, s), part);
+                    AppendTiled(ShapeVertex(loop[tris[i]], s.fill, s),
+                                ShapeVertex(loop[tris[i + 1]], s.fill, s),
+                                ShapeVertex(loop[tris[i + 2]], s.fill, s), part);
             }
         }
     }

@@ -261,12 +261,18 @@ std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, float maxWidt
     return out;
 }
 
+float Text::PixelSize(float fontSize, float canvasScale, float nodeScale) {
+    if (fontSize <= 0 || canvasScale <= 0) return 0;
+    return std::max(fontSize * canvasScale, MIN_PIXEL_SIZE) * nodeScale;
+}
+
 void Text::Draw(const UIDrawContext& ctx) {
     Color c = DrawColor(ctx.alpha);
     if (c.a <= 0.001f || text.empty()) return;
     Affine2 m = ctx.LocalToWindow();
     float scale = std::sqrt(std::fabs(m.Det()));
-    float pixelSize = fontSize * scale;
+    const float canvasScale = ctx.viewport.CanvasScale();
+    float pixelSize = PixelSize(fontSize, canvasScale, canvasScale > 0 ? scale / canvasScale : 0);
     if (pixelSize < 1) return;
     Vec2 a = m.Apply(ctx.frame.min), b = m.Apply(ctx.frame.max());
     float left = std::min(a.x, b.x), right = std::max(a.x, b.x);

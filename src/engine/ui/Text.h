@@ -56,6 +56,17 @@ enum class TextOverflow { Overflow, Truncate };
 // and the colour tags. Truncate drops lines that do not fit the height.
 class Text : public Graphic {
   public:
+    // The smallest letters drawn: capitals of DejaVu stand 0.73 of the pixel
+    // size, so no label on a small window reads under 10 px capitals. The
+    // layout's sizes hold from there up.
+    static constexpr float MIN_PIXEL_SIZE = 14;
+    static constexpr float CAP_HEIGHT = 0.73f;
+    // The pixel size a label of `fontSize` canvas units is drawn at where a
+    // canvas unit is `canvasScale` pixels and its node is scaled by
+    // `nodeScale` (a label growing in or shrinking away scales from its
+    // readable size).
+    static float PixelSize(float fontSize, float canvasScale, float nodeScale = 1);
+
     Text() { raycastTarget = false; }
     std::string text;
     float fontSize = 36;

@@ -77,7 +77,12 @@ class ArenaDriver : public Component {
         wave_ = 0;
         gm->SetTimeScale(1);
         gm->StartLevel();
-        if (auto* ui = UIManager::Instance()) ui->ShowScreen<ScreenInGame>();
+        // The loss's popups go with the fight they ended.
+        if (auto* ui = UIManager::Instance()) {
+            ui->HidePopup<PopupRevive>();
+            ui->HidePopup<PopupLose>();
+            ui->ShowScreen<ScreenInGame>();
+        }
         Log::Info("Arena: the player died, the level starts again");
     }
 

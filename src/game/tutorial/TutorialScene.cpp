@@ -218,9 +218,9 @@ Overlay BuildOverlay(UiBuilder& b, Scene& scene, const HudParts& parts) {
     return o;
 }
 
-// The scripted zombies, on the player's lane (the bomb group spread a little
-// in depth so the three read as a group), and the aim mark on the second
-// zombie's legs.
+// The scripted zombies, on the player's lane (the bomb group spread in depth
+// and, by the step, along the road, so the three read as three), and the aim
+// mark on the second zombie's legs.
 struct Zombies {
     ZombieHuman* kill = nullptr;
     ZombieHuman* slow = nullptr;
@@ -234,7 +234,8 @@ Zombies BuildZombies(Scene& scene, TutorialManager* tm, Vec2 start) {
     tm->enemyContainer = enemies;
     z.kill = BuildZombie(scene, enemies, TutorialNodes::ZOMBIE_KILL, start.y);
     z.slow = BuildZombie(scene, enemies, TutorialNodes::ZOMBIE_SLOW, start.y);
-    const float depths[] = {0.12f, 0, -0.12f};
+    // A little apart in depth as well, and still within one bomb's blast.
+    const float depths[] = {0.15f, 0, -0.15f};
     for (int i = 0; i < 3; ++i)
         if (ZombieHuman* bomb =
                 BuildZombie(scene, enemies, (std::string(TutorialNodes::ZOMBIE_BOMB) + std::to_string(i + 1)),

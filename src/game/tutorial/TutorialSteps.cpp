@@ -236,15 +236,18 @@ void BombTutorial::OnStart() {
     SetActive(objText, true);
     isNearPlayer = false;
     player = TutorialUtil::PlayerNode();
-    for (ZombieHuman* z : zombieList) PlaceNear(z, player, spawnDistance, manager);
+    for (size_t i = 0; i < zombieList.size(); ++i)
+        PlaceNear(zombieList[i], player, spawnDistance + Offset(i), manager);
 }
 
 void BombTutorial::Update() {
     bool anyAlive = false;
-    for (ZombieHuman* z : zombieList) {
+    for (size_t i = 0; i < zombieList.size(); ++i) {
+        ZombieHuman* z = zombieList[i];
         if (!z || z->isDead) continue;
         anyAlive = true;
-        if (!player || Vec2::Distance(z->node().position(), player->position()) >= minDisance) continue;
+        if (!player || Vec2::Distance(z->node().position(), player->position()) >= minDisance + Offset(i))
+            continue;
         KillTutorial::StopZombie(z);
         if (isNearPlayer) continue;
         isNearPlayer = true;
@@ -253,6 +256,10 @@ void BombTutorial::Update() {
         Lift(btnClick, objCover, cachedParent, cachedIndex_);
     }
     if (!anyAlive) OnComplete();
+}
+
+float BombTutorial::Offset(size_t index) const {
+    return spacing * static_cast<float>(index);
 }
 
 void BombTutorial::OnClickComplete() {

@@ -107,6 +107,9 @@ class BombTutorial : public Tutorial {
     float time = 3.5f;
     Node* cachedParent = nullptr;
     bool isNearPlayer = false;
+    // Each zombie of the group comes in and stops this much further out than
+    // the one before it, so the group stands as three, not as one body.
+    float spacing = 0.5f;
 
     void OnStart() override;
     void OnComplete() override;
@@ -114,6 +117,8 @@ class BombTutorial : public Tutorial {
     void OnClickComplete();
 
   private:
+    // How much further out than the first the zombie at `index` comes and stops.
+    float Offset(size_t index) const;
     int listener_ = 0;
     int cachedIndex_ = 0;
 };

@@ -53,10 +53,12 @@ Image* WeaponIcon(UiBuilder& b, Node* parent, Vec2 anchor, Vec2 pos, float scale
 
 // One labelled stat bar, left edge at `x`: icon, caption, and the fill.
 Image* StatBar(UiBuilder& b, Node* cell, float x, float y, const std::string& icon, const char* caption) {
+    // The caption has room for its smallest readable size (a small window
+    // draws it larger than the layout's 19 units); the bar takes the rest.
     Node* stat = b.Rect("Stat", cell, LEFT, {310, 34}, {x, y}, {0, 0.5f});
     b.Icon(stat, icon, {28, 28}, {-141, 0}, CAPTION);
-    b.Label(stat, "Caption", caption, 19, true, CENTER, {138, 30}, {-49, 0}, TextAlign::Left, CAPTION);
-    Node* back = b.Rect("Bar", stat, CENTER, {132, 14}, {89, 0});
+    b.Label(stat, "Caption", caption, 19, true, CENTER, {214, 30}, {-17, 0}, TextAlign::Left, CAPTION);
+    Node* back = b.Rect("Bar", stat, CENTER, {58, 14}, {126, 0});
     b.Panel(back, BAR_BACK, 5);
     Image* fill = b.Panel(b.Stretch("Fill", back), ACCENT, 0);
     fill->type = ImageType::Filled;
@@ -89,9 +91,10 @@ Cell* CellFrame(UiBuilder& b, Node* parent, const char* name, bool melee) {
 
     cell->tmpName = b.Label(n, "TmpName", "", 38, true, LEFT, {420, 50}, {500, 44}, TextAlign::Left);
 
-    Node* use = b.Rect("InUse", n, LEFT, {170, 40}, {835, 44});
+    // Wide enough for the word at its smallest readable size.
+    Node* use = b.Rect("InUse", n, LEFT, {200, 40}, {820, 44});
     cell->imgUse = b.Panel(use, READY, 20);
-    cell->tmpUse = b.Label(use, "Label", "EQUIPPED", 22, true, CENTER, {170, 36}, {}, TextAlign::Center,
+    cell->tmpUse = b.Label(use, "Label", "EQUIPPED", 22, true, CENTER, {200, 36}, {}, TextAlign::Center,
                            Color(0.05f, 0.1f, 0.05f, 1));
     return cell;
 }
@@ -105,8 +108,12 @@ void CellButtons(UiBuilder& b, Cell* cell) {
     b.Panel(lock, Color(0, 0, 0, 0.58f), 20, true);
     b.Icon(lock, "armory_lock", {64, 64}, {1120 - LIST_WIDTH * 0.5f, 0});
     cell->objLock = lock;
+    // On a plate over the covered stats: beside the name it would meet a long
+    // name on a small window.
+    Node* plate = b.Rect("UnlockPlate", lock, LEFT, {560, 56}, {600, -25});
+    b.Panel(plate, Color(0, 0, 0, 0.8f), 16);
     cell->tmpUnlock =
-        b.Label(lock, "TmpUnlock", "", 26, true, LEFT, {330, 40}, {745, 44}, TextAlign::Right, ACCENT);
+        b.Label(plate, "TmpUnlock", "", 32, true, CENTER, {540, 44}, {}, TextAlign::Center, ACCENT);
     lock->SetActive(false);
 
     cell->btnInfo = b.Btn("BtnInfo", n, LEFT, {104, 110}, {982, 0}, "armory_info", "INFO");
@@ -220,7 +227,7 @@ PopupArmory* BuildArmory(Scene& scene, Node* canvas, UIManager* ui) {
                          Color::White());
     a->btnBack->onClick.AddListener([a] { a->OnBtnBackClick(); });
     a->btnStartButton =
-        WideBtn(b, "BtnStart", root, BOTTOM_RIGHT, {250, 150}, {-160, 115}, "hud_play", "START", READY);
+        WideBtn(b, "BtnStart", root, BOTTOM_RIGHT, {300, 130}, {-175, 105}, "hud_play", "START", READY);
     a->btnStart = a->btnStartButton->GetNode();
     a->btnStartButton->onClick.AddListener([a] { a->OnBtnStartClick(); });
     a->select2rdWpTut = SecondGunLesson(b, root, a);

@@ -33,7 +33,7 @@ void BuildPrompt(UiBuilder& b) {
     if (auto* face = card->GetComponent<Image>()) face->color = CARD.WithAlpha(0.98f);
     b.Icon(card, "connection_wifi_off", {230, 230}, {0, 160});
     b.Label(card, "Title", "NO CONNECTION", 76, true, CENTER, {800, 100}, {0, -5}, TextAlign::Center, ACCENT);
-    b.Label(card, "Line", "Check your Wi-Fi or mobile data.", 40, false, CENTER, {800, 60}, {0, -95},
+    b.Label(card, "Line", PopupInternetConnection::PROMPT_LINE, 40, false, CENTER, {800, 60}, {0, -95},
             TextAlign::Center, Color(1, 1, 1, 0.8f));
     Button* ok = b.WideBtn("BtnOk", card, CENTER, {420, 140}, {0, -230}, "connection_wifi", "OK", READY);
     auto* prompt = root->AddComponent<PopupInternetConnection>();

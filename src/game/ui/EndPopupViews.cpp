@@ -10,8 +10,8 @@ namespace {
 using namespace HudStyle;
 using namespace UiAnchor;
 
-// The panel stands right of centre (the rectangle ad takes the left) and
-// slides in from further right.
+// The panel stands right of centre while the rectangle ad takes the left,
+// in the middle otherwise, and slides in from further right.
 void BuildWin(UiBuilder& b, PopupWin* p) {
     const Vec2 size{780, 840};
     Node* panel = b.Card(p->GetNode(), size, {500, 0});
@@ -44,7 +44,8 @@ void BuildWin(UiBuilder& b, PopupWin* p) {
 
 void BuildLose(UiBuilder& b, PopupLose* p) {
     const Vec2 size{780, 700};
-    Node* panel = b.Card(p->GetNode(), size, {500, 0}, Color(0.12f, 0, 0, 0.6f));
+    Node* panel = b.Card(p->GetNode(), size, {PopupLose::PANEL_BESIDE_AD, 0}, Color(0.12f, 0, 0, 0.6f));
+    p->panel = panel;
     b.Label(panel, "Title", "YOU DIED", 96, true, CENTER, {720, 110}, {0, 240}, TextAlign::Center, DANGER);
     b.Label(panel, "Caption", "The horde got through.", 40, false, CENTER, {720, 60}, {0, 160},
             TextAlign::Center, Color(1, 1, 1, 0.8f));

@@ -61,10 +61,14 @@ void PopupWin::OnInit() {
 
 void PopupWin::OnShow() {
     PopupBase::OnShow();
+    // First, so the panel knows whether the rectangle takes the left.
+    AdsManager::instance().ShowMRECs();
     if (panel) {
-        Tween::Kill(panel);
-        panel->SetLocalPosition({1000, 0});
-        Tween::LocalMoveX(panel, 500, animTime).SetEase(Ease::Linear).SetUpdate(UpdateType::Real);
+        // In from 500 right of where it settles: beside the rectangle ad, or in the middle.
+        panelPlace_.panel = panel;
+        panelPlace_.besideAd = PANEL_BESIDE_AD;
+        panel->SetLocalPosition({panel->localPosition().x, 0});
+        panelPlace_.SlideIn(panelPlace_.Target() + 500, animTime);
     }
     for (size_t i = 0; i < starList.size(); ++i) {
         Image* star = starList[i];
@@ -78,7 +82,10 @@ void PopupWin::OnShow() {
             .SetUpdate(UpdateType::Real)
             .OnStart([] { Play(AudioType::Star); });
     }
-    AdsManager::instance().ShowMRECs();
+}
+
+void PopupWin::Update() {
+    if (canvasGroup && canvasGroup->blocksRaycasts) panelPlace_.Follow();
 }
 
 void PopupWin::OnHide() {
@@ -166,6 +173,13 @@ void PopupLose::OnInit() {
 void PopupLose::OnShow() {
     PopupBase::OnShow();
     AdsManager::instance().ShowMRECs();
+    panelPlace_.panel = panel;
+    panelPlace_.besideAd = PANEL_BESIDE_AD;
+    panelPlace_.Place();
+}
+
+void PopupLose::Update() {
+    if (canvasGroup && canvasGroup->blocksRaycasts) panelPlace_.Follow();
 }
 
 void PopupLose::OnHide() {

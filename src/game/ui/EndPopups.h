@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/ConfigAssets.h"
 #include "game/framework/UIManager.h"
+#include "game/ui/ViewSupport.h"
 
 namespace ll {
 
@@ -45,11 +46,17 @@ class PopupWin : public PopupBase {
     void OnBtnNextClick();
     void OnBtnLevelClick();
     void OnBtnReplayClick();
+    // The panel moves over when the rectangle ad comes or goes.
+    void Update() override;
 
     // Whether the next button is shown (its node active).
     bool IsNextShown() const { return nextShown_; }
 
+    // The panel's x while the rectangle ad shows at its left; centred otherwise.
+    static constexpr float PANEL_BESIDE_AD = 500;
+
   private:
+    view::AdAwarePanel panelPlace_;
     void SetTitle(std::string text);
     void ShowNext(bool shown);
     bool nextShown_ = true;
@@ -64,12 +71,16 @@ class PopupLose : public PopupBase {
     Button* btnLevel = nullptr;
     Button* btnReplay = nullptr;
     Button* btnBack = nullptr;
+    Node* panel = nullptr;
     int replayCount = 0;
     int cachedLevel = -1;
+
+    static constexpr float PANEL_BESIDE_AD = 500;
 
     void OnInit() override;
     void OnShow() override;
     void OnHide() override;
+    void Update() override;
 
     void OnBtnLevelClick();
     void OnBtnReplayClick();
@@ -79,6 +90,7 @@ class PopupLose : public PopupBase {
 
   private:
     bool bound_ = false;
+    view::AdAwarePanel panelPlace_;
 };
 
 // The second chance at zero health: a real-time countdown that ends in the

@@ -49,9 +49,9 @@ void SliderHandler::MoveHandleTo(float height) {
 
 void SliderHandler::Apply(float handleHeight) {
     if (min && max) {
-        float bottom = HeightOf(min), top = HeightOf(max);
+        float loud = HeightOf(min), silent = HeightOf(max);
         // Markers at one height leave nothing to read: the volume stays.
-        if (top > bottom) volunm = std::clamp((top - handleHeight) / (top - bottom), 0.0f, 1.0f);
+        if (silent != loud) volunm = std::clamp((silent - handleHeight) / (silent - loud), 0.0f, 1.0f);
     }
     if (imgSlider) imgSlider->fillAmount = volunm;
     if (imgIcon) imgIcon->SetSprite(volunm == 0 ? spriteOff : spriteOn);
@@ -67,8 +67,8 @@ void SliderHandler::Start() {
 
 float SliderHandler::PlaceHandle() {
     if (!min || !max) return HeightOf(GetNode());
-    float bottom = HeightOf(min), top = HeightOf(max);
-    float height = top - volunm * (top - bottom);
+    float loud = HeightOf(min), silent = HeightOf(max);
+    float height = silent - volunm * (silent - loud);
     MoveHandleTo(height);
     return height;
 }
@@ -79,8 +79,8 @@ void SliderHandler::Refresh() {
 
 void SliderHandler::OnDrag(PointerEventData& e) {
     if (!min || !max) return;
-    float bottom = HeightOf(min), top = HeightOf(max);
-    float height = std::min(std::max(e.position.y, bottom), top);
+    float a = HeightOf(min), b = HeightOf(max);
+    float height = std::clamp(e.position.y, std::min(a, b), std::max(a, b));
     MoveHandleTo(height);
     // The clamped height itself, not the handle read back, so the ends give 0 and 1 exactly.
     Apply(height);
@@ -90,20 +90,21 @@ SliderHandler* BuildVolumeSlider(UiBuilder& b, Node* parent, Vec2 anchor, Vec2 p
     constexpr float TRACK_WIDTH = 28;
     Node* track = b.Rect("VolumeSlider", parent, anchor, {TRACK_WIDTH, trackHeight}, pos);
     b.Panel(track, Color(1, 1, 1, 0.14f), TRACK_WIDTH * 0.5f, true);
-    // The fill hangs from the top: full volume puts the handle at the bottom.
+    // Up is louder: the fill rises from the bottom to the handle, and full
+    // volume (`min`) is the top of the track.
     Image* fill = b.Panel(b.Stretch("Fill", track), HudStyle::ACCENT, 0);
     fill->type = ImageType::Filled;
     fill->fillMethod = FillMethod::Vertical;
-    fill->fillOrigin = 1;
-    Node* lo = b.Rect("Min", track, {0.5f, 0}, {0, 0}, {});
-    Node* hi = b.Rect("Max", track, {0.5f, 1}, {0, 0}, {});
+    fill->fillOrigin = 0;
+    Node* loud = b.Rect("Min", track, {0.5f, 1}, {0, 0}, {});
+    Node* silent = b.Rect("Max", track, {0.5f, 0}, {0, 0}, {});
 
     Node* handle = b.Rect("Handle", track, UiAnchor::CENTER, {76, 40}, {});
     b.Panel(handle, Color::White(), 20, true);
     auto* s = handle->AddComponent<SliderHandler>();
     s->imgSlider = fill;
-    s->min = lo;
-    s->max = hi;
+    s->min = loud;
+    s->max = silent;
     s->spriteOn = "hud_volume_on";
     s->spriteOff = "hud_volume_off";
 
@@ -116,10 +117,10 @@ SliderHandler* BuildVolumeSlider(UiBuilder& b, Node* parent, Vec2 anchor, Vec2 p
 }
 
 Node* AddNotiBadge(UiBuilder& b, Node* button, bool isMelee) {
-    constexpr float SIDE = 44;
+    constexpr float SIDE = 48;
     Node* n = b.Rect(isMelee ? "NotiMelee" : "NotiGun", button, UiAnchor::TOP_RIGHT, {SIDE, SIDE}, {-4, -4});
     b.Panel(n, HudStyle::DANGER, SIDE * 0.5f);
-    b.Label(n, "Label", "!", 30, true, UiAnchor::CENTER, {SIDE, SIDE}, {0, 1});
+    b.Label(n, "Label", "!", 34, true, UiAnchor::CENTER, {SIDE, SIDE}, {0, 1});
     n->AddComponent<NotiBadge>()->isMelee = isMelee;
     n->SetActive(false);
     return n;

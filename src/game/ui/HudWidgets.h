@@ -26,8 +26,9 @@ class FadeText : public Component {
 
 // The handle of a vertical volume slider; dragging it sets the master volume.
 // The handle travels between the heights of `min` and `max` (canvas units,
-// `min` below `max`): full volume sits at `min`, silence at `max`. The fill
-// and the speaker icon follow the handle, and the volume is stored as "volunm".
+// either may be the upper one): full volume sits at `min`, silence at `max`.
+// The fill and the speaker icon follow the handle, and the volume is stored
+// as "volunm".
 class SliderHandler : public Component, public IDragHandler {
   public:
     Image* imgSlider = nullptr;
@@ -53,9 +54,9 @@ class SliderHandler : public Component, public IDragHandler {
     void Apply(float handleHeight);
 };
 
-// A vertical volume slider under `parent`: track, fill hanging from the top
-// down to the handle, the two travel markers, the handle and the speaker icon
-// below the track.
+// A vertical volume slider under `parent`, louder upwards: track, fill rising
+// from the bottom to the handle, the two travel markers (`min`, full volume,
+// at the top), the handle and the speaker icon below the track.
 SliderHandler* BuildVolumeSlider(UiBuilder& b, Node* parent, Vec2 anchor, Vec2 pos, float trackHeight);
 
 // A small badge on the corner of a button leading to the gun (or melee) list;

@@ -49,12 +49,12 @@ void BuildStatusBars(Builder& b, Node* root, ScreenInGame* s) {
     s->imgHeath->type = ImageType::Filled;
     s->imgHeath->fillMethod = FillMethod::Horizontal;
 
-    Node* lv = b.Rect("Level", root, TOP_LEFT, {200, 72}, {532, -30}, {0, 1});
+    Node* lv = b.Rect("Level", root, TOP_LEFT, {250, 72}, {532, -30}, {0, 1});
     b.Panel(lv, PANEL, 18);
-    b.Label(lv, "Caption", "LEVEL", 24, true, CENTER, {110, 40}, {-38, 0}, TextAlign::Center,
+    b.Label(lv, "Caption", "LEVEL", 34, true, CENTER, {140, 40}, {-42, 0}, TextAlign::Center,
             Color(1, 1, 1, 0.75f));
     s->tmpLevel =
-        b.Label(lv, "TmpLevel", "1", 40, true, CENTER, {80, 60}, {58, 0}, TextAlign::Center, ACCENT);
+        b.Label(lv, "TmpLevel", "1", 44, true, CENTER, {80, 60}, {76, 0}, TextAlign::Center, ACCENT);
 
     // Wave banner, top centre.
     Node* wave = b.Rect("Wave", root, TOP, {420, 100}, {0, -28}, {0.5f, 1});
@@ -79,10 +79,10 @@ void BuildStatusBars(Builder& b, Node* root, ScreenInGame* s) {
 
 // Pause and armory, top right.
 void BuildMenuButtons(Builder& b, Node* root, ScreenInGame* s) {
-    auto* pause = b.Btn("BtnPause", root, TOP_RIGHT, {116, 116}, {-88, -88}, "hud_pause", nullptr);
+    auto* pause = b.Btn("BtnPause", root, TOP_RIGHT, {120, 120}, {-88, -88}, "hud_pause", nullptr);
     pause->onClick.AddListener([s] { s->OnBtnPauseClick(); });
     auto* armory =
-        b.Btn("BtnArmory", root, TOP_RIGHT, {116, 116}, {-224, -88}, "hud_armory", nullptr, ACCENT);
+        b.Btn("BtnArmory", root, TOP_RIGHT, {120, 120}, {-228, -88}, "hud_armory", nullptr, ACCENT);
     armory->onClick.AddListener([s] { s->OnBtnWpClick(); });
     // The armory leads to both lists: either kind of news lights it.
     AddNotiBadge(b, armory->GetNode(), false);
@@ -112,42 +112,39 @@ void BuildWalkButtons(Builder& b, Node* root, ScreenInGame* s) {
     AddKey(s, right, Key::D);
 }
 
-// The weapon arc, bottom right: the gun button in the corner, reload, melee
-// and bomb around it, the magazine read-out beside the gun button.
+// A HUD control of the right-hand cluster: a compact rounded button with the
+// icon over a label big enough to read on a small window.
+Button* ClusterBtn(Builder& b, const char* name, Node* root, Vec2 pos, const char* icon, const char* label,
+                   Color iconColor = Color::White()) {
+    const Vec2 size = HudLayout::CLUSTER_BUTTON;
+    Button* btn = b.Btn(name, root, BOTTOM_RIGHT, size, pos, icon, nullptr, iconColor);
+    if (auto* r = btn->node().Find("Icon")->GetComponent<UIRect>()) {
+        r->sizeDelta = {size.y * 0.5f, size.y * 0.5f};
+        r->SetAnchoredPosition({0, size.y * 0.2f});
+    }
+    b.Label(btn->GetNode(), "Label", label, HudLayout::CLUSTER_LABEL, true, CENTER, {size.x, 40},
+            {0, -size.y * 0.24f});
+    return btn;
+}
+
+// The weapon row, bottom right and below the road's lane, so zombies walking
+// in stay in sight: the gun button in the corner, the magazine read-out
+// beside it, then reload, melee and the bomb. The tutorial's hand points
+// from above, so nothing in the row ever hides the read-out.
 void BuildWeaponArc(Builder& b, Node* root, ScreenInGame* s) {
-    const Vec2 gunAt{-160, 150};
-    auto* gun = b.Btn("BtnChangeGun", root, BOTTOM_RIGHT, {196, 196}, gunAt, "hud_switch", "SWITCH");
+    const float w = HudLayout::CLUSTER_BUTTON.x, gap = HudLayout::CLUSTER_GAP, y = HudLayout::CLUSTER_Y;
+    const float magW = HudLayout::MAGAZINE_SIZE.x;
+    float x = -HudLayout::CLUSTER_MARGIN - w * 0.5f;
+    auto* gun = ClusterBtn(b, "BtnChangeGun", root, {x, y}, "hud_switch", "SWITCH");
     gun->onClick.AddListener([s] { s->OnBtnChangeGunClick(); });
     AddKey(s, gun->GetNode(), Key::C);
-    auto* reload = b.Btn("BtnReload", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x - 236, gunAt.y - 20},
-                         "hud_reload", "RELOAD");
-    reload->onClick.AddListener([s] { s->OnBtnReloadClick(); });
-    AddKey(s, reload->GetNode(), Key::R);
-    auto* melee = b.Btn("BtnMelee", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x - 178, gunAt.y + 178},
-                        "hud_melee", "MELEE");
-    melee->onClick.AddListener([s] { s->OnBtnChangeMeleeClick(); });
-    // Melee icons stand upright; a slant fits the long ones in the round button.
-    if (Node* icon = melee->node().Find("Icon")) {
-        s->imgMeleeIcon = icon->GetComponent<Image>();
-        icon->SetLocalRotation(-45);
-    }
-    AddKey(s, melee->GetNode(), Key::V);
-    auto* bomb =
-        b.Btn("BtnBomb", root, BOTTOM_RIGHT, {156, 156}, {gunAt.x + 10, gunAt.y + 244}, "Icon_Bomb", "THROW");
-    s->btnBomb = bomb;
-    s->imgBomIcon = bomb->node().Find("Icon")->GetComponent<Image>();
-    s->imgCoolDownBomb = b.CoolDown(bomb->GetNode(), {156, 156});
-    bomb->onClick.AddListener([s] { s->OnBtnBombClick(); });
-    bomb->onPointerDown.AddListener([s](const PointerEventData&) { s->OnBtnBombDown(); });
-    bomb->onPointerUp.AddListener([s](const PointerEventData&) { s->OnBtnBombUp(); });
-    AddKey(s, bomb->GetNode(), Key::B);
 
-    // In the gap between the gun button and the bomb above it.
-    Node* mag = b.Rect("Magazine", root, BOTTOM_RIGHT, {160, 60}, {gunAt.x, gunAt.y + 131});
-    b.Panel(mag, PANEL, 16);
-    b.Icon(mag, "hud_bullet", {28, 38}, {-52, 4}, ACCENT);
-    s->tmpBulletCount = b.Label(mag, "TmpBulletCount", "0", 34, true, CENTER, {100, 46}, {20, 4});
-    Node* magBar = b.Rect("MagazineBar", mag, CENTER, {136, 8}, {0, -22});
+    x -= w * 0.5f + gap + magW * 0.5f;
+    Node* mag = b.Rect("Magazine", root, BOTTOM_RIGHT, HudLayout::MAGAZINE_SIZE, {x, y});
+    b.Panel(mag, PANEL, 22);
+    b.Icon(mag, "hud_bullet", {32, 44}, {-magW * 0.5f + 30, 8}, ACCENT);
+    s->tmpBulletCount = b.Label(mag, "TmpBulletCount", "0", 48, true, CENTER, {magW - 56, 60}, {20, 8});
+    Node* magBar = b.Rect("MagazineBar", mag, CENTER, {magW - 30, 10}, {0, -38});
     b.Panel(magBar, ACCENT, 3);
     Node* magSpent = b.Stretch("Spent", magBar);
     s->imgCoolDownBullet = b.Panel(magSpent, Color(0.12f, 0.12f, 0.12f, 1), 0);
@@ -155,19 +152,44 @@ void BuildWeaponArc(Builder& b, Node* root, ScreenInGame* s) {
     s->imgCoolDownBullet->fillMethod = FillMethod::Horizontal;
     s->imgCoolDownBullet->fillOrigin = 1;  // empties from the right as shots go
     s->imgCoolDownBullet->fillAmount = 0;
+
+    x -= magW * 0.5f + gap + w * 0.5f;
+    auto* reload = ClusterBtn(b, "BtnReload", root, {x, y}, "hud_reload", "RELOAD");
+    reload->onClick.AddListener([s] { s->OnBtnReloadClick(); });
+    AddKey(s, reload->GetNode(), Key::R);
+
+    x -= w + gap;
+    auto* melee = ClusterBtn(b, "BtnMelee", root, {x, y}, "hud_melee", "MELEE");
+    melee->onClick.AddListener([s] { s->OnBtnChangeMeleeClick(); });
+    // Melee icons stand upright; a slant fits the long ones in the button.
+    if (Node* icon = melee->node().Find("Icon")) {
+        s->imgMeleeIcon = icon->GetComponent<Image>();
+        icon->SetLocalRotation(-45);
+    }
+    AddKey(s, melee->GetNode(), Key::V);
+
+    x -= w + gap;
+    auto* bomb = ClusterBtn(b, "BtnBomb", root, {x, y}, "Icon_Bomb", "THROW");
+    s->btnBomb = bomb;
+    s->imgBomIcon = bomb->node().Find("Icon")->GetComponent<Image>();
+    s->imgCoolDownBomb = b.CoolDown(bomb->GetNode(), HudLayout::CLUSTER_BUTTON);
+    bomb->onClick.AddListener([s] { s->OnBtnBombClick(); });
+    bomb->onPointerDown.AddListener([s](const PointerEventData&) { s->OnBtnBombDown(); });
+    bomb->onPointerUp.AddListener([s](const PointerEventData&) { s->OnBtnBombUp(); });
+    AddKey(s, bomb->GetNode(), Key::B);
 }
 
-// Rewarded abilities on the right edge above the arc.
+// Rewarded abilities on the right edge, above the lane's tallest heads.
 void BuildAbilityButtons(Builder& b, Node* root, ScreenInGame* s) {
-    auto* rocket =
-        b.Btn("BtnRocket", root, BOTTOM_RIGHT, {148, 148}, {-96, 590}, "hud_rocket", "ROCKET", ACCENT);
+    const float x = -HudLayout::CLUSTER_MARGIN - HudLayout::CLUSTER_BUTTON.x * 0.5f;
+    auto* rocket = ClusterBtn(b, "BtnRocket", root, {x, HudLayout::ROCKET_Y}, "hud_rocket", "ROCKET", ACCENT);
     s->btnRocket = rocket;
-    s->imgCoolDownRocket = b.CoolDown(rocket->GetNode(), {148, 148});
+    s->imgCoolDownRocket = b.CoolDown(rocket->GetNode(), HudLayout::CLUSTER_BUTTON);
     rocket->onClick.AddListener([s] { s->OnBtnRocketClick(); });
     AddKey(s, rocket->GetNode(), Key::Space);
-    auto* heal = b.Btn("BtnHealth", root, BOTTOM_RIGHT, {148, 148}, {-96, 760}, "hud_heal", "HEAL", READY);
+    auto* heal = ClusterBtn(b, "BtnHealth", root, {x, HudLayout::HEAL_Y}, "hud_heal", "HEAL", READY);
     s->btnHealth = heal;
-    s->imgCoolDownHealth = b.CoolDown(heal->GetNode(), {148, 148});
+    s->imgCoolDownHealth = b.CoolDown(heal->GetNode(), HudLayout::CLUSTER_BUTTON);
     heal->onClick.AddListener([s] { s->OnBtnHealthClick(); });
     AddKey(s, heal->GetNode(), Key::H);
 }
@@ -176,7 +198,7 @@ void BuildAbilityButtons(Builder& b, Node* root, ScreenInGame* s) {
 void BuildKillCounter(Builder& b, Node* root, ScreenInGame* s) {
     Node* combo = b.Rect("Combo", root, CENTER, {240, 150}, {360, 170});
     combo->SetLocalScale({0, 0});
-    b.Label(combo, "Caption", "KILLS", 30, true, CENTER, {240, 40}, {0, 52}, TextAlign::Center,
+    b.Label(combo, "Caption", "KILLS", 34, true, CENTER, {240, 40}, {0, 52}, TextAlign::Center,
             Color(1, 1, 1, 0.85f));
     auto* comboUi = combo->AddComponent<ComboUi>();
     comboUi->text =
@@ -205,15 +227,15 @@ void BuildPausePanel(Builder& b, Node* root, ScreenInGame* s) {
     Node* card = b.Rect("Card", pausePanel, CENTER, {800, 460}, {0, 0});
     b.Panel(card, Color(0.05f, 0.05f, 0.06f, 0.9f), 28);
     b.Label(card, "Title", "PAUSED", 64, true, CENTER, {600, 90}, {0, 150}, TextAlign::Center, ACCENT);
-    auto* resume = b.Btn("BtnResume", card, CENTER, {460, 110}, {-80, 20}, "hud_play", nullptr, READY);
+    auto* resume = b.Btn("BtnResume", card, CENTER, {460, 120}, {-80, 20}, "hud_play", nullptr, READY);
     b.Label(resume->GetNode(), "Label", "RESUME", 40, true, CENTER, {300, 60}, {40, 0});
     resume->node().Find("Icon")->GetComponent<UIRect>()->SetAnchoredPosition({-150, 0});
     resume->onClick.AddListener([s] { s->OnBtnResumeClick(); });
-    auto* home = b.Btn("BtnBack", card, CENTER, {460, 110}, {-80, -120}, "hud_home", nullptr);
+    auto* home = b.Btn("BtnBack", card, CENTER, {460, 120}, {-80, -125}, "hud_home", nullptr);
     b.Label(home->GetNode(), "Label", "HOME", 40, true, CENTER, {300, 60}, {40, 0});
     home->node().Find("Icon")->GetComponent<UIRect>()->SetAnchoredPosition({-150, 0});
     home->onClick.AddListener([s] { s->OnBtnBackClick(); });
-    auto* setting = b.Btn("BtnSetting", card, CENTER, {100, 100}, {-330, 160}, "hud_gear", nullptr);
+    auto* setting = b.Btn("BtnSetting", card, CENTER, {120, 120}, {-320, 150}, "hud_gear", nullptr);
     setting->onClick.AddListener([s] { s->OnBtnSettingClick(); });
     BuildVolumeSlider(b, card, CENTER, {280, -15}, 220);
     s->canvasPause = pauseGroup;

@@ -10,12 +10,14 @@ namespace {
 using namespace HudStyle;
 using namespace UiAnchor;
 
-// The card settles left of centre; the rectangle ad takes the right.
+// The card settles left of centre while the rectangle ad takes the right, in
+// the middle otherwise.
 void BuildUnlock(UiBuilder& b, PopupUnlockWp* p) {
-    const Vec2 size{780, 760};
-    Node* panel = b.Card(p->GetNode(), size, {-500, 0});
+    const Vec2 size{840, 760};
+    Node* panel = b.Card(p->GetNode(), size, {PopupUnlockWp::PANEL_BESIDE_AD, 0});
     p->panel = panel;
-    b.Label(panel, "Title", "NEW WEAPON", 80, true, CENTER, {720, 100}, {0, 290}, TextAlign::Center, ACCENT);
+    // Clear of the close cross in the corner.
+    b.Label(panel, "Title", "NEW WEAPON", 72, true, CENTER, {600, 100}, {0, 290}, TextAlign::Center, ACCENT);
     Node* icon = b.Rect("ImgIcon", panel, CENTER, {300, 300}, {0, 120});
     p->imgIcon = icon->AddComponent<Image>();
     p->imgIcon->preserveAspect = true;

@@ -89,12 +89,13 @@ void PopupUnlockWp::OnShow() {
     };
     if (!panel) return slideIcon();
     // A view's anchored position is its node's local position.
-    Tween::Kill(panel);
-    panel->SetLocalPosition({1000, panel->localPosition().y});
-    Tween::LocalMoveX(panel, -500, animTime)
-        .SetEase(Ease::Linear)
-        .SetUpdate(UpdateType::Real)
-        .OnComplete(slideIcon);
+    panelPlace_.panel = panel;
+    panelPlace_.besideAd = PANEL_BESIDE_AD;
+    panelPlace_.SlideIn(1000, animTime).OnComplete(slideIcon);
+}
+
+void PopupUnlockWp::Update() {
+    if (canvasGroup && canvasGroup->blocksRaycasts) panelPlace_.Follow();
 }
 
 void PopupUnlockWp::OnHide() {

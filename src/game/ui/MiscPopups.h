@@ -9,6 +9,7 @@
 #include "game/data/GameTypes.h"
 #include "game/framework/UIManager.h"
 #include "game/ui/RateUs.h"
+#include "game/ui/ViewSupport.h"
 
 namespace ll {
 
@@ -32,10 +33,16 @@ class PopupUnlockWp : public PopupBase {
     virtual void SetWeapon(WeaponType type);
     void OnBtnCloseClick();
     void OnBtnEquipClick();
+    // The card moves over when the rectangle ad comes or goes.
+    void Update() override;
+
+    // The card's x while the rectangle ad shows at its right; centred otherwise.
+    static constexpr float PANEL_BESIDE_AD = -500;
 
   private:
     void ShowEquip(bool shown);
     bool bound_ = false;
+    view::AdAwarePanel panelPlace_;
 };
 
 // Offers a still-locked gun for one level, with a damage bonus that grows with

@@ -10,6 +10,8 @@ namespace ll {
 
 class PopupInternetConnection : public Component {
   public:
+    // A desktop joins a network by cable or wireless: the prompt names neither.
+    static constexpr const char* PROMPT_LINE = "Check your network connection.";
     static constexpr const char* SETTINGS_HINT =
         "Open your system's network settings and connect to the internet.";
 

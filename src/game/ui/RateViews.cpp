@@ -13,6 +13,20 @@ using namespace HudStyle;
 using namespace UiAnchor;
 
 constexpr int STAR_COUNT = 5;
+constexpr Vec2 FIELD_SIZE{780, 150};
+constexpr Vec2 FIELD_AT{0, -90};
+
+// Until a star below five brings the feedback field, a short word on what
+// the stars do stands in its place, so the card's lower half never looks
+// unfinished; it gives way as soon as the field shows.
+class RateHintSwap : public Component {
+  public:
+    Node* field = nullptr;
+    Node* hint = nullptr;
+    void LateUpdate() override {
+        if (field && hint) hint->SetActive(!field->activeSelf());
+    }
+};
 
 // The feedback field: a framed box with its prompt. Nothing reads what a
 // player would type, so it only shows the prompt.
@@ -48,9 +62,27 @@ void BuildRate(UiBuilder& b, RateUs* p) {
         p->imgArray.push_back(img);
     }
 
+    // The ends of the scale, under the first and the last star.
+    const float ends = (STAR_COUNT - 1) / 2.0f * step;
+    b.Label(card, "Low", "Not for me", 34, false, CENTER, {260, 44}, {-ends, 8}, TextAlign::Center,
+            Color(1, 1, 1, 0.6f));
+    b.Label(card, "High", "Love it!", 34, false, CENTER, {260, 44}, {ends, 8}, TextAlign::Center,
+            Color(1, 1, 1, 0.6f));
+
     // Shown once a star below five is chosen.
-    p->inputGO = FeedbackField(b, card, {780, 150}, {0, -90});
+    p->inputGO = FeedbackField(b, card, FIELD_SIZE, FIELD_AT);
     p->inputGO->SetActive(false);
+    // From the field's top down to where the rate button's bottom will be.
+    Node* hint = b.Rect("Hint", card, CENTER, {FIELD_SIZE.x, 340}, {0, FIELD_AT.y - 85});
+    b.Panel(hint, Color(1, 1, 1, 0.05f), 24);
+    b.Icon(hint, "screens_star", {72, 72}, {0, 95}, ACCENT);
+    Text* words =
+        b.Label(hint, "Text", "Five stars take you to the store.\nFewer let you tell us what to improve.", 38,
+                false, CENTER, {FIELD_SIZE.x - 60, 130}, {0, -35}, TextAlign::Center, Color(1, 1, 1, 0.75f));
+    words->wrap = true;
+    auto* swap = card->AddComponent<RateHintSwap>();
+    swap->field = p->inputGO;
+    swap->hint = hint;
     p->btnRate = b.WideBtn("BtnRate", card, CENTER, {440, 140}, {0, -275}, "screens_star", "RATE", ACCENT);
     p->btnRate->node().SetActive(false);
     p->btnClose = b.CloseBtn(card, size);

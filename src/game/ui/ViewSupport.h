@@ -80,4 +80,42 @@ inline TweenHandle TurnAboutVertical(Node* node, float& turn, float to, float se
         .SetLink(node);
 }
 
+// A popup's card that stands aside for the rectangle ad while one shows and
+// sits in the middle otherwise: `besideAd` is its x with the rectangle up.
+// The owner calls Follow every frame it is shown, so the card moves over
+// when the rectangle comes or goes.
+struct AdAwarePanel {
+    static constexpr float RELAY_TIME = 0.3f;
+    Node* panel = nullptr;
+    float besideAd = 0;
+
+    float Target() const { return AdsManager::instance().isMRecShowing ? besideAd : 0; }
+    // Slides in from `from` to where the card belongs, over `seconds` of real time.
+    TweenHandle SlideIn(float from, float seconds) {
+        if (!panel) return {};
+        laidFor_ = AdsManager::instance().isMRecShowing;
+        Tween::Kill(panel);
+        panel->SetLocalPosition({from, panel->localPosition().y});
+        return Tween::LocalMoveX(panel, Target(), seconds).SetEase(Ease::Linear).SetUpdate(UpdateType::Real);
+    }
+    // Straight to where the card belongs.
+    void Place() {
+        if (!panel) return;
+        laidFor_ = AdsManager::instance().isMRecShowing;
+        Tween::Kill(panel);
+        panel->SetLocalPosition({Target(), panel->localPosition().y});
+    }
+    // A slide under way ends where it was going (its end may start more), and
+    // the card moves over after it.
+    void Follow() {
+        if (!panel || laidFor_ == AdsManager::instance().isMRecShowing || Tween::IsTweening(panel)) return;
+        laidFor_ = AdsManager::instance().isMRecShowing;
+        Tween::Kill(panel);
+        Tween::LocalMoveX(panel, Target(), RELAY_TIME).SetUpdate(UpdateType::Real);
+    }
+
+  private:
+    bool laidFor_ = false;
+};
+
 }  // namespace ll::view

@@ -17,8 +17,9 @@ BloodSplash* BloodSplash::Of(Node* splash) {
     return s ? s : splash->AddComponent<BloodSplash>();
 }
 
-void BloodSplash::ReplaceByDecal(float delay, Node* decalAt, float scatter, float decalLife) {
+void BloodSplash::ReplaceByDecal(float delay, Node* decalAt, float scatter, float decalLife, Node* ground) {
     decalAt_ = decalAt;
+    ground_ = ground;
     scatter_ = scatter;
     decalLife_ = decalLife;
     tween_.Kill();
@@ -34,10 +35,12 @@ void BloodSplash::Replace() {
     PoolManager* pools = PoolManager::Instance();
     if (decalAt_ && pools) {
         Vec2 at = decalAt_->position();
+        if (ground_) at.y = ground_->position().y;
         if (scatter_ > 0) {
             float angle = Random::Range(0.0f, 2 * PI);
             float r = scatter_ * std::sqrt(Random::Value());
-            at += Vec2{r * std::cos(angle), r * std::sin(angle)};
+            float depth = ground_ ? GROUND_DEPTH_SCATTER : 1.0f;
+            at += Vec2{r * std::cos(angle), r * std::sin(angle) * depth};
         }
         GameManager* gm = GameManager::Instance();
         Node* parent = gm && gm->spawner ? gm->spawner->effectTf : nullptr;
@@ -46,6 +49,7 @@ void BloodSplash::Replace() {
                 blood->OnInits(decalLife_);
     }
     decalAt_ = nullptr;
+    ground_ = nullptr;
     if (pools) pools->DespawnObject(GetNode());
 }
 
@@ -54,6 +58,7 @@ void BloodSplash::OnDisable() {
     tween_.Kill();
     tween_ = {};
     decalAt_ = nullptr;
+    ground_ = nullptr;
 }
 
 }  // namespace ll

@@ -111,11 +111,12 @@ void ZombieAttack::DamePlayerAt(Node* point) {
     SpawnBloodHit(at, 0.35f, player->GetNode(), false);
 }
 
-void ZombieAttack::SpawnBloodHit(Vec2 point, float delay, Node* decalAt, bool scatter) {
+void ZombieAttack::SpawnBloodHit(Vec2 point, float delay, Node* decalAt, bool scatter, Node* ground) {
     PoolManager* pools = PoolManager::Instance();
     if (!pools || !decalAt) return;
     Node* hit = pools->SpawnObject(PoolType::Blood_Hit, point, 0, EffectRoot());
-    if (BloodSplash* s = BloodSplash::Of(hit)) s->ReplaceByDecal(delay, decalAt, scatter ? 1.0f : 0.0f, 30);
+    if (BloodSplash* s = BloodSplash::Of(hit))
+        s->ReplaceByDecal(delay, decalAt, scatter ? 1.0f : 0.0f, 30, ground);
 }
 
 void ZombieHumanAttack::OnInits(Enemy* control) {
@@ -149,7 +150,9 @@ void ZombieHumanAttack::OnDamePlayerByHand() {
 void ZombieHumanAttack::OnAttackPlayerDead() {
     if (!attackPos) return;
     Node* mouth = attackPos;
-    SpawnBloodHit(attackPos->position(), 0.1f, mouth, true);
+    // The mouth is at head height: what it sheds falls onto the road at the
+    // feeding zombie's own feet, not onto the wall behind.
+    SpawnBloodHit(attackPos->position(), 0.1f, mouth, true, zControl ? zControl->GetNode() : nullptr);
 }
 
 void ZombieHumanAttack::SetMounthAttack() {

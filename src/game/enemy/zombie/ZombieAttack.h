@@ -48,8 +48,8 @@ class ZombieAttack : public ZombieComponent {
     void DamePlayerAt(Node* point);
     // A blood-hit effect at `point`, replaced after `delay` s (real time) by a
     // 30 s blood decal at `decalAt`'s position at that moment, anywhere within
-    // 1 unit of it when `scatter`.
-    void SpawnBloodHit(Vec2 point, float delay, Node* decalAt, bool scatter);
+    // 1 unit of it when `scatter`; with a `ground`, on the road at its height.
+    void SpawnBloodHit(Vec2 point, float delay, Node* decalAt, bool scatter, Node* ground = nullptr);
     TweenHandle attackTween;
 };
 

@@ -1,0 +1,109 @@
+// The real game's views as a small and a mid-size window draw them: every
+// button's words fit on the button, and no card's title runs into its close
+// cross.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Viewport.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
+#include "game/framework/Master.h"
+#include "game/framework/UIManager.h"
+#include "game/ui/UiNotification.h"
+#include "support/GameBoot.h"
+#include "support/Offscreen.h"
+#include "support/TreeWalk.h"
+
+namespace ll::test {
+namespace {
+
+struct Box {
+    Vec2 min, max;
+    bool Overlaps(const Box& o) const {
+        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+    }
+};
+
+Box CanvasBox(Node* n) {
+    auto* r = n->GetComponent<UIRect>();
+    r->Refresh();
+    const UIFrame& f = r->frame();
+    Vec2 a = f.toCanvas.Apply(f.min), b = f.toCanvas.Apply(f.max());
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+class ViewLayoutGame : public GameSceneTest {
+  public:
+    void SetUp() override {
+        LaunchSettings options;
+        Log::SetMinLevel(LogLevel::Error);
+        ASSERT_TRUE(Prepare(options, 2));
+        ASSERT_TRUE(
+            Launch(options, [] { return Master::HasInstance() && Master::Instance()->isMasterReady; }));
+        ui = UIManager::Instance();
+    }
+    std::vector<Node*> Views() const {
+        std::vector<Node*> out;
+        for (ScreenBase* s : ui->arrScreens) out.push_back(s->GetNode());
+        for (PopupBase* p : ui->arrPopups) out.push_back(p->GetNode());
+        return out;
+    }
+    // Where a label's words reach on the canvas as `window` draws them: its
+    // measured width about where its alignment puts it.
+    static Box WordsOf(Text* t, Renderer& r, float scale) {
+        Box box = CanvasBox(t->GetNode());
+        const float px = Text::PixelSize(t->fontSize, scale, t->node().localScale().x);
+        const float width = r.MeasureText(t->text, px, t->bold).x / scale;
+        const float height = px * Text::CAP_HEIGHT / scale;
+        const float midY = (box.min.y + box.max.y) * 0.5f;
+        float left = t->align == TextAlign::Left    ? box.min.x
+                     : t->align == TextAlign::Right ? box.max.x - width
+                                                    : (box.min.x + box.max.x - width) * 0.5f;
+        return {{left, midY - height * 0.5f}, {left + width, midY + height * 0.5f}};
+    }
+
+    UIManager* ui = nullptr;
+};
+
+TEST_F(ViewLayoutGame, ButtonWordsFitTheirButtonsAndTitlesClearTheirCloseCross) {
+    struct Window {
+        int w, h;
+    } windows[] = {{1280, 720}, {800, 450}};
+    int labels = 0;
+    for (const Window& win : windows) {
+        SCOPED_TRACE(testing::Message() << win.w << "x" << win.h);
+        Offscreen target{win.w, win.h};
+        ASSERT_TRUE(target.ok());
+        const float scale = Viewport::Fit(win.w, win.h).CanvasScale();
+        for (Node* view : Views()) {
+            for (Button* b : ComponentsUnder<Button>(view)) {
+                const Box button = CanvasBox(b->GetNode());
+                for (Text* t : ComponentsUnder<Text>(b->GetNode())) {
+                    // A news badge hangs over its button's corner on purpose.
+                    if (t->text.empty() || t->wrap || t->node().parent()->GetComponent<NotiBadge>()) continue;
+                    ++labels;
+                    const Box words = WordsOf(t, *target.renderer, scale);
+                    EXPECT_GE(words.min.x, button.min.x - 1)
+                        << "\"" << t->text << "\" on " << b->node().name() << " of " << view->name();
+                    EXPECT_LE(words.max.x, button.max.x + 1)
+                        << "\"" << t->text << "\" on " << b->node().name() << " of " << view->name();
+                }
+            }
+            Node* close = view->FindDeep("BtnClose");
+            Node* title = view->FindDeep("Title");
+            if (!close || !title || !title->GetComponent<Text>()) continue;
+            EXPECT_FALSE(
+                WordsOf(title->GetComponent<Text>(), *target.renderer, scale).Overlaps(CanvasBox(close)))
+                << view->name() << ": the title runs into the close cross";
+        }
+    }
+    EXPECT_GT(labels, 40) << "too few labelled buttons found to tell";
+}
+
+}  // namespace
+}  // namespace ll::test
