@@ -254,6 +254,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                 return fail("--size needs WIDTHxHEIGHT between 160x90 and 8192x8192, got '" + v + "'");
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+            o.sizeGiven = true;
         } else if (a == "--log-level") {
             if (!value(v) || !Log::ParseLevel(v, o.logLevel))
                 return fail("--log-level needs info, warning or error");

@@ -32,6 +32,7 @@ struct CommandLine {
     bool statsOverlay = false;    // the debug statistics block starts shown (F2 in a window)
     bool fpsOverlay = false;      // the debug frame-rate line starts shown (F4 in a window)
     int width = 1280, height = 720;
+    bool sizeGiven = false;          // --size: over the stored window size
     std::string now;                 // "YYYY-MM-DD HH:MM": the local clock, fixed for this run
     bool fromNotification = false;   // started by tapping a notification
     bool listNotifications = false;  // print the stored notification schedule and exit

@@ -25,9 +25,30 @@
 #include "game/load/GameScene.h"
 #include "game/load/LoadingControl.h"
 #include "game/load/PlatformServices.h"
+#include "game/load/WindowSettings.h"
 #include "lab/AppIcons.h"
 #include "lab/CaptureSet.h"
 #include "lab/RenderLab.h"
+
+namespace {
+
+// The window as the player left it last time (--size wins over the stored
+// size); from now on every change is stored.
+void RestoreWindow(ll::App& app, const ll::CommandLine& options) {
+    ll::Prefs& prefs = ll::Prefs::Instance();
+    ll::WindowSettings s = ll::LoadWindowSettings(prefs, {false, options.width, options.height});
+    if (options.sizeGiven) {
+        s.width = options.width;
+        s.height = options.height;
+    }
+    app.SetWindowSize(s.width, s.height);
+    app.SetFullscreen(s.fullscreen);
+    app.onWindowChanged = [&app, &prefs] {
+        ll::StoreWindowSettings(prefs, {app.IsFullscreen(), app.windowedWidth(), app.windowedHeight()});
+    };
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -137,6 +158,9 @@ int main(int argc, char** argv) {
     // come up only once the content and the folder have passed their checks.
     ll::InstallPlatformServices(launch);
     boot.OpenData(launch);
+    // A recorded run (and its replay) keeps the size its command line gave: the
+    // recording's pointer positions are in that window's pixels.
+    if (!app.headless() && options.record.empty() && options.replay.empty()) RestoreWindow(app, options);
     const int code = app.Run([&](ll::Scene& scene, ll::App& a) {
         // What the run adds once the game scene stands.
         auto afterGameScene = [&scene, &a, &options, firstLevel, lastLevel, arena, bossLab] {

@@ -17,6 +17,7 @@
 #include "engine/render/App.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 #include "game/bomb/WeaponThrow.h"
@@ -144,7 +145,7 @@ TEST_F(HudKeysGame, KeysPressTheHudsButtonsWhileItIsOnTop) {
     Frames(2);
 }
 
-// Under the pause panel, a popup (the revive offer), the in-level armory and
+// Under the pause panel, every popup, the in-level armory, the menus and
 // after death no key and no press on the road acts.
 TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
     struct Case {
@@ -160,6 +161,27 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
              t.hud->OnHide();
              t.gm->SetTimeScale(0);
              t.ui->ShowPopup<PopupArmory>();
+         },
+         false},
+        {"settings over the pause panel",
+         [](HudKeysGame& t) {
+             t.hud->OnBtnPauseClick();
+             t.hud->OnBtnSettingClick();
+         },
+         true},
+        {"gift", [](HudKeysGame& t) { t.ui->ShowPopup<PopupGift>(); }, true},
+        {"win", [](HudKeysGame& t) { t.ui->ShowPopup<PopupWin>(); }, false},
+        {"rating", [](HudKeysGame& t) { t.ui->ShowPopup<RateUs>(); }, true},
+        {"home screen",
+         [](HudKeysGame& t) {
+             t.hud->OnHide();
+             t.ui->ShowScreen<ScreenHome>();
+         },
+         false},
+        {"level list",
+         [](HudKeysGame& t) {
+             t.hud->OnHide();
+             t.ui->ShowScreen<ScreenLevel>();
          },
          false},
         // A press that no view takes falls to the world: not to a HUD's player.
@@ -182,6 +204,9 @@ TEST_F(HudKeysGame, NothingActsWhileTheHudIsCoveredOrThePlayerIsDown) {
         presses = 0;
         const Seen before = Look();
         for (Key k : GAME_KEYS) {
+            // Space is the menus' Accept as well: over a popup it presses
+            // the focused button (the focus tests cover that).
+            if (k == Key::Space) continue;
             TapKey(k);
             EXPECT_TRUE(Look() == before) << "key " << static_cast<int>(k);
         }
@@ -229,6 +254,53 @@ TEST_F(HudKeysGame, TheBombButtonInCoolDownTakesPressesWithoutFiring) {
     TapKey(Key::B);
     EXPECT_EQ(Shots(), shots);
     EXPECT_FALSE(weapon->weaponThrow->isActive) << "no second throw";
+}
+
+}  // namespace ll::test
+
+namespace ll::test {
+
+// The mouse cursor hides after two seconds at rest during play, and shows
+// again when the mouse moves or play stops.
+TEST_F(HudKeysGame, TheCursorHidesWhileTheMouseRestsDuringPlay) {
+    MouseAt(RoadPoint());
+    Frames(60);
+    EXPECT_FALSE(hud->cursor().hidden()) << "one second: still shown";
+    Frames(70);
+    EXPECT_TRUE(hud->cursor().hidden());
+    MouseAt(RoadPoint() + Vec2{5, 0});
+    Frames(1);
+    EXPECT_FALSE(hud->cursor().hidden()) << "a move brings it back";
+    Frames(130);
+    ASSERT_TRUE(hud->cursor().hidden());
+    hud->OnBtnPauseClick();
+    Frames(1);
+    EXPECT_FALSE(hud->cursor().hidden()) << "the pause panel needs the pointer";
+    Frames(200);
+    EXPECT_FALSE(hud->cursor().hidden());
+}
+
+}  // namespace ll::test
+
+namespace ll::test {
+
+// During play the focus does not sit on a HUD button by itself, keys or not;
+// an arrow brings it there, and Enter then presses the focused button.
+TEST_F(HudKeysGame, TheArrowsReachTheHudsButtonsOnlyWhenAsked) {
+    auto* focus = scene->GetSystem<FocusSystem>();
+    ASSERT_TRUE(focus);
+    Input::InjectKey(Key::D, true);
+    Frames(10);
+    Input::InjectKey(Key::D, false);
+    Frames(10);
+    EXPECT_EQ(focus->focused(), nullptr) << "walking by keys puts no ring on the HUD";
+    TapKey(Key::Up);
+    ASSERT_NE(focus->focused(), nullptr);
+    EXPECT_TRUE(focus->focused()->node().IsChildOf(&hud->node()));
+    focus->SetFocus(hud->btnPause);
+    TapKey(Key::Return);
+    EXPECT_TRUE(hud->canvasPause->blocksRaycasts) << "Enter pressed the focused pause button";
+    EXPECT_EQ(focus->focused(), hud->btnResume) << "the pause panel takes the focus by itself";
 }
 
 }  // namespace ll::test

@@ -1,5 +1,6 @@
 // Recording a run's input and playing it back: what the game sees each frame is the same,
 // live events are dropped during a replay, and a broken recording names its file and line.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +23,8 @@ struct Seen {
     float wheel;
     Vec2 mouse;
     float dt;
+    std::string text;
+    InputDevice device;
     bool operator==(const Seen&) const = default;
 };
 
@@ -35,7 +38,9 @@ Seen Frame(int frame, float liveDt) {
             Input::PointerDownCount(),
             Input::wheelDelta(),
             Input::mousePosition(),
-            dt};
+            dt,
+            Input::frameText(),
+            Input::lastDevice()};
 }
 
 // The events a player makes on frame i of the script.
@@ -47,6 +52,18 @@ void Play(int i) {
     if (i == 5) Input::InjectPointerUp(7, {150.5f, 210.25f});
     if (i == 6) Input::InjectWheel(-2);
     if (i == 7) Input::InjectNav(NavAction::Down);
+    if (i == 8) {
+        Input::InjectKey(Key::E, true);
+        Input::InjectText("é!");
+    }
+    if (i == 9) {
+        // The mouse moved, no button down: the ring gives way to hover.
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = 40;
+        e.motion.y = 30;
+        Input::HandleSdlEvent(e, Input::viewport());
+    }
 }
 
 class InputTapeTest : public ::testing::Test {
@@ -75,6 +92,7 @@ TEST_F(InputTapeTest, AReplayShowsTheGameWhatTheRecordingSawAndNothingLive) {
     // Frame times vary as in a window.
     const float dts[] = {0.016f, 0.017f, 0.017f, 0.031f, 0.016f, 0.016f, 0.02f, 0.016f, 0.016f, 0.016f};
     std::vector<Seen> recorded;
+    Input::SetTextInput(true);  // a text field is being typed into
     for (int i = 0; i < 10; ++i) {
         Play(i);
         recorded.push_back(Frame(i, dts[i]));
@@ -89,6 +107,10 @@ TEST_F(InputTapeTest, AReplayShowsTheGameWhatTheRecordingSawAndNothingLive) {
     EXPECT_EQ(back.now, h.now);
     EXPECT_EQ(back.files, h.files);
     EXPECT_EQ(InputTape::recordedFrames(), 10);
+    EXPECT_EQ(recorded[8].text, "é!");
+    EXPECT_EQ(recorded[8].device, InputDevice::Keyboard);
+    EXPECT_EQ(recorded[9].device, InputDevice::Pointer);
+    Input::SetTextInput(true);
     for (int i = 0; i < 10; ++i) {
         // A device or a bot acting during the replay changes nothing.
         Input::InjectKey(Key::G, true);

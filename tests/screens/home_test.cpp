@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "screens_fixture.h"
@@ -68,6 +69,36 @@ TEST_F(ScreensTest, LevelListPagesThroughEveryLevelAndHidesTheSpareButtons) {
             EXPECT_EQ(ShownLevels(list).size(), 10u);
         }
     }
+}
+
+// The wheel over the list turns its pages as the page buttons do, and stops
+// where they stop; not while something covers the list.
+TEST_F(ScreensTest, TheMouseWheelPagesTheLevelList) {
+    Boot({.levels = 23});
+    ui->ShowScreen<ScreenLevel>();
+    Frames(30);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    const Vec2 over = Win({960, 540});
+    move.motion.x = static_cast<Sint32>(over.x);
+    move.motion.y = static_cast<Sint32>(over.y);
+    Input::HandleSdlEvent(move, Input::viewport());
+    auto wheel = [this](float notches) {
+        Input::InjectWheel(notches);
+        Frames(2);
+        return list->pageIndex;
+    };
+    EXPECT_EQ(wheel(-1), 1) << "towards the player: the next page";
+    EXPECT_EQ(wheel(-1), 2);
+    EXPECT_EQ(wheel(-1), 2) << "the last page";
+    EXPECT_EQ(wheel(1), 1);
+    ui->ShowPopup<PopupGift>();
+    Frames(30);
+    EXPECT_EQ(wheel(1), 1) << "covered by a popup";
+    ui->HidePopup<PopupGift>();
+    Frames(30);
+    EXPECT_EQ(wheel(1), 0);
+    EXPECT_EQ(wheel(1), 0) << "the first page";
 }
 
 TEST_F(ScreensTest, LevelButtonsShowProgressAndOnlyReachableLevelsOpenTheArmory) {

@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/Utf8.h"
 #include "engine/input/InputTape.h"
 
 #include <SDL.h>
@@ -99,6 +100,9 @@ void Input::HandleSdlEvent(const SDL_Event& e, const Viewport& viewport) {
             InjectWheel(
                 static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
             return;
+        case SDL_TEXTINPUT:
+            if (textInput_) InjectText(e.text.text);
+            return;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) return;
@@ -181,6 +185,26 @@ bool Input::NavPressed(NavAction action) {
     return navPressed_[static_cast<int>(action)] != 0;
 }
 
+void Input::ConsumeNav(NavAction action) {
+    navPressed_[static_cast<int>(action)] = 0;
+}
+
+void Input::SetTextInput(bool on) {
+    if (on == textInput_) return;
+    textInput_ = on;
+    if (!on) queuedText_.clear();
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void Input::InjectText(std::string_view utf8) {
+    // Only characters: a control or a broken sequence is nobody's text.
+    if (textInput_) queuedText_.append(Utf8::Printable(utf8));
+}
+
 void Input::InjectMouseButton(MouseButton button, bool down) {
     if (!ValidButton(button)) return;
     QueueState(MouseCode(button), down);
@@ -210,6 +234,10 @@ void Input::ReleaseAll() {
 
 void Input::BeginFrame() {
     ExchangeWithTape();
+    // Moving the mouse is using it: the focus ring gives way to hover. Read
+    // here, after a replay has set the mouse, so a replay sees the same.
+    if (mousePosition_.x != movedFrom_.x || mousePosition_.y != movedFrom_.y)
+        lastDevice_ = InputDevice::Pointer;
     pressed_.fill(0);
     released_.fill(0);
     for (const KeyEvent& k : queuedKeys_) {
@@ -229,6 +257,8 @@ void Input::BeginFrame() {
     queuedNav_.clear();
     wheel_ = queuedWheel_;
     queuedWheel_ = 0;
+    text_.swap(queuedText_);
+    queuedText_.clear();
 
     std::erase_if(pointers_, [](const PointerState& p) { return p.releasedThisFrame; });
     for (auto& p : pointers_) p.pressedThisFrame = false;
@@ -268,6 +298,7 @@ void Input::BeginFrame() {
     for (const PointerEvent& ev : queuedPointers_)
         if (ev.phase == PointerPhase::Down) lastDevice_ = InputDevice::Pointer;
     queuedPointers_.clear();
+    movedFrom_ = mousePosition_;
 }
 
 void Input::Reset() {
@@ -278,11 +309,14 @@ void Input::Reset() {
     held_.fill(0);
     pressed_.fill(0);
     released_.fill(0);
-    mousePosition_ = {};
+    mousePosition_ = movedFrom_ = {};
     queuedNav_.clear();
     navPressed_.fill(0);
     lastDevice_ = InputDevice::Pointer;
     queuedWheel_ = wheel_ = 0;
+    SetTextInput(false);
+    queuedText_.clear();
+    text_.clear();
     viewport_ = Viewport{};
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -90,6 +92,16 @@ class Input {
     static bool NavPressed(NavAction action);
     static InputDevice lastDevice() { return lastDevice_; }
     static void SetLastDevice(InputDevice d) { lastDevice_ = d; }
+    // Takes a step of this frame so later readers do not see it (a text
+    // field that is typed into keeps Esc, Enter and the arrows to itself).
+    static void ConsumeNav(NavAction action);
+
+    // Text typed this frame (UTF-8), while text input is on; a text field
+    // being edited turns it on, so the platform may show its input method.
+    static void SetTextInput(bool on);
+    static bool textInput() { return textInput_; }
+    static void InjectText(std::string_view utf8);
+    static const std::string& frameText() { return text_; }
 
     static const std::vector<PointerState>& pointers() { return pointers_; }
     static const PointerState* GetPointer(int64_t id);
@@ -131,6 +143,10 @@ class Input {
     static inline InputDevice lastDevice_ = InputDevice::Pointer;
     static inline float queuedWheel_ = 0;
     static inline float wheel_ = 0;
+    static inline bool textInput_ = false;
+    static inline std::string queuedText_;
+    static inline std::string text_;
+    static inline Vec2 movedFrom_{};  // the mouse where the last frame left it
 };
 
 // Takes pointer events before the world does (the UI). Returning true from

@@ -234,6 +234,7 @@ void Input::ExchangeWithTape() {
             out["n"] = nav;
         }
         if (queuedWheel_ != 0) out["w"] = queuedWheel_;
+        if (!queuedText_.empty()) out["t"] = queuedText_;
         if (mousePosition_.x != r.lastMouse.x || mousePosition_.y != r.lastMouse.y) {
             out["m"] = {mousePosition_.x, mousePosition_.y};
             r.lastMouse = mousePosition_;
@@ -246,6 +247,7 @@ void Input::ExchangeWithTape() {
     queuedPointers_.clear();
     queuedNav_.clear();
     queuedWheel_ = 0;
+    queuedText_.clear();
     Player& p = Play();
     auto it = p.frames.find(InputTape::frame());
     if (it != p.frames.end()) {
@@ -272,6 +274,7 @@ void Input::ExchangeWithTape() {
                     queuedNav_.push_back(
                         static_cast<NavAction>(std::clamp(a.get<int>(), 0, NAV_ACTION_COUNT - 1)));
             if (in.contains("w")) queuedWheel_ = in["w"].get<float>();
+            if (in.contains("t")) queuedText_ = in["t"].get<std::string>();
             if (in.contains("m")) p.mouse = {in["m"].at(0).get<float>(), in["m"].at(1).get<float>()};
         } catch (const json::exception&) {
             // A malformed event is dropped; the rest of the frame still plays.

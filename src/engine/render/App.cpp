@@ -114,6 +114,11 @@ bool App::Init(const AppConfig& config) {
             std::fprintf(stderr, "lastlane: cannot draw into the window: %s\n", SDL_GetError());
             return false;
         }
+        windowedW_ = w;
+        windowedH_ = h;
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        // Typing is on only while a text field asks for it (Input::SetTextInput).
+        SDL_StopTextInput();
     }
     if (TTF_Init() == 0)
         ttf_ = true;
@@ -139,28 +144,69 @@ const Viewport& App::viewport() const {
 }
 
 void App::UpdateViewport() {
+    // The renderer's output is what is drawn: lay out from it, never from the
+    // window's size in points (larger on high DPI, and stale while a window
+    // manager has not yet answered a resize).
     int dw = 0, dh = 0;
     SDL_GetRendererOutputSize(sdl_, &dw, &dh);
-    if (window_) {
-        // High-DPI: the drawable has more pixels than the window has points;
-        // mouse events come in points and are scaled to drawable pixels.
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        dpiScaleX_ = ww > 0 ? static_cast<float>(dw) / ww : 1.0f;
-        dpiScaleY_ = wh > 0 ? static_cast<float>(dh) / wh : 1.0f;
-    }
+    const Viewport& now = renderer_->viewport();
+    if (dw == now.windowW && dh == now.windowH && viewportSet_) return;
+    viewportSet_ = true;
     Viewport v = Viewport::Fit(dw, dh);
     renderer_->SetViewport(v);
     Camera::SetScreen(v);
     Input::SetViewport(v);
 }
 
-void App::ToggleFullscreen() {
+bool App::IsFullscreen() const {
+    return window_ &&
+           (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void App::SetWindowSize(int w, int h) {
     if (!window_) return;
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        Log::Warning("App: cannot switch fullscreen: {}", SDL_GetError());
+    windowedW_ = w;
+    windowedH_ = h;
+    // Centred on its display, as a new window of that size opens.
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect b{};
+    if (SDL_GetDisplayBounds(display, &b) == 0) {
+        windowedX_ = b.x + (b.w - w) / 2;
+        windowedY_ = b.y + (b.h - h) / 2;
+    }
+    if (!IsFullscreen()) {
+        SDL_SetWindowSize(window_, w, h);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    }
     UpdateViewport();
+}
+
+void App::SetFullscreen(bool on) {
+    if (!window_ || on == IsFullscreen()) return;
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        // The window itself covers the display first: without a window
+        // manager nobody acts on the fullscreen request, and the window would
+        // keep its size while SDL reports the display's.
+        SDL_Rect b{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &b) == 0) {
+            SDL_SetWindowPosition(window_, b.x, b.y);
+            SDL_SetWindowSize(window_, b.w, b.h);
+        }
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            Log::Warning("App: cannot switch fullscreen: {}", SDL_GetError());
+    } else {
+        if (SDL_SetWindowFullscreen(window_, 0) != 0)
+            Log::Warning("App: cannot leave fullscreen: {}", SDL_GetError());
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    }
+    UpdateViewport();
+    if (onWindowChanged) onWindowChanged();
+}
+
+void App::ToggleFullscreen() {
+    SetFullscreen(!IsFullscreen());
 }
 
 void App::PumpEvents(Scene& scene) {
@@ -171,10 +217,16 @@ void App::PumpEvents(Scene& scene) {
                 quit_ = true;
                 break;
             case SDL_WINDOWEVENT:
+                // Every window event may come with a new drawable size.
+                UpdateViewport();
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
-                        UpdateViewport();
+                        // A size the player gave the window (fullscreen is not one).
+                        if (!IsFullscreen()) {
+                            windowedW_ = e.window.data1;
+                            windowedH_ = e.window.data2;
+                            if (onWindowChanged) onWindowChanged();
+                        }
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         Input::ReleaseAll();  // keys and fingers held while leaving would stick
@@ -193,26 +245,13 @@ void App::PumpEvents(Scene& scene) {
             case SDL_KEYDOWN:
                 if (!e.key.repeat) {
                     SDL_Keycode k = e.key.keysym.sym;
-                    if (k == SDLK_F11 ||
-                        ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
-                        ToggleFullscreen();
+                    const bool altEnter =
+                        (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+                    if (k == SDLK_F11 || altEnter) ToggleFullscreen();
                     if (k == SDLK_F3) physicsDebugDraw = !physicsDebugDraw;
+                    // Alt+Enter is the window's: it presses no focused button.
+                    if (altEnter) continue;
                 }
-                break;
-            case SDL_MOUSEMOTION:
-                e.motion.x = static_cast<Sint32>(e.motion.x * dpiScaleX_);
-                e.motion.y = static_cast<Sint32>(e.motion.y * dpiScaleY_);
-                e.motion.xrel = static_cast<Sint32>(e.motion.xrel * dpiScaleX_);
-                e.motion.yrel = static_cast<Sint32>(e.motion.yrel * dpiScaleY_);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                e.button.x = static_cast<Sint32>(e.button.x * dpiScaleX_);
-                e.button.y = static_cast<Sint32>(e.button.y * dpiScaleY_);
-                break;
-            case SDL_MOUSEWHEEL:
-                e.wheel.mouseX = static_cast<Sint32>(e.wheel.mouseX * dpiScaleX_);
-                e.wheel.mouseY = static_cast<Sint32>(e.wheel.mouseY * dpiScaleY_);
                 break;
             default:
                 break;
@@ -244,6 +283,8 @@ int App::Run(const SetupFn& setup) {
         while (!quit_ && !QuitSignal::Requested() && (config_.frames < 0 || frame < config_.frames)) {
             PumpEvents(scene);
             if (quit_) break;
+            // A drawable that changed without an event still gets laid out.
+            if (window_) UpdateViewport();
             float dt = HEADLESS_DT;
             if (!config_.headless) {
                 Uint64 now = SDL_GetPerformanceCounter();

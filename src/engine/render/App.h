@@ -60,6 +60,18 @@ class App {
     // The configured content folder, else the source tree's.
     std::string ContentDir() const;
     void ToggleFullscreen();
+    // Fullscreen on the window's display. The window first covers the display
+    // itself, so the picture fills it also where no window manager acts on
+    // the request; leaving restores the windowed size and place.
+    void SetFullscreen(bool on);
+    bool IsFullscreen() const;
+    // The windowed size in window points, centred on the display (applied
+    // once fullscreen ends).
+    void SetWindowSize(int w, int h);
+    int windowedWidth() const { return windowedW_; }
+    int windowedHeight() const { return windowedH_; }
+    // After fullscreen changed or the player resized the window (not headless).
+    std::function<void()> onWindowChanged;
     bool physicsDebugDraw = false;
 
   private:
@@ -74,7 +86,8 @@ class App {
     bool sdlVideo_ = false;
     bool ttf_ = false;
     bool img_ = false;
-    float dpiScaleX_ = 1, dpiScaleY_ = 1;
+    bool viewportSet_ = false;
+    int windowedW_ = 0, windowedH_ = 0, windowedX_ = 0, windowedY_ = 0;
 };
 
 }  // namespace ll

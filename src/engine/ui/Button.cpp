@@ -4,6 +4,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Graphic.h"
 
 namespace ll {
@@ -23,15 +24,32 @@ void Selectable::Awake() {
     RefreshTint();
 }
 
+void Selectable::OnEnable() {
+    focus_ = &FocusSystem::Of(scene());
+    focus_->Add(this);
+}
+
 void Selectable::OnDisable() {
     pressed_ = false;
+    if (focus_) focus_->Remove(this);
     RefreshTint();
+}
+
+bool Selectable::IsHovered() const {
+    return focus_ && GetNode() && focus_->hovered() == GetNode() && IsInteractable();
+}
+
+bool Selectable::IsFocused() const {
+    return focus_ && focus_->focused() == this;
 }
 
 void Selectable::RefreshTint() {
     if (!targetGraphic || !colorFeedback) return;
     bool usable = interactable && enabled() && CanvasGroup::ChainInteractable(GetNode());
-    targetGraphic->stateTint = !usable ? disabledColor : pressed_ ? pressedColor : normalColor;
+    targetGraphic->stateTint = !usable       ? disabledColor
+                               : pressed_    ? pressedColor
+                               : IsHovered() ? hoverColor
+                                             : normalColor;
 }
 
 void Selectable::OnPointerDown(PointerEventData& e) {

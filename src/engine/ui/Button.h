@@ -6,6 +6,7 @@
 
 namespace ll {
 
+class FocusSystem;
 class Graphic;
 class ToggleGroup;
 
@@ -13,7 +14,8 @@ class ToggleGroup;
 // pointer-down and pointer-up lists and colour feedback on a target graphic.
 // It reacts only while its component is enabled, its node active, and every
 // canvas group above it interactable (groups that do not block raycasts keep
-// the pointer from reaching it at all).
+// the pointer from reaching it at all). Under the mouse it brightens (hover);
+// keyboard and pad focus reach it unless `focusable` is off (see Focus.h).
 class Selectable : public Component,
                    public IPointerDownHandler,
                    public IPointerUpHandler,
@@ -25,16 +27,23 @@ class Selectable : public Component,
     Color normalColor = Color::White();
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // Above 1: a tint brightens what it multiplies.
+    Color hoverColor{1.22f, 1.22f, 1.22f, 1};
+    bool focusable = true;
 
     UIEvent<const PointerEventData&> onPointerDown;
     UIEvent<const PointerEventData&> onPointerUp;
 
     bool IsInteractable() const;
     bool IsPressed() const { return pressed_; }
+    // The mouse is over it and a click there would reach it.
+    bool IsHovered() const;
+    bool IsFocused() const;
     void SetInteractable(bool on);
 
     void Awake() override;
     void Update() override { RefreshTint(); }
+    void OnEnable() override;
     void OnDisable() override;
 
     void OnPointerDown(PointerEventData& e) override;
@@ -47,6 +56,7 @@ class Selectable : public Component,
 
   private:
     bool pressed_ = false;
+    FocusSystem* focus_ = nullptr;
 };
 
 class Button : public Selectable {

@@ -1,6 +1,7 @@
 #include "engine/ui/KeyShortcut.h"
 
 #include "engine/core/Node.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 
@@ -42,31 +43,33 @@ void KeyShortcut::Release() {
     Send(PointerPhase::Up, at_);
 }
 
-void KeyShortcut::Poll() {
-    if (key == Key::Unknown) return;
+bool KeyShortcut::Poll() {
+    if (key == Key::Unknown) return false;
     if (held_) {
         if (!Input::GetKey(key)) {
             Release();
-            return;
+            return false;
         }
         Vec2 c;
         if (atMouse && PressPoint(c) && (c - at_).SqrLength() > 0) {
             at_ = c;
             Send(PointerPhase::Move, c);
         }
-        return;
+        return false;
     }
-    if (!Input::GetKeyDown(key) || !IsActiveAndEnabled()) return;
-    if (allowed && !allowed()) return;
+    if (!Input::GetKeyDown(key) || !IsActiveAndEnabled()) return false;
+    if (auto* focus = scene().GetSystem<FocusSystem>(); focus && focus->editing()) return false;
+    if (allowed && !allowed()) return false;
     Vec2 c;
-    if (!PressPoint(c)) return;
+    if (!PressPoint(c)) return false;
     // Only a press that a finger at that point would give this control.
-    if (UISystem::Of(scene()).PressTarget(c) != GetNode()) return;
+    if (UISystem::Of(scene()).PressTarget(c) != GetNode()) return false;
     held_ = true;
     at_ = c;
     Send(PointerPhase::Down, c);
     // Down and up within one frame: a tap.
     if (held_ && !Input::GetKey(key)) Release();
+    return true;
 }
 
 }  // namespace ll

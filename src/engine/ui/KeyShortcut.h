@@ -34,7 +34,9 @@ class KeyShortcut : public Component {
     void OnEnable() override;
     void OnDisable() override;
     // Once a frame, after the pointers of the frame (the UI system calls it).
-    void Poll();
+    // True when its key pressed the control (or tried to) this frame. While a
+    // text field is typed into, keys press nothing.
+    bool Poll();
 
   private:
     bool PressPoint(Vec2& canvas) const;

@@ -77,8 +77,10 @@ void UISystem::RemoveShortcut(KeyShortcut* s) {
 void UISystem::PreUpdate() {
     // A press may enable or disable shortcuts: poll a copy, skipping the gone.
     polling_.assign(shortcuts_.begin(), shortcuts_.end());
+    shortcutPressed_ = false;
     for (KeyShortcut* s : polling_)
-        if (std::find(shortcuts_.begin(), shortcuts_.end(), s) != shortcuts_.end()) s->Poll();
+        if (std::find(shortcuts_.begin(), shortcuts_.end(), s) != shortcuts_.end())
+            shortcutPressed_ = s->Poll() || shortcutPressed_;
 }
 
 void UISystem::StartFade(CanvasGroup& g, float to, float duration, std::function<void()> onComplete) {

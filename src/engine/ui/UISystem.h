@@ -39,6 +39,8 @@ class UISystem : public SceneSystem, public PointerInterceptor {
     // Keys that press controls (KeyShortcut registers itself while enabled).
     void AddShortcut(KeyShortcut* s);
     void RemoveShortcut(KeyShortcut* s);
+    // A shortcut's key pressed its control this frame.
+    bool ShortcutPressedThisFrame() const { return shortcutPressed_; }
 
     // Fades.
     void StartFade(CanvasGroup& g, float to, float duration, std::function<void()> onComplete);
@@ -75,6 +77,7 @@ class UISystem : public SceneSystem, public PointerInterceptor {
     std::vector<KeyShortcut*> shortcuts_;
     std::vector<KeyShortcut*> polling_;  // scratch for the frame's poll
     bool hooked_ = false;
+    bool shortcutPressed_ = false;
 };
 
 // Finds the nearest node from `from` up to `stop` (inclusive) with an active,

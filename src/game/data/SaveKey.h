@@ -23,6 +23,10 @@ struct SaveKey {
     static constexpr const char* unlockMeleeKey = "unlockMelee";
     static constexpr const char* abilityKey = "ability";
     static constexpr const char* abilityFirstKey = "abilityFirst";
+    // The desktop window, restored at the next start.
+    static constexpr const char* windowFullscreenKey = "windowFullscreen";
+    static constexpr const char* windowWidthKey = "windowWidth";
+    static constexpr const char* windowHeightKey = "windowHeight";
 };
 
 // The remaining preference keys (ads, rating, reminders), with their defaults.

@@ -1,6 +1,7 @@
 #include "game/framework/UIManager.h"
 
 #include "engine/input/Input.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/UISystem.h"
 
 namespace ll {
@@ -20,6 +21,10 @@ void ViewBase::OnShow() {
 }
 void ViewBase::OnHide() {
     FrameWorkUtility::SetActive(ViewGroup(), false, 0.05f);
+}
+
+bool ViewBase::PressBackButton(Button* button) {
+    return UI::Tap(button);
 }
 
 void ScreenBase::OnShow() {
@@ -88,7 +93,9 @@ void UIManager::OnRelease() {
 }
 
 void UIManager::Update() {
-    if (!Input::BackPressed()) return;
+    // Esc, the Android back key and a pad's B alike; a text field being typed
+    // into keeps Esc to itself.
+    if (!Input::NavPressed(NavAction::Back)) return;
     for (auto it = arrPopups.rbegin(); it != arrPopups.rend(); ++it)
         if ((*it)->OnBack()) return;
     for (auto it = arrScreens.rbegin(); it != arrScreens.rend(); ++it)

@@ -34,8 +34,15 @@ class ViewBase : public Component {
     virtual void OnShow();
     virtual void OnHide();
     virtual void OnRelease() {}
+    // The back key (Esc, Android back, a pad's B): true when the view acted
+    // on it. Views that have a back or close button press it.
     virtual bool OnBack() { return false; }
     virtual std::string GetName() const { return TypeName(); }
+
+  protected:
+    // Presses a view's back or close button as a finger would, when a finger
+    // could press it now (shown, on, nothing over it); whether it did.
+    static bool PressBackButton(Button* button);
 
   private:
     // The group the fade drives; each kind keeps its own field for it.

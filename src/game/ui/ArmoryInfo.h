@@ -47,6 +47,7 @@ class WeaponInfoPopup : public PopupBase {
     Button* btnBack = nullptr;
 
     void OnInit() override;
+    bool OnBack() override { return PressBackButton(btnBack); }
 
   protected:
     // Hides this popup and shows the armory again.

@@ -85,6 +85,7 @@ class PopupLose : public PopupBase {
     void OnBtnLevelClick();
     void OnBtnReplayClick();
     void OnBtnBackClick();
+    bool OnBack() override { return PressBackButton(btnBack); }
     // The replay continuation.
     void Replay();
 
@@ -149,6 +150,7 @@ class PopupGift : public PopupBase {
 
     void OnBtnClaimClick();
     void OnBtnCloseClick();
+    bool OnBack() override { return PressBackButton(btnClose); }
 
   private:
     void Swing();
@@ -176,6 +178,7 @@ class PopupAbility : public PopupBase {
     void SetAbility(const AbilityConfig& value);
     void OnBtnClaimClick();
     void OnBtnCloseClick();
+    bool OnBack() override { return PressBackButton(btnClose); }
 
   private:
     bool bound_ = false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/KeyShortcut.h"
 #include "engine/ui/Text.h"
@@ -81,6 +82,7 @@ void BuildStatusBars(Builder& b, Node* root, ScreenInGame* s) {
 void BuildMenuButtons(Builder& b, Node* root, ScreenInGame* s) {
     auto* pause = b.Btn("BtnPause", root, TOP_RIGHT, {120, 120}, {-88, -88}, "hud_pause", nullptr);
     pause->onClick.AddListener([s] { s->OnBtnPauseClick(); });
+    s->btnPause = pause;
     auto* armory =
         b.Btn("BtnArmory", root, TOP_RIGHT, {120, 120}, {-228, -88}, "hud_armory", nullptr, ACCENT);
     armory->onClick.AddListener([s] { s->OnBtnWpClick(); });
@@ -222,6 +224,7 @@ void BuildWaveFlash(Builder& b, Node* root, ScreenInGame* s) {
 void BuildPausePanel(Builder& b, Node* root, ScreenInGame* s) {
     Node* pausePanel = b.Stretch("PausePanel", root);
     CanvasGroup* pauseGroup = AddHiddenGroup(pausePanel);
+    pausePanel->AddComponent<FocusScope>();
     b.Panel(pausePanel, Color(0, 0, 0, 0.6f), 0, true);
     // The buttons on the left of the card, the volume slider on the right.
     Node* card = b.Rect("Card", pausePanel, CENTER, {800, 460}, {0, 0});
@@ -231,6 +234,7 @@ void BuildPausePanel(Builder& b, Node* root, ScreenInGame* s) {
     b.Label(resume->GetNode(), "Label", "RESUME", 40, true, CENTER, {300, 60}, {40, 0});
     resume->node().Find("Icon")->GetComponent<UIRect>()->SetAnchoredPosition({-150, 0});
     resume->onClick.AddListener([s] { s->OnBtnResumeClick(); });
+    s->btnResume = resume;
     auto* home = b.Btn("BtnBack", card, CENTER, {460, 120}, {-80, -125}, "hud_home", nullptr);
     b.Label(home->GetNode(), "Label", "HOME", 40, true, CENTER, {300, 60}, {40, 0});
     home->node().Find("Icon")->GetComponent<UIRect>()->SetAnchoredPosition({-150, 0});
@@ -247,6 +251,9 @@ ScreenInGame* BuildScreenInGame(Scene& scene, Node* canvas) {
     Builder b{scene};
     Node* root = b.Stretch("ScreenInGame", canvas);
     CanvasGroup* group = AddHiddenGroup(root);
+    // A ring on a button while the player fights helps nobody: the focus
+    // comes here only by the arrows (the pause panel takes it by itself).
+    root->AddComponent<FocusScope>()->autoFocus = false;
     auto* s = root->AddComponent<ScreenInGame>();
     s->cvGroup = group;
 

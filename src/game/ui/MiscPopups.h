@@ -33,6 +33,7 @@ class PopupUnlockWp : public PopupBase {
     virtual void SetWeapon(WeaponType type);
     void OnBtnCloseClick();
     void OnBtnEquipClick();
+    bool OnBack() override { return PressBackButton(close ? close->GetComponent<Button>() : nullptr); }
     // The card moves over when the rectangle ad comes or goes.
     void Update() override;
 
@@ -75,6 +76,7 @@ class PopupTestWp : public PopupBase {
 
     void OnBtnCloseClick();
     void OnBtnTryClick();
+    bool OnBack() override { return PressBackButton(btnClose); }
     // The bonus the trial gun gets for the current steps, at most 1.
     float TrialBonus() const;
 

@@ -63,6 +63,7 @@ class PopupArmory : public PopupBase {
     void OnSelectGun();
     void OnBtnBackClick();
     void OnBtnStartClick();
+    bool OnBack() override { return PressBackButton(btnBack); }
     void OnbtnPrimaryClick();
     void OnbtnSecondaryClick();
     void OnbtnMeleeClick();

@@ -36,6 +36,7 @@ class PopupSetting : public PopupBase {
     void OnBtnMusicClick();
     void OnBtnVibrateClick();
     void OnBtnClose();
+    bool OnBack() override { return PressBackButton(btnClose); }
     void OnBtnRateUsClick();
 
   private:

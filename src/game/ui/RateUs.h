@@ -14,6 +14,9 @@ class ReviewClient;
 
 class RateUs : public PopupBase {
   public:
+    // Characters the feedback line takes (as many as fit its box).
+    static constexpr int FEEDBACK_MAX_LENGTH = 32;
+
     std::vector<Button*> btnArray;  // star buttons, in star order
     std::vector<Image*> imgArray;   // star images, same order
     std::string goldStar, silverStar;
@@ -28,6 +31,8 @@ class RateUs : public PopupBase {
     // Set-up before the first frame: binds the buttons and hides close.
     void Start() override;
     void OnShow() override;
+    // Only once the close button shows (after a star below five).
+    bool OnBack() override { return PressBackButton(btnClose); }
 
     void ShowRate();
     void RateForUs(int count);

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "engine/ui/TextField.h"
 #include "game/ui/RateUs.h"
 #include "game/ui/ReviewClient.h"
 #include "game/ui/UiBuilder.h"
@@ -28,14 +29,22 @@ class RateHintSwap : public Component {
     }
 };
 
-// The feedback field: a framed box with its prompt. Nothing reads what a
-// player would type, so it only shows the prompt.
+// The feedback field: a framed box to type one line into. Nothing reads what
+// a player types; the field only has to take it.
 Node* FeedbackField(UiBuilder& b, Node* card, Vec2 size, Vec2 pos) {
     Node* field = b.Rect("InputFeedback", card, CENTER, size, pos);
-    b.Panel(field, Color(1, 1, 1, 0.3f), 18);
+    Image* frame = b.Panel(field, Color(1, 1, 1, 0.3f), 18);
     b.Panel(b.Rect("Face", field, CENTER, {size.x - 6, size.y - 6}, {}), Color(0.12f, 0.12f, 0.14f, 1), 15);
-    b.Label(field, "Placeholder", "Tell us what to improve", 36, false, CENTER, {size.x - 60, size.y - 20},
-            {}, TextAlign::Left, Color(1, 1, 1, 0.45f));
+    Text* label = b.Label(field, "Placeholder", "Tell us what to improve", 36, false, CENTER,
+                          {size.x - 60, size.y - 20}, {}, TextAlign::Left, Color(1, 1, 1, 0.45f));
+    // A line of wide letters stays inside the box.
+    field->AddComponent<RectMask>();
+    auto* input = field->AddComponent<TextField>();
+    input->targetGraphic = frame;
+    input->text = label;
+    input->placeholder = label->text;
+    input->placeholderColor = label->color;
+    input->maxLength = RateUs::FEEDBACK_MAX_LENGTH;
     return field;
 }
 

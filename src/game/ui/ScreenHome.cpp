@@ -3,6 +3,9 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Focus.h"
+#include "engine/ui/UISystem.h"
 #include "game/ads/AdsManager.h"
 #include "game/data/DataLevel.h"
 #include "game/data/DataManager.h"
@@ -181,6 +184,15 @@ void ScreenLevel::UpdateLevelPage() {
         b->node().SetActive(lv <= count);
         b->SetLevel(lv, highest, current);
     }
+}
+
+void ScreenLevel::Update() {
+    const float wheel = Input::wheelDelta();
+    if (wheel == 0 || !isShowing) return;
+    // Only over this screen, and not through anything drawn over it.
+    Graphic* over = UISystem::Of(scene()).Raycast(Input::viewport().WindowToCanvas(Input::mousePosition()));
+    if (!over || !over->node().IsChildOf(GetNode())) return;
+    UI::Tap(wheel < 0 ? btnRight : btnLeft);
 }
 
 void ScreenLevel::OnBtnLeftClick() {

@@ -64,6 +64,10 @@ class ScreenLevel : public ScreenBase {
 
     void OnInit() override;
     void OnShow() override;
+    bool OnBack() override { return PressBackButton(btnBack); }
+    // The mouse wheel over the list turns its pages as the page buttons do:
+    // towards the player the next page, away the previous one.
+    void Update() override;
 
     void UpdateLevelPage();
     void OnBtnLeftClick();

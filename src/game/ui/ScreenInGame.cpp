@@ -348,6 +348,7 @@ void ScreenInGame::Update() {
     // firing under it; firing again takes a new press.
     if (auto* in = p ? p->GetCom<PlayerInput>() : nullptr; in && in->touchDown && !IsTopView())
         in->TouchUp(in->touchPos);
+    cursor_.Tick(KeysLive());
 }
 
 void ScreenInGame::BindPlayer(Player* player) {

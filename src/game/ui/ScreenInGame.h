@@ -5,6 +5,7 @@
 
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CursorAutoHide.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIEvents.h"
@@ -45,6 +46,9 @@ class ScreenInGame : public ScreenBase {
     Image* imgBomIcon = nullptr;
     Image* imgMeleeIcon = nullptr;  // the melee button shows the weapon it takes
     ComboUi* comboUi = nullptr;
+    // The back key presses these: resume on the pause panel, else pause.
+    Button* btnPause = nullptr;
+    Button* btnResume = nullptr;
 
     // What the read-outs last showed, also without a built layout.
     std::string bombIcon;
@@ -53,6 +57,7 @@ class ScreenInGame : public ScreenBase {
 
     void OnInit() override;
     void OnShow() override;
+    bool OnBack() override { return PressBackButton(btnResume) || PressBackButton(btnPause); }
 
     // Display operations called by the game.
     virtual void UpdateLevel();
@@ -107,8 +112,11 @@ class ScreenInGame : public ScreenBase {
     // game controller swaps players between maps), and lets go of a held
     // trigger once something covers the screen.
     void Update() override;
+    // The mouse cursor, hidden while it rests during play.
+    const CursorAutoHide& cursor() const { return cursor_; }
 
   private:
+    CursorAutoHide cursor_;
     PlayerInput* Input() const;
     void BindPlayer(Player* player);
     Player* boundPlayer_ = nullptr;
