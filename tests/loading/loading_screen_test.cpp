@@ -226,9 +226,13 @@ TEST_F(LoadingGameTest, TheGameSceneLoadsBehindTheBarAndBootsAfterTheSwitch) {
     Run(LoadingControl::START_DELAY + 0.05f);
     ASSERT_TRUE(loading->async);
     bool sawManagersBeforeBoot = false;
+    int frame = 0;
     const bool ready = RunUntil(
         [&] {
             if (UIManager::HasInstance() && !Master::HasInstance()) sawManagersBeforeBoot = true;
+            // Keys and pad steps on the loading screen reach nothing behind it.
+            if (++frame % 20 == 0)
+                for (NavAction a : {NavAction::Back, NavAction::Down, NavAction::Accept}) Input::InjectNav(a);
             return Master::HasInstance() && Master::Instance()->isMasterReady;
         },
         60 * 8);
@@ -238,6 +242,8 @@ TEST_F(LoadingGameTest, TheGameSceneLoadsBehindTheBarAndBootsAfterTheSwitch) {
     EXPECT_GE(Time::unscaledTime,
               LoadingControl::START_DELAY + LoadingControl::BASE_TIME + LoadingControl::ACTIVATION_DELAY);
     EXPECT_TRUE(UIManager::Instance()->GetScreen<ScreenHome>()->isShowing);
+    for (PopupBase* p : UIManager::Instance()->arrPopups)
+        EXPECT_FALSE(p->canvasGroup && p->canvasGroup->blocksRaycasts) << p->GetName() << " opened";
     EXPECT_FALSE(Log::CapturedContains("a temporary one is created"));
     Frame();
     EXPECT_EQ(scene->FindNode("Loading"), nullptr);
