@@ -1,9 +1,12 @@
-// A minute of heavy fire into 40 zombies in the real game scene (camera, HUD,
-// managers, map, player), headless: the machine gun held on the nearest chest,
-// the shotgun tapped, bombs thrown by the player and fire walls lit among the
-// crowd, with a fresh zombie for every one killed so 40 are always on the road
-// (the corpses go as the game's own clean-up takes them). The minute runs
-// twice: once to warm the pools and scratch buffers, once measured.
+// A minute of heavy fire into a crowd of zombies (40 unless --zombies names
+// other counts) in the real game scene (camera, HUD, managers, map, player),
+// headless: the machine gun held on the nearest chest, the shotgun tapped, bombs
+// thrown by the player and fire walls lit among the crowd, with a fresh zombie
+// for every one killed so the crowd stays whole (the corpses go as the game's
+// own clean-up takes them). The minute runs twice: once to warm the pools and
+// scratch buffers, once measured. With several counts, each count's frame cost
+// is also given against the cost at 40 (or the first count), so the way the
+// cost grows with the crowd is read in one run.
 //
 // Reported per frame (1/60 s of game time, as the headless program runs):
 // whole-frame wall time and fps, the fixed steps (component fixed ticks, body
@@ -48,6 +51,7 @@
 #include "game/bomb/FireWall.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
+#include "game/data/GameLevelAsset.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/enemy/zombie/ZombieHealth.h"
 #include "game/enemy/zombie/ZombieSkin.h"
@@ -71,7 +75,8 @@ namespace {
 
 constexpr float DT = 1.0f / 60;  // the headless program's frame
 constexpr int MINUTE = 3600;     // frames
-constexpr int ZOMBIES = 40;
+int g_frames = MINUTE;           // of each minute; --frames shortens it
+int g_zombies = 40;              // the crowd of this fight
 constexpr int BOOT_FRAMES_MAX = 600;
 const PoolType KINDS[] = {PoolType::Normal_zombie, PoolType::Run_zombie, PoolType::Dog_zombie,
                           PoolType::Tank_zombie, PoolType::Vomit_zombie};
@@ -99,13 +104,21 @@ struct Probe : SceneSystem {
         Clock::time_point now = Clock::now();
         fixedMs += Ms(now - start);
         start = now;
-        b2Ms += world->b2world().GetProfile().step;
+        const b2Profile& p = world->b2world().GetProfile();
+        b2Ms += p.step;
+        collideMs += p.collide;
+        solveMs += p.solve;
+        broadphaseMs += p.broadphase;
+        toiMs += p.solveTOI;
         ++steps;
     }
-    void Reset() { fixedMs = b2Ms = 0, steps = 0; }
+    void Reset() { fixedMs = b2Ms = collideMs = solveMs = broadphaseMs = toiMs = 0, steps = 0; }
     PhysicsWorld* world = nullptr;
     Clock::time_point start;
     double fixedMs = 0, b2Ms = 0;
+    // Box2D's own split of its step: narrow phase, island solve (its broad
+    // phase pass inside), continuous collision.
+    double collideMs = 0, solveMs = 0, broadphaseMs = 0, toiMs = 0;
     int steps = 0;
 };
 
@@ -115,20 +128,28 @@ class FightScript : public Component {
     int kills = 0, shots = 0, bombs = 0, walls = 0, spawns = 0;
 
     void Begin() {
-        zombies_.reserve(2 * ZOMBIES);
-        corpses_.reserve(2 * ZOMBIES);
+        zombies_.reserve(2 * static_cast<size_t>(g_zombies));
+        corpses_.reserve(2 * static_cast<size_t>(g_zombies));
         t0_ = Time::time;
         // The fight replaces the level's waves: test mode keeps the spawner from
         // ending the level, and the level's own first announcement never comes.
         if (Spawner* spawner = GameManager::Instance()->spawner) {
             spawner->StartTest();
             spawner->spawnTween.Kill();
+            // The pools sized as a level sizes them: the crowd as one wave
+            // following another of its size, whose corpses still lie about.
+            GameLevelConfig level;
+            WaveConfig wave;
+            for (int i = 0; i < g_zombies; ++i)
+                wave.enemyConfigList.push_back({static_cast<EnemyType>(KINDS[i % std::size(KINDS)]), 0});
+            level.WaveList = {wave, wave};
+            spawner->PreloadPools(level);
         }
         nextBomb_ = 2;
         nextWall_ = 3;
         Camera* cam = Camera::Main();
         float x0 = cam ? cam->node().position().x : 0;
-        for (int i = 0; i < ZOMBIES; ++i) Spawn(x0 + 3.5f + 0.35f * static_cast<float>(i));
+        for (int i = 0; i < g_zombies; ++i) Spawn(x0 + 3.5f + 0.35f * static_cast<float>(i));
     }
 
     void Update() override {
@@ -280,14 +301,15 @@ class FightScript : public Component {
 };
 
 struct Figures {
-    double frameMs = 0, worstFrameMs = 0, p99Ms = 0;
+    double frameMs = 0, medianMs = 0, worstFrameMs = 0, p99Ms = 0;
     double fixedMs = 0, b2Ms = 0;  // per frame
+    double collideMs = 0, solveMs = 0, broadphaseMs = 0, toiMs = 0;
     int steps = 0;
     double allocsPerFrame = 0, bytesPerFrame = 0;
     int framesWithAllocs = 0;
     double bootMs =
         0;  // building the scene (pool preloads included) and the boot frames to the level's start
-    uint64_t warmAllocs[6] = {};  // in each 10 s of the warm minute
+    uint64_t warmAllocs[6] = {};  // in each sixth of the warm minute
     size_t bodies = 0, contacts = 0;
     int kills = 0, shots = 0, bombs = 0, walls = 0;
 };
@@ -334,15 +356,15 @@ bool Fight(GameBootstrap& boot, const LaunchSettings& options, Renderer* rendere
     script->Begin();
 
     // The warm minute, counted in 10 s parts: how soon the pools and buffers stop growing.
-    for (int f = 0; f < MINUTE; ++f) {
+    for (int f = 0; f < g_frames; ++f) {
         bench::AllocationCounter::Start();
         scene.Frame(DT);
         bench::AllocationCounter::Stop();
-        out.warmAllocs[f * std::size(out.warmAllocs) / MINUTE] += bench::AllocationCounter::Count();
+        out.warmAllocs[f * std::size(out.warmAllocs) / g_frames] += bench::AllocationCounter::Count();
     }
 
     std::vector<double> frames;
-    frames.reserve(MINUTE);
+    frames.reserve(g_frames);
     probe->Reset();
     const int kills0 = script->kills, shots0 = script->shots, bombs0 = script->bombs, walls0 = script->walls;
     uint64_t allocs = 0, bytes = 0;
@@ -351,7 +373,7 @@ bool Fight(GameBootstrap& boot, const LaunchSettings& options, Renderer* rendere
         bench::AllocationCounter::ClearSites();
         bench::AllocationCounter::TraceSites(true);
     }
-    for (int f = 0; f < MINUTE; ++f) {
+    for (int f = 0; f < g_frames; ++f) {
         bench::AllocationCounter::Start();
         Clock::time_point t0 = Clock::now();
         scene.Frame(DT);
@@ -380,18 +402,24 @@ bool Fight(GameBootstrap& boot, const LaunchSettings& options, Renderer* rendere
     }
     double total = 0;
     for (double ms : frames) total += ms;
-    out.frameMs = total / MINUTE;
+    const double n = g_frames;
+    out.frameMs = total / n;
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
-    out.p99Ms = sorted[static_cast<size_t>(0.99 * (MINUTE - 1))];
+    out.medianMs = sorted[sorted.size() / 2];
+    out.p99Ms = sorted[static_cast<size_t>(0.99 * (n - 1))];
     out.worstFrameMs = sorted.back();
-    out.fixedMs = probe->fixedMs / MINUTE;
-    out.b2Ms = probe->b2Ms / MINUTE;
+    out.fixedMs = probe->fixedMs / n;
+    out.b2Ms = probe->b2Ms / n;
+    out.collideMs = probe->collideMs / n;
+    out.solveMs = probe->solveMs / n;
+    out.broadphaseMs = probe->broadphaseMs / n;
+    out.toiMs = probe->toiMs / n;
     out.steps = probe->steps;
-    out.allocsPerFrame = static_cast<double>(allocs) / MINUTE;
-    out.bytesPerFrame = static_cast<double>(bytes) / MINUTE;
+    out.allocsPerFrame = static_cast<double>(allocs) / n;
+    out.bytesPerFrame = static_cast<double>(bytes) / n;
     out.bodies = static_cast<size_t>(probe->world->b2world().GetBodyCount());
-    out.contacts = contacts / MINUTE;
+    out.contacts = contacts / static_cast<size_t>(g_frames);
     out.kills = script->kills - kills0;
     out.shots = script->shots - shots0;
     out.bombs = script->bombs - bombs0;
@@ -402,28 +430,60 @@ bool Fight(GameBootstrap& boot, const LaunchSettings& options, Renderer* rendere
 
 void Print(const char* label, const Figures& f) {
     std::printf(
-        "%-9s %8.3f %7.0f %8.3f %7.3f  %8.3f %7.3f %6.2f %6.2f  %6zu %8zu  %5d %5d %5d %5d  %9.2f %6d\n",
-        label, f.frameMs, 1000 / f.frameMs, f.p99Ms, f.worstFrameMs, f.fixedMs, f.b2Ms, f.fixedMs / f.b2Ms,
-        f.frameMs / f.b2Ms, f.bodies, f.contacts, f.kills, f.shots, f.bombs, f.walls, f.allocsPerFrame,
-        f.framesWithAllocs);
-    std::printf("          boot %.0f ms; allocations in each 10 s of the warm minute:", f.bootMs);
+        "%-9s %5d %8.3f %7.0f %8.3f %8.3f %7.3f  %8.3f %7.3f %6.2f %6.2f  %6zu %8zu  %5d %5d %5d %5d  %9.2f "
+        "%6d\n",
+        label, g_zombies, f.frameMs, 1000 / f.frameMs, f.medianMs, f.p99Ms, f.worstFrameMs, f.fixedMs, f.b2Ms,
+        f.fixedMs / f.b2Ms, f.frameMs / f.b2Ms, f.bodies, f.contacts, f.kills, f.shots, f.bombs, f.walls,
+        f.allocsPerFrame, f.framesWithAllocs);
+    std::printf(
+        "          Box2D per frame: collide %.3f, solve %.3f (broad phase %.3f), time of impact %.3f ms\n",
+        f.collideMs, f.solveMs, f.broadphaseMs, f.toiMs);
+    std::printf("          boot %.0f ms; allocations in each sixth of the warm minute:", f.bootMs);
     for (uint64_t n : f.warmAllocs) std::printf(" %llu", static_cast<unsigned long long>(n));
     std::printf("\n");
+}
+
+// "20,40,80" into counts; false on anything that is not a positive count.
+bool ParseCounts(const char* text, std::vector<int>& out) {
+    out.clear();
+    for (const char* p = text; *p;) {
+        char* end = nullptr;
+        long v = std::strtol(p, &end, 10);
+        if (end == p || v <= 0 || v > 10000) return false;
+        out.push_back(static_cast<int>(v));
+        p = *end == ',' ? end + 1 : end;
+        if (*end && *end != ',') return false;
+    }
+    return !out.empty();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --zombies 20,40,80,160,320: one fight per crowd size (40 by default);
+    // --frames N: minutes of N frames instead of 3600;
     // --render: also a minute drawn by the software renderer; --sites [N]: the N
     // call sites (10 by default) that allocate most in the measured minute;
     // --pools: how many instances each template of the game's pool ended with.
     bool withRender = false, pools = false;
     int sites = 0;
+    std::vector<int> counts{40};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--render") == 0) withRender = true;
         if (std::strcmp(argv[i], "--pools") == 0) pools = true;
         if (std::strcmp(argv[i], "--sites") == 0)
             sites = i + 1 < argc && std::atoi(argv[i + 1]) > 0 ? std::atoi(argv[++i]) : 10;
+        if (std::strcmp(argv[i], "--zombies") == 0 && (i + 1 >= argc || !ParseCounts(argv[++i], counts))) {
+            std::fprintf(stderr, "fight_bench: --zombies takes counts like 20,40,80\n");
+            return 2;
+        }
+        if (std::strcmp(argv[i], "--frames") == 0) {
+            g_frames = i + 1 < argc ? std::atoi(argv[++i]) : 0;
+            if (g_frames < 60) {
+                std::fprintf(stderr, "fight_bench: --frames takes a count of 60 or more\n");
+                return 2;
+            }
+        }
     }
     Log::SetMinLevel(LogLevel::Error);
     const std::filesystem::path dataDir =
@@ -442,19 +502,36 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    std::printf("Fire into a crowd for %d frames of 1/60 s (after as many warm frames); per-frame figures\n",
+                g_frames);
     std::printf(
-        "A minute (%d frames of 1/60 s, after a warm minute) of fire into %d zombies; per-frame figures\n",
-        MINUTE, ZOMBIES);
-    std::printf(
-        "          frame ms     fps   p99 ms  max ms  fixed ms   b2 ms  fix/b2 frm/b2  bodies contacts  "
-        "kills "
-        "shots bombs walls  allocs/fr frames-with-allocs\n");
-    Figures none;
-    if (!Fight(boot, options, nullptr, sites, pools, none)) return 1;
-    Print("no draw", none);
-
-    bool ok = none.allocsPerFrame == 0;
+        "          crowd frame ms     fps median ms   p99 ms  max ms  fixed ms   b2 ms  fix/b2 frm/b2  "
+        "bodies "
+        "contacts  kills shots bombs walls  allocs/fr frames-with-allocs\n");
+    bool ok = true;
+    std::vector<Figures> undrawn;
+    for (int count : counts) {
+        g_zombies = count;
+        Figures none;
+        if (!Fight(boot, options, nullptr, sites, pools, none)) return 1;
+        Print("no draw", none);
+        ok = ok && none.allocsPerFrame == 0;
+        undrawn.push_back(none);
+    }
+    if (counts.size() > 1) {
+        // Against 40 when it was run, else against the first count.
+        size_t base = 0;
+        for (size_t i = 0; i < counts.size(); ++i)
+            if (counts[i] == 40) base = i;
+        std::printf("crowd  frame/frame@%d  fixed/b2  p99/median  max/median\n", counts[base]);
+        for (size_t i = 0; i < counts.size(); ++i) {
+            const Figures& f = undrawn[i];
+            std::printf("%5d  %13.2f  %8.2f  %10.2f  %10.2f\n", counts[i], f.frameMs / undrawn[base].frameMs,
+                        f.fixedMs / f.b2Ms, f.p99Ms / f.medianMs, f.worstFrameMs / f.medianMs);
+        }
+    }
     if (withRender) {
+        g_zombies = counts.front();
         if (TTF_WasInit() == 0) TTF_Init();
         // The headless program's target: a software renderer on a 1280x720 surface.
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);

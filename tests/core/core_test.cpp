@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -60,6 +62,80 @@ TEST_F(CoreTest, FrameRunsPhasesInOrder) {
         "sys.PreUpdate", "c.Start",      "c.Update",           "sys.PostUpdate", "c.FixedUpdate",
         "sys.FixedStep", "c.LateUpdate", "sys.PostLateUpdate", "sys.Render"};
     EXPECT_EQ(g_events, expected);
+}
+
+// Components with no frame hooks of their own are started once, in tree order,
+// and not visited after; the frame follows enables, disables, additions,
+// reparenting, deactivation and destroys made in the middle of it, in the
+// order a full walk of the tree gives.
+TEST_F(CoreTest, FrameSkipsIdleSubtreesYetFollowsChangesMadeMidFrame) {
+    struct Quiet : Component {
+        std::string id;
+        explicit Quiet(std::string i) : id(std::move(i)) {}
+        void Start() override { g_events.push_back(id + ".Start"); }
+    };
+    struct Director : Component {
+        std::function<void()> act;
+        void Update() override {
+            if (act) std::exchange(act, nullptr)();
+        }
+    };
+    Scene scene;
+    auto* dir = scene.CreateNode("dir")->AddComponent<Director>();
+    Node* idle = scene.CreateNode("idle");
+    idle->AddComponent<Quiet>("idle");
+    Node* kid = scene.CreateNode("kid", idle);
+    kid->AddComponent<Quiet>("kid");
+    Node* a = scene.CreateNode("a");
+    a->AddComponent<Recorder>("a");
+    auto* b = scene.CreateNode("b")->AddComponent<Recorder>("b");
+    auto* c = scene.CreateNode("c")->AddComponent<Recorder>("c");
+    c->SetEnabled(false);
+    Node* slot = scene.CreateNode("slot", scene.CreateNode("late"));
+    Node* h = scene.CreateNode("h");
+    h->AddComponent<Recorder>("h");
+    using Events = std::vector<std::string>;
+    auto frame = [&](std::function<void()> act = nullptr) {
+        dir->act = std::move(act);
+        g_events.clear();
+        scene.Frame(0.02f);  // one fixed step
+        return g_events;
+    };
+
+    EXPECT_EQ(frame(), (Events{"idle.Start", "kid.Start", "a.Start", "a.Update", "b.Start", "b.Update",
+                               "h.Start", "h.Update", "a.FixedUpdate", "b.FixedUpdate", "h.FixedUpdate",
+                               "a.LateUpdate", "b.LateUpdate", "h.LateUpdate"}));
+    EXPECT_EQ(frame(), (Events{"a.Update", "b.Update", "h.Update", "a.FixedUpdate", "b.FixedUpdate",
+                               "h.FixedUpdate", "a.LateUpdate", "b.LateUpdate", "h.LateUpdate"}));
+
+    // Before the walk reaches them: b off, c on, a new component on an empty
+    // branch, and h moved under the idle branch, which is walked next.
+    EXPECT_EQ(frame([&] {
+                  b->SetEnabled(false);
+                  c->SetEnabled(true);
+                  slot->AddComponent<Recorder>("g");
+                  h->SetParent(kid);
+              }),
+              (Events{"b.OnDisable", "c.OnEnable", "g.Awake", "g.OnEnable", "h.Update", "a.Update", "c.Start",
+                      "c.Update", "g.Start", "g.Update", "h.FixedUpdate", "a.FixedUpdate", "c.FixedUpdate",
+                      "g.FixedUpdate", "h.LateUpdate", "a.LateUpdate", "c.LateUpdate", "g.LateUpdate"}));
+
+    // A destroyed node and a deactivated branch drop out at once; the branch
+    // comes back in its place.
+    EXPECT_EQ(frame([&] {
+                  scene.Destroy(a);
+                  idle->SetActive(false);
+              }),
+              (Events{"a.OnDisable", "h.OnDisable", "c.Update", "g.Update", "c.FixedUpdate", "g.FixedUpdate",
+                      "c.LateUpdate", "g.LateUpdate", "a.OnDestroy"}));
+    EXPECT_EQ(frame([&] { idle->SetActive(true); }),
+              (Events{"h.OnEnable", "h.Update", "c.Update", "g.Update", "h.FixedUpdate", "c.FixedUpdate",
+                      "g.FixedUpdate", "h.LateUpdate", "c.LateUpdate", "g.LateUpdate"}));
+
+    // Moved out again to the end of the scene, h runs last.
+    EXPECT_EQ(frame([&] { h->SetParent(nullptr); }),
+              (Events{"c.Update", "g.Update", "h.Update", "c.FixedUpdate", "g.FixedUpdate", "h.FixedUpdate",
+                      "c.LateUpdate", "g.LateUpdate", "h.LateUpdate"}));
 }
 
 TEST_F(CoreTest, FixedStepsFollowAccumulatedGameTimeAndAreCapped) {

@@ -439,6 +439,132 @@ TEST_F(PhysicsTest, IgnoredPairsPassThroughAndCollideAgainWhenLifted) {
     }
 }
 
+TEST_F(PhysicsTest, CollisionGroupsKeepTwoOwnersApartAndLeaveTheRestToTheLayers) {
+    struct Case {
+        uint32_t box, ground;
+        bool layersMeet;
+        bool rests;
+    };
+    const Case cases[] = {
+        {0, 0, true, true},  {7, 0, true, true},   {0, 7, true, true},   {7, 7, true, true},
+        {7, 8, true, false}, {7, 7, false, false}, {0, 7, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "groups " << c.box << "/" << c.ground << " layers "
+                                        << (c.layersMeet ? "meet" : "apart"));
+        Physics2D::ResetLayers();
+        Node* ground = Ground(0);
+        ground->SetLayer(3);
+        Node* box = Box("box", {0, 2}, {1, 1}, RigidbodyType2D::Dynamic);
+        box->SetLayer(4);
+        Physics2D::SetLayerCollision(3, 4, c.layersMeet);
+        auto& boxCol = *box->GetComponent<Collider2D>();
+        auto& groundCol = *ground->GetComponent<Collider2D>();
+        boxCol.SetCollisionGroup(c.box);
+        groundCol.SetCollisionGroup(c.ground);
+        EXPECT_EQ(world().ShouldCollide(boxCol, groundCol), c.rests);
+        Steps(60);
+        if (c.rests) {
+            EXPECT_NEAR(box->position().y, 0.5f, 0.05f);
+        } else {
+            EXPECT_LT(box->position().y, -1.0f);
+        }
+        scene.DestroyImmediate(box);
+        scene.DestroyImmediate(ground);
+    }
+}
+
+TEST_F(PhysicsTest, ACollisionGroupChangedLaterTakesEffectAndAnIgnoreCannotUndoIt) {
+    Node* ground = Ground(0);
+    Node* box = Box("box", {0, 1}, {1, 1}, RigidbodyType2D::Dynamic);
+    auto& boxCol = *box->GetComponent<Collider2D>();
+    auto& groundCol = *ground->GetComponent<Collider2D>();
+    boxCol.SetCollisionGroup(1);
+    groundCol.SetCollisionGroup(1);
+    Steps(30);
+    ASSERT_NEAR(box->position().y, 0.5f, 0.05f) << "one owner: resting";
+    EXPECT_FALSE(Physics2D::GetIgnoreCollision(boxCol, groundCol));
+
+    // Two owners now: the contact already made goes at the next step.
+    groundCol.SetCollisionGroup(2);
+    EXPECT_TRUE(Physics2D::GetIgnoreCollision(boxCol, groundCol));
+    Physics2D::IgnoreCollision(boxCol, groundCol, false);
+    EXPECT_TRUE(Physics2D::GetIgnoreCollision(boxCol, groundCol)) << "the groups still keep them apart";
+    Steps(60);
+    EXPECT_LT(box->position().y, -1.0f);
+
+    // An ignore made between two owners records nothing: once they share a
+    // group again they meet.
+    Physics2D::IgnoreCollision(boxCol, groundCol, true);
+    groundCol.SetCollisionGroup(1);
+    EXPECT_FALSE(Physics2D::GetIgnoreCollision(boxCol, groundCol));
+    box->GetComponent<Rigidbody2D>()->Teleport({0, 1}, 0);
+    box->GetComponent<Rigidbody2D>()->SetVelocity({});
+    Steps(60);
+    EXPECT_NEAR(box->position().y, 0.5f, 0.05f);
+}
+
+// Every collider of a crowd ignores a shared hub and its neighbours; freeing
+// some, the hub among them, leaves exactly the other pairs in force.
+TEST_F(PhysicsTest, FreeingCollidersAmongACrowdOfIgnoresKeepsEveryOtherPair) {
+    constexpr int N = 300;
+    std::vector<Node*> nodes;
+    std::vector<Collider2D*> cols;
+    for (int i = 0; i < N; ++i) {
+        Node* n = scene.CreateNode("c" + std::to_string(i));
+        n->SetPosition({static_cast<float>(i) * 2, 50});
+        auto* c = n->AddComponent<BoxCollider2D>();
+        c->Refresh();
+        nodes.push_back(n);
+        cols.push_back(c);
+    }
+    Node* hubNode = scene.CreateNode("hub");
+    auto* hub = hubNode->AddComponent<BoxCollider2D>();
+    auto neighbours = [](int i) { return std::vector<int>{(i + 1) % N, (i + 7) % N}; };
+    for (int i = 0; i < N; ++i) {
+        Physics2D::IgnoreCollision(*cols[i], *hub, true);
+        for (int j : neighbours(i)) Physics2D::IgnoreCollision(*cols[i], *cols[j], true);
+    }
+    auto freed = [](int i) { return i % 3 == 0; };
+    for (int i = 0; i < N; ++i)
+        if (freed(i)) scene.DestroyImmediate(nodes[i]);
+    for (int i = 0; i < N; ++i) {
+        if (freed(i)) continue;
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Physics2D::GetIgnoreCollision(*cols[i], *hub));
+        for (int j : neighbours(i)) {
+            if (!freed(j)) {
+                EXPECT_TRUE(Physics2D::GetIgnoreCollision(*cols[i], *cols[j]));
+            }
+        }
+        if (!freed((i + 2) % N)) {
+            EXPECT_FALSE(Physics2D::GetIgnoreCollision(*cols[i], *cols[(i + 2) % N]));
+        }
+    }
+    scene.DestroyImmediate(hubNode);
+    // Newcomers reuse the freed slots and start with no ignores.
+    Node* fresh = scene.CreateNode("fresh");
+    auto* freshCol = fresh->AddComponent<BoxCollider2D>();
+    for (int i = 0; i < N; ++i) {
+        if (freed(i)) continue;
+        EXPECT_FALSE(Physics2D::GetIgnoreCollision(*cols[i], *freshCol));
+    }
+    // Lifting one remaining pair still works after all the reshuffling.
+    Physics2D::IgnoreCollision(*cols[1], *cols[2], false);
+    EXPECT_FALSE(Physics2D::GetIgnoreCollision(*cols[1], *cols[2]));
+    EXPECT_TRUE(Physics2D::GetIgnoreCollision(*cols[1], *cols[8]));
+    EXPECT_TRUE(Physics2D::GetIgnoreCollision(*cols[4], *cols[5]));
+    EXPECT_TRUE(Physics2D::GetIgnoreCollision(*cols[4], *cols[11]));
+
+    // And a solid pair behaves: a box ignoring the ground still falls through it.
+    Node* ground = Ground(0);
+    Node* box = Box("box", {-20, 2}, {1, 1}, RigidbodyType2D::Dynamic);
+    Physics2D::IgnoreCollision(*box->GetComponent<Collider2D>(), *ground->GetComponent<Collider2D>(), true);
+    for (int i = 1; i < N; i += 3) scene.DestroyImmediate(nodes[i]);
+    Steps(60);
+    EXPECT_LT(box->position().y, -1.0f);
+}
+
 TEST_F(PhysicsTest, CollisionEnterCarriesBothSidesContactAndVelocity) {
     Ground(0);
     // The collider is on a child of the body's node: both nodes hear it.

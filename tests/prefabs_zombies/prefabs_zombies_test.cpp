@@ -301,6 +301,76 @@ TEST_F(ZombiePrefabTest, EveryCorpseSettlesOnItsOwnGroundWithItsJointsWhole) {
     }
 }
 
+// Two zombies, one's strip cutting through the other's body: each one's corpse
+// and torn limbs meet its own strip only, while anything of no zombie (the
+// road's ground, a thrown bomb) meets every strip the layers allow.
+TEST_F(ZombiePrefabTest, ZombiesMeetOnlyTheirOwnStripsAndAStripIsSolidOnlyWhenNeeded) {
+    Node* a = Spawn("Zombie_Normal", {0, 0});
+    Node* b = Spawn("Zombie_Normal", {0.3f, 1.0f});  // its strip at y 0.9, through a's chest
+    ASSERT_TRUE(a && b);
+    Step(0.1f);
+    Collider2D* groundA = a->GetComponent<ZombieHealth>()->ground;
+    Collider2D* groundB = b->GetComponent<ZombieHealth>()->ground;
+    auto partsA = a->GetComponent<ZombieSkin>()->GetBodyList();
+    auto* calfA = a->FindDeep("CalfRb") ? a->FindDeep("CalfRb")->GetComponent<HumanCalf>() : nullptr;
+    ASSERT_NE(calfA, nullptr);
+    ASSERT_NE(calfA->cachedFake, nullptr);
+    Collider2D* propA = calfA->cachedFake->GetComponent<Collider2D>();
+    Node* road = scene.CreateNode("Road");
+    road->SetLayer(GroundLayer());
+    road->SetPosition({0, -5});
+    auto* roadCol = road->AddComponent<BoxCollider2D>();
+    roadCol->size = {40, 1};
+    roadCol->Refresh();
+    Node* thrown = scene.CreateNode("Thrown");
+    auto* thrownCol = thrown->AddComponent<CircleCollider2D>();
+
+    for (ZombieBody* part : partsA) part->OnDead();
+    Collider2D* chestA = partsA.front()->col2d;
+    struct Pair {
+        const char* name;
+        Collider2D *x, *y;
+        bool meet;
+    };
+    const Pair pairs[] = {
+        {"corpse part x own strip", chestA, groundA, true},
+        {"corpse part x other strip", chestA, groundB, false},
+        {"torn limb x own strip", propA, groundA, true},
+        {"torn limb x other strip", propA, groundB, false},
+        {"corpse part x road", chestA, roadCol, true},
+        {"bomb x strip", thrownCol, groundB, true},
+        {"strip x strip", groundA, groundB, false},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(world->ShouldCollide(*p.x, *p.y), p.meet);
+        EXPECT_EQ(world->ShouldCollide(*p.y, *p.x), p.meet);
+    }
+    // What the spawner asks of the zombies on the road holds without a record.
+    a->GetComponent<ZombieSkin>()->IgnoreCollision(groundB, true);
+    EXPECT_TRUE(Physics2D::GetIgnoreCollision(*chestA, *groundB));
+
+    a->GetComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Static);
+    scene.DestroyImmediate(road);
+    Step(3.0f);
+    for (ZombieBody* part : partsA) {
+        if (!part->node().activeInHierarchy()) continue;
+        SCOPED_TRACE(part->node().name());
+        EXPECT_LT(part->node().position().y, 0.9f) << "passed the other strip";
+        EXPECT_GT(part->node().position().y, -0.25f) << "rests on its own";
+    }
+
+    // A new life: the strip holds nothing up until the zombie dies.
+    Node* c = Spawn("Zombie_Run", {20, 0});
+    auto* zombie = c->GetComponent<Zombie>();
+    auto* health = c->GetComponent<ZombieHealth>();
+    zombie->OnInits();
+    EXPECT_FALSE(health->ground->HasFixtures());
+    health->TakeDame(1e6f, c->GetComponent<ZombieSkin>()->GetBodyList().front(), {});
+    ASSERT_TRUE(zombie->isDead);
+    EXPECT_TRUE(health->ground->HasFixtures());
+}
+
 // ---------------------------------------------------------------- pools and effects
 
 TEST_F(ZombiePrefabTest, PoolTableLoadsAndEveryKindNamesARegisteredTemplate) {

@@ -225,6 +225,16 @@ TEST(Sorting, OnlyActiveEnabledRenderersWithSomethingToDrawTakePart) {
     EXPECT_EQ(DrawOrder(scene), (std::vector<std::string>{"A", "C"}));
 }
 
+TEST(Sorting, AFrameWithNoRendererLeavesTheSortForTheNextDraw) {
+    Scene scene;
+    AddSprite(scene, "A", nullptr, 2);
+    AddSprite(scene, "B", nullptr, 1);
+    RenderSystem& rs = RenderSystem::Of(scene);
+    scene.Frame(1.0f / 60);
+    EXPECT_TRUE(rs.drawOrder().empty()) << "nothing drawn, nothing sorted";
+    EXPECT_EQ(DrawOrder(scene), (std::vector<std::string>{"B", "A"}));
+}
+
 TEST(Sorting, ChangingTheLayerListReordersExistingRenderers) {
     Scene scene;
     AddSprite(scene, "Road", nullptr, 0, "Road");  // not a layer yet: drawn as Default

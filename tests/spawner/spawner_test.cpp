@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "SpawnerFixture.h"
 
 using namespace ll;
@@ -337,4 +341,46 @@ TEST_F(SpawnerTest, ZombiesEnterPastTheRightEdgeOfTheViewOnTheRoad) {
     Vec2 drop = player.position() + Vec2{3, 2};
     EXPECT_FLOAT_EQ(items[0]->node().position().x, drop.x);
     EXPECT_FLOAT_EQ(items[0]->node().position().y, drop.y);
+}
+
+TEST_F(SpawnerTest, PoolsAreSizedFromTheLevelsBusiestWavesBeforeItStarts) {
+    ItemConfig gift{"sp_item", 3};
+    WaveConfig first =
+        WaveOf(0.5f, {Entry(EnemyType::Normal), Entry(EnemyType::Normal), Entry(EnemyType::Dog)});
+    WaveConfig second = WaveOf(0.5f,
+                               {Entry(EnemyType::Normal), Entry(EnemyType::Normal), Entry(EnemyType::Normal),
+                                Entry(EnemyType::Run), Entry(EnemyType::Porky), Entry(EnemyType::Tank)},
+                               {BossEntry(0)});
+    second.itemConfigList = {gift, gift};
+    WaveConfig third = WaveOf(0.5f, {Entry(EnemyType::Dog)});
+    auto levels = Levels({{first, second, third}});
+    Start(levels);
+
+    // Normal: three in the second wave while the first one's two may still lie
+    // there; the dog of the third wave meets no dog corpse of the second; the
+    // tank has no template here; bosses and items count one wave at a time.
+    std::vector<Spawner::PoolNeed> needs = Spawner::PoolNeeds(levels->levelList[0], world->pools->poolAsset);
+    std::map<std::string, int> got;
+    for (const auto& n : needs) got[n.prefab] = n.count;
+    EXPECT_EQ(got, (std::map<std::string, int>{
+                       {"sp_normal", 5}, {"sp_dog", 1}, {"sp_run", 1}, {"sp_boss", 1}, {"sp_item", 2}}));
+
+    SpawnPool* pool = world->pools->poolDestroy;
+    world->Play(1);
+    auto built = [&] {
+        std::map<std::string, size_t> counts;
+        for (const char* name : {"sp_normal", "sp_dog", "sp_run", "sp_boss", "sp_item"})
+            counts[name] = pool->InstanceCount(pool->Find(name));
+        return counts;
+    };
+    const auto before = built();
+    for (const auto& [name, need] : got) EXPECT_GE(before.at(name), static_cast<size_t>(need)) << name;
+    // Through every wave, corpses left lying, nothing more is built.
+    for (int wave = 0; wave < 3; ++wave) {
+        Run(4);
+        world->KillAll();
+    }
+    Run(4);
+    EXPECT_EQ(world->spawner->spawnedCount, 8);
+    EXPECT_EQ(built(), before);
 }

@@ -63,6 +63,18 @@ void Component::StopAllRoutines() {
     if (node_) scene().routines().StopAll(this);
 }
 
+void Component::CountHooks(int sign, uint8_t hooks) const {
+    for (Node* n = node_; n; n = n->parent_)
+        for (int h = 0; h < HOOK_KINDS; ++h)
+            if (hooks & (1u << h)) n->hookCount_[h] += static_cast<uint32_t>(sign);
+}
+
+void Component::SkipHook(uint8_t hook) {
+    if (skippedHooks_ & hook) return;
+    skippedHooks_ |= hook;
+    if (live_ && node_) CountHooks(-1, hook);
+}
+
 void Component::DoAwake() {
     if (awoken_ || destroying_) return;
     awoken_ = true;
@@ -76,6 +88,7 @@ void Component::DoAwake() {
 void Component::DoEnable() {
     if (live_ || !enabled_ || destroying_ || !node_->activeInHierarchy()) return;
     live_ = true;
+    CountHooks(+1, static_cast<uint8_t>(~skippedHooks_));
     try {
         OnEnable();
     } catch (const std::exception& e) {
@@ -86,6 +99,7 @@ void Component::DoEnable() {
 void Component::DoDisable() {
     if (!live_) return;
     live_ = false;
+    CountHooks(-1, static_cast<uint8_t>(~skippedHooks_));
     StopAllRoutines();
     try {
         OnDisable();

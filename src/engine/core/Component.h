@@ -37,13 +37,16 @@ class Component {
     void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();
 
-    // Lifecycle hooks.
+    // Lifecycle hooks. The base Update, FixedUpdate and LateUpdate do nothing
+    // and tell the scene so: once a component's first call lands here, the
+    // frame stops visiting it for that hook (an override that calls its own
+    // parent class's hook is fine as long as that parent overrides it too).
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    virtual void Update() { SkipHook(HOOK_UPDATE); }
+    virtual void FixedUpdate() { SkipHook(HOOK_FIXED_UPDATE); }
+    virtual void LateUpdate() { SkipHook(HOOK_LATE_UPDATE); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -64,9 +67,19 @@ class Component {
   protected:
     void AddKindBits(uint8_t bits) { kindBits_ |= bits; }
 
+    // The frame hooks the scene visits, one bit each.
+    static constexpr uint8_t HOOK_UPDATE = 1, HOOK_FIXED_UPDATE = 2, HOOK_LATE_UPDATE = 4;
+    static constexpr int HOOK_KINDS = 3;
+    // Hooks found to be the base's do-nothing ones.
+    uint8_t skippedHooks() const { return skippedHooks_; }
+
   private:
     friend class Node;
     friend class Scene;
+    void SkipHook(uint8_t hook);
+    // Counts this live component in (+1) or out (-1) of its node's and
+    // ancestors' tallies of the hooks it still needs.
+    void CountHooks(int sign, uint8_t hooks) const;
     void DoAwake();
     void DoEnable();
     void DoDisable();
@@ -79,6 +92,7 @@ class Component {
     bool live_ = false;  // OnEnable has run and OnDisable not since
     bool destroying_ = false;
     uint8_t kindBits_ = 0;
+    uint8_t skippedHooks_ = 0;
 };
 
 // Demangled name of a type, for log lines.

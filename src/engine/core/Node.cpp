@@ -66,8 +66,15 @@ void Node::Attach(std::unique_ptr<Component> c) {
     }
 }
 
+void Node::AddHookCounts(const uint32_t (&counts)[Component::HOOK_KINDS], int sign) {
+    for (Node* n = this; n; n = n->parent_)
+        for (int h = 0; h < Component::HOOK_KINDS; ++h)
+            n->hookCount_[h] += static_cast<uint32_t>(sign) * counts[h];
+}
+
 void Node::AppendChild(std::unique_ptr<Node> child) {
     child->parent_ = this;
+    AddHookCounts(child->hookCount_, +1);
     children_.push_back(std::move(child));
 }
 
@@ -76,6 +83,7 @@ std::unique_ptr<Node> Node::DetachChild(Node* child) {
         if (it->get() == child) {
             std::unique_ptr<Node> owned = std::move(*it);
             children_.erase(it);
+            AddHookCounts(owned->hookCount_, -1);
             owned->parent_ = nullptr;
             return owned;
         }

@@ -150,6 +150,10 @@ class Node {
     mutable float worldRot_ = 0;
     mutable bool dirty_ = true;
     uint32_t version_ = 1;
+    // Live components in this subtree (this node included) that still need each
+    // frame hook, so the frame skips the subtrees where nothing would run.
+    uint32_t hookCount_[Component::HOOK_KINDS] = {};
+    void AddHookCounts(const uint32_t (&counts)[Component::HOOK_KINDS], int sign);
 };
 
 }  // namespace ll

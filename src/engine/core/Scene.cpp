@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -122,9 +123,16 @@ void Scene::FlushDestroyed() {
 
 void Scene::Run(Node* n, Hook hook) {
     if (!n->activeInHierarchy_ || n->destroying_) return;
+    // The frame hooks skip the subtrees (and components) where nothing would run.
+    uint8_t bit = 0;
+    if (hook == Hook::Update) bit = Component::HOOK_UPDATE;
+    if (hook == Hook::FixedUpdate) bit = Component::HOOK_FIXED_UPDATE;
+    if (hook == Hook::LateUpdate) bit = Component::HOOK_LATE_UPDATE;
+    if (bit && n->hookCount_[std::countr_zero(bit)] == 0) return;
     for (size_t i = 0; i < n->components_.size(); ++i) {
         Component* c = n->components_[i].get();
         if (!c->live_) continue;
+        if ((c->skippedHooks_ & bit) && c->started_) continue;
         try {
             switch (hook) {
                 case Hook::Update:

@@ -55,6 +55,12 @@ void Collider2D::SetTrigger(bool trigger) {
     world_->SetTriggerListed(this, trigger);
 }
 
+void Collider2D::SetCollisionGroup(uint32_t group) {
+    if (group == group_) return;
+    group_ = group;
+    Refilter();
+}
+
 void Collider2D::Refresh() {
     Detach();
     Attach();

@@ -25,6 +25,8 @@ class PhysicsWorld;
 // lossy scale is taken at the same moment.
 class Collider2D : public Component {
   public:
+    // Room for a capsule's three fixtures, made with the template rather than at its first spawn.
+    Collider2D() { fixtures_.reserve(3); }
     ~Collider2D() override;
 
     Vec2 offset{};
@@ -39,6 +41,13 @@ class Collider2D : public Component {
     void Refresh();
     // Contacts of this collider are filtered again at the next step (after a layer change).
     void Refilter();
+
+    // Colliders of two different nonzero groups never meet, whatever their
+    // layers say: a group is one owner's colliders (a ragdoll and the ground it
+    // rests on) kept apart from every other owner's at the cost of one compare.
+    // Group 0, the default, belongs to no one and meets every group by layer.
+    uint32_t collisionGroup() const { return group_; }
+    void SetCollisionGroup(uint32_t group);
 
     Rigidbody2D* attachedRigidbody() const { return body_; }
     // The Box2D body the fixtures live on (the attached body's or the collider's own static one).
@@ -84,7 +93,14 @@ class Collider2D : public Component {
     uint32_t id_ = 0;
     int slot_ = -1;
     int triggerIndex_ = -1;
-    int ignoreCount_ = 0;  // pairs this collider is in
+    uint32_t group_ = 0;
+    // The per-pair ignores this collider is in: the other side, and where the
+    // other side's link back to this one sits, so either end drops a pair at once.
+    struct IgnoreLink {
+        Collider2D* other;
+        uint32_t back;
+    };
+    std::vector<IgnoreLink> ignoring_;
 };
 
 class BoxCollider2D : public Collider2D {

@@ -113,14 +113,20 @@ void Physics2D::ResetLayers() {
     for (PhysicsWorld* w : Worlds()) w->RefilterAll();
 }
 
+// The colliders' own world: a spawn asks this of every part on the road, so no
+// lookup of the scene's systems per call.
 void Physics2D::IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
     if (!a.GetNode()) return;
-    PhysicsWorld::Of(a.scene()).IgnoreCollision(a, b, ignore);
+    if (PhysicsWorld* w = PhysicsWorld::WorldOf(a))
+        w->IgnoreCollision(a, b, ignore);
+    else
+        Log::Warning("IgnoreCollision needs colliders on active nodes");
 }
 
 bool Physics2D::GetIgnoreCollision(const Collider2D& a, const Collider2D& b) {
     if (!a.GetNode()) return false;
-    return PhysicsWorld::Of(a.scene()).GetIgnoreCollision(a, b);
+    PhysicsWorld* w = PhysicsWorld::WorldOf(a);
+    return w && w->GetIgnoreCollision(a, b);
 }
 
 PhysicsWorld* Physics2D::CurrentWorld() {

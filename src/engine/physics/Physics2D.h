@@ -78,7 +78,9 @@ struct Physics2D {
     static uint32_t LayerCollisionMask(int layer);
     static void ResetLayers();  // names cleared, every pair collides
 
-    // Per-collider-pair ignores (the colliders' world).
+    // Per-collider-pair ignores (the colliders' world). Colliders of two
+    // different collision groups are always apart: for them an ignore is a
+    // no-op and GetIgnoreCollision says true.
     static void IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore = true);
     static bool GetIgnoreCollision(const Collider2D& a, const Collider2D& b);
 

@@ -177,17 +177,12 @@ void PhysicsWorld::RegisterCollider(Collider2D* c) {
 void PhysicsWorld::UnregisterCollider(Collider2D* c) {
     if (c->slot_ < 0) return;
     SetTriggerListed(c, false);
-    if (c->ignoreCount_ > 0) {
-        ignored_.EraseIf([&](uint64_t key) {
-            uint32_t lo = static_cast<uint32_t>(key >> 32), hi = static_cast<uint32_t>(key);
-            if (lo != c->id_ && hi != c->id_) return false;
-            uint32_t other = lo == c->id_ ? hi : lo;
-            for (Collider2D* o : colliderSlots_)
-                if (o && o->id_ == other) --o->ignoreCount_;
-            return true;
-        });
-        c->ignoreCount_ = 0;
+    // Each collider knows its own ignores, so this costs what it is in, not the crowd.
+    for (const Collider2D::IgnoreLink& link : c->ignoring_) {
+        ignored_.erase(PairKey(c->id_, link.other->id_));
+        DropLink(*link.other, link.back);
     }
+    c->ignoring_.clear();
     FreeSlot(colliderSlots_, freeColliderSlots_, c->slot_);
     c->slot_ = -1;
 }
@@ -234,6 +229,10 @@ void PhysicsWorld::OnBodyDestroying(Rigidbody2D* rb) {
     }
 }
 
+PhysicsWorld* PhysicsWorld::WorldOf(const Collider2D& c) {
+    return c.world_;
+}
+
 PhysicsWorld::Handle PhysicsWorld::HandleOf(const Collider2D* c) {
     return {c->slot_, c->id_};
 }
@@ -252,10 +251,28 @@ Joint2D* PhysicsWorld::ResolveJoint(Handle h) const {
 
 // ---- filtering ----------------------------------------------------------
 
+// Removes link i of c by moving its last link into the gap.
+void PhysicsWorld::DropLink(Collider2D& c, uint32_t i) {
+    auto& links = c.ignoring_;
+    if (i + 1 != links.size()) {
+        links[i] = links.back();
+        links[i].other->ignoring_[links[i].back].back = i;
+    }
+    links.pop_back();
+}
+
+namespace {
+bool GroupsApart(const Collider2D& a, const Collider2D& b) {
+    return a.collisionGroup() && b.collisionGroup() && a.collisionGroup() != b.collisionGroup();
+}
+}  // namespace
+
 bool PhysicsWorld::ShouldCollide(const Collider2D& a, const Collider2D& b) const {
+    if (GroupsApart(a, b)) return false;
     if (!((Physics2D::LayerCollisionMask(a.node().layer() & 31) >> (b.node().layer() & 31)) & 1u))
         return false;
-    if (a.ignoreCount_ > 0 && b.ignoreCount_ > 0 && ignored_.contains(PairKey(a.id_, b.id_))) return false;
+    if (!a.ignoring_.empty() && !b.ignoring_.empty() && ignored_.contains(PairKey(a.id_, b.id_)))
+        return false;
     return true;
 }
 
@@ -265,22 +282,32 @@ void PhysicsWorld::IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
         Log::Warning("IgnoreCollision needs colliders on active nodes");
         return;
     }
+    // Their groups keep them apart already: nothing to record, nothing to refilter.
+    if (GroupsApart(a, b)) return;
     uint64_t key = PairKey(a.id_, b.id_);
     if (ignore) {
         if (!ignored_.insert(key)) return;
-        ++a.ignoreCount_;
-        ++b.ignoreCount_;
+        a.ignoring_.push_back({&b, static_cast<uint32_t>(b.ignoring_.size())});
+        b.ignoring_.push_back({&a, static_cast<uint32_t>(a.ignoring_.size()) - 1});
     } else {
         if (!ignored_.erase(key)) return;
-        --a.ignoreCount_;
-        --b.ignoreCount_;
+        // Found from the side with fewer ignores; the other end is dropped by its back index.
+        Collider2D& from = a.ignoring_.size() <= b.ignoring_.size() ? a : b;
+        Collider2D& to = &from == &a ? b : a;
+        for (uint32_t i = 0; i < from.ignoring_.size(); ++i)
+            if (from.ignoring_[i].other == &to) {
+                DropLink(to, from.ignoring_[i].back);
+                DropLink(from, i);
+                break;
+            }
     }
     a.Refilter();
     b.Refilter();
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider2D& a, const Collider2D& b) const {
-    return a.ignoreCount_ > 0 && b.ignoreCount_ > 0 && ignored_.contains(PairKey(a.id_, b.id_));
+    if (GroupsApart(a, b)) return true;
+    return !a.ignoring_.empty() && !b.ignoring_.empty() && ignored_.contains(PairKey(a.id_, b.id_));
 }
 
 void PhysicsWorld::RefilterAll() {
@@ -378,6 +405,12 @@ void PhysicsWorld::CheckJointBreaks(float dt) {
     for (Joint2D* j : jointSlots_) {
         if (!j || !j->joint_ || !j->joint_->IsEnabled()) continue;
         if (!std::isfinite(j->breakForce) && !std::isfinite(j->breakTorque)) continue;
+        // Box2D solves no joint between two bodies of which neither is dynamic
+        // (a living ragdoll's animated parts, a frozen corpse): its reaction is
+        // the one already checked when it was last solved.
+        if (j->joint_->GetBodyA()->GetType() != b2_dynamicBody &&
+            j->joint_->GetBodyB()->GetType() != b2_dynamicBody)
+            continue;
         float force = j->joint_->GetReactionForce(invDt).Length();
         float torque = std::fabs(j->joint_->GetReactionTorque(invDt));
         if (force > j->breakForce || torque > j->breakTorque) {

@@ -51,15 +51,6 @@ class PairSet {
     bool insert(uint64_t key);
     bool erase(uint64_t key);
     bool contains(uint64_t key) const;
-    // Removes every key for which pred(key) is true.
-    template <typename Pred>
-    void EraseIf(Pred pred) {
-        for (uint64_t& k : slots_)
-            if (k != EMPTY && k != GONE && pred(k)) {
-                k = GONE;
-                --size_;
-            }
-    }
     size_t size() const { return size_; }
 
   private:
@@ -155,10 +146,13 @@ class PhysicsWorld : public SceneSystem {
     Collider2D* Resolve(Handle h) const;
     Joint2D* ResolveJoint(Handle h) const;
     static Handle HandleOf(const Collider2D* c);
+    static PhysicsWorld* WorldOf(const Collider2D& c);
     b2Body* anchorBody() const { return anchorBody_; }
 
     // Per-pair ignores (through Physics2D); they take effect at the next step.
+    // Colliders of different groups are apart anyway: an ignore records nothing.
     void IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore);
+    static void DropLink(Collider2D& c, uint32_t i);
     bool GetIgnoreCollision(const Collider2D& a, const Collider2D& b) const;
     // Every fixture is filtered again at the next step (a layer matrix change).
     void RefilterAll();

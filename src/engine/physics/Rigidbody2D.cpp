@@ -70,7 +70,12 @@ void Rigidbody2D::Release() {
 }
 
 void Rigidbody2D::AdoptColliders() {
+    // A shared scratch list, so a pooled ragdoll's first spawn allocates nothing
+    // here (a nested call would just start with an empty one).
+    static std::vector<Collider2D*> scratch;
     std::vector<Collider2D*> list;
+    list.swap(scratch);
+    list.clear();
     node().GetComponentsInChildren<Collider2D>(list);
     for (Collider2D* c : list)
         if (c->HasFixtures() && c->body_ != this) {
@@ -79,6 +84,7 @@ void Rigidbody2D::AdoptColliders() {
                 if (auto* rb = n->GetComponent<Rigidbody2D>(); rb && rb->body_) nearest = rb;
             if (nearest == this) c->Refresh();
         }
+    scratch.swap(list);
 }
 
 void Rigidbody2D::ApplyEnabled() {

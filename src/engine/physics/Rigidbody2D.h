@@ -24,7 +24,8 @@ class Joint2D;
 // step, 2 units or 90 degrees, teleports instead). Teleport() moves at once.
 class Rigidbody2D : public Component {
   public:
-    Rigidbody2D() = default;
+    // Room for a compound's first colliders, made with the template rather than at its first spawn.
+    Rigidbody2D() { colliders_.reserve(2); }
     ~Rigidbody2D() override;
 
     RigidbodyType2D bodyType() const { return type_; }

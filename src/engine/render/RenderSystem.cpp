@@ -140,7 +140,8 @@ void RenderSystem::Sort() {
 }
 
 void RenderSystem::Render() {
-    Draw();
+    // A frame nothing draws (headless, or a window skipping a frame) needs no sort.
+    if (renderer_) Draw();
 }
 
 void RenderSystem::EndOfFrame() {

@@ -15,7 +15,7 @@ class OverlayDrawer;
 // Draws a scene: the enabled renderers sorted by sorting layer, order, then
 // scene order (sorting groups as units), through the main camera; then the
 // overlays of OverlaySystem in window pixels; then the queued debug labels.
-// Without a Renderer it still sorts, so the draw order can be checked.
+// Frames without a Renderer skip the sort; Draw() still sorts, so the draw order can be checked.
 class RenderSystem : public SceneSystem {
   public:
     static RenderSystem& Of(Scene& scene);

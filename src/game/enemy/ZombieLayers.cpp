@@ -1,5 +1,9 @@
 #include "game/enemy/ZombieLayers.h"
 
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "game/prefabs/MapPrefabs.h"
 
@@ -38,6 +42,15 @@ void SetupZombieLayers() {
     Physics2D::SetLayerCollision(dead, dead, false);
     Physics2D::SetLayerCollision(dead, ground, true);
     Physics2D::SetLayerCollision(ground, ground, false);
+}
+
+void GiveOwnCollisionGroup(Node* root) {
+    static uint32_t last = 0;
+    if (!root) return;
+    if (++last == 0) ++last;  // 0 is no group
+    std::vector<Collider2D*> colliders;
+    root->GetComponentsInChildren(colliders, true);
+    for (Collider2D* c : colliders) c->SetCollisionGroup(last);
 }
 
 int ZombieBodyLayer() {

@@ -3,9 +3,12 @@
 
 namespace ll {
 
+class Node;
+
 // Physics layer names of zombies and of what they stand on. Living parts are
 // what weapons hit; corpses and torn limbs only ever meet the ground (each one
-// its own zombie's strip, by per-pair ignores made at first contact).
+// its own zombie's strip: the zombie's collision group keeps it off the others'
+// strips, a per-pair ignore made at first contact off the road's ground).
 struct ZombieLayers {
     static constexpr const char* BODY = "ZombieBody";           // living parts, the vomit glob
     static constexpr const char* DEAD_BODY = "ZombieDeadBody";  // corpse parts and torn-limb props
@@ -24,6 +27,11 @@ int ZombieBodyLayer();
 int ZombieDeadBodyLayer();
 int ZombieRootLayer();
 int GroundLayer();
+
+// Gives every collider below a zombie's root (its parts, its ground strip and
+// its root collider) one collision group of its own, so its corpse and torn
+// limbs never meet another zombie's strip. Run once per built instance.
+void GiveOwnCollisionGroup(Node* root);
 
 // Masks for queries: what a shot may hit (living parts), and the player's
 // layer for bite and claw tests.

@@ -43,10 +43,15 @@ bool PoolTypeFromName(std::string_view name, PoolType& out) {
 }
 
 std::string PoolAsset::GetPoolElement(PoolType poolType) const {
-    for (const PoolData& d : poolDataList)
-        if (d.poolType == poolType) return d.prefab;
+    if (const std::string* prefab = FindPoolElement(poolType)) return *prefab;
     Log::Error("Missing Prefab of {0}!!!", PoolTypeName(poolType));
     return {};
+}
+
+const std::string* PoolAsset::FindPoolElement(PoolType poolType) const {
+    for (const PoolData& d : poolDataList)
+        if (d.poolType == poolType) return &d.prefab;
+    return nullptr;
 }
 
 bool PoolAsset::Load(const std::string& path, std::vector<std::string>& errors) {
@@ -158,6 +163,21 @@ void PoolManager::Initiate() {
         TweenSystem* tweens = TweenSystem::Of(scene());
         tweens->Reserve(tweens->PoolSize() + preloaded);
     }
+}
+
+int PoolManager::Preload(const std::string& prefab, int count) {
+    EnsurePools();
+    if (prefab.empty() || count <= 0) return 0;
+    int built = poolDestroy->Preload(prefab, count);
+    if (built > 0) {
+        TweenSystem* tweens = TweenSystem::Of(scene());
+        tweens->Reserve(tweens->PoolSize() + static_cast<size_t>(built));
+    }
+    return built;
+}
+
+int PoolManager::Preload(PoolType poolType, int count) {
+    return Preload(poolAsset.GetPoolElement(poolType), count);
 }
 
 void PoolManager::EnsurePools() {

@@ -55,6 +55,8 @@ class PoolAsset {
     std::vector<PoolPreload> preload;
     // Template name of the first entry of that kind; empty (with an error) when none.
     std::string GetPoolElement(PoolType poolType) const;
+    // The same without the error: null when the kind has no template.
+    const std::string* FindPoolElement(PoolType poolType) const;
     // Reads content/data/pools.json-style text:
     // {"poolDataList":[{"poolType":"Blood","prefab":"Blood"}], "preload":{"Blood":600}}
     // ("preload" is optional). Errors name the file and the entry; false leaves the asset untouched.
@@ -128,6 +130,10 @@ class PoolManager : public MonoSingleton<PoolManager> {
     PoolElement* SpawnPoolElement(PoolType poolType);
     PoolElement* SpawnPoolElement(PoolType poolType, Vec2 position, float rotation, Node* parent);
     Node* SpawnDontDestroy(const std::string& prefab);
+    // Builds copies of a template until the pool holds at least `count` (and
+    // room for their timers); returns how many it built.
+    int Preload(const std::string& prefab, int count);
+    int Preload(PoolType poolType, int count);
     Node* AssignPool(Node* clone, SpawnPool* pool);
     // Gives an instance back, ending every tween that moves it or a node below
     // it or is linked to one; anything the scene pool did not hand out is only

@@ -84,9 +84,77 @@ Routine Spawner::CleanRoutine() {
     }
 }
 
+namespace {
+// Each human zombie's calves and forearms take a prop apiece when first spawned.
+constexpr int LIMB_PROPS_PER_KIND = 2;
+}  // namespace
+
+std::vector<Spawner::PoolNeed> Spawner::PoolNeeds(const GameLevelConfig& level, const PoolAsset& pools) {
+    std::vector<PoolNeed> needs;
+    auto raise = [&](const std::string& prefab, int count) {
+        if (prefab.empty() || count <= 0) return;
+        for (PoolNeed& n : needs)
+            if (n.prefab == prefab) {
+                n.count = std::max(n.count, count);
+                return;
+            }
+        needs.push_back({prefab, count});
+    };
+    std::vector<std::pair<std::string, int>> wave, previous;
+    auto tally = [](std::vector<std::pair<std::string, int>>& list, const std::string& prefab) {
+        for (auto& [name, n] : list)
+            if (name == prefab) {
+                ++n;
+                return;
+            }
+        list.emplace_back(prefab, 1);
+    };
+    auto countIn = [](const std::vector<std::pair<std::string, int>>& list, const std::string& prefab) {
+        for (const auto& [name, n] : list)
+            if (name == prefab) return n;
+        return 0;
+    };
+    for (const WaveConfig& w : level.WaveList) {
+        wave.clear();
+        for (const EnemyWaveConfig& e : w.enemyConfigList)
+            if (!IsBossKind(e.type))
+                if (const std::string* prefab = pools.FindPoolElement(static_cast<PoolType>(e.type)))
+                    tally(wave, *prefab);
+        // A wave starts while the corpses of the one before it may still lie on the road.
+        for (const auto& [prefab, n] : wave) raise(prefab, n + countIn(previous, prefab));
+        std::vector<std::pair<std::string, int>> others;
+        for (const BossWaveConfig& b : w.bossConfigList) tally(others, b.pf);
+        for (const ItemConfig& i : w.itemConfigList) tally(others, i.pf);
+        for (const auto& [prefab, n] : others) raise(prefab, n);
+        std::swap(wave, previous);
+    }
+    return needs;
+}
+
+void Spawner::PreloadPools(const GameLevelConfig& level) {
+    auto* pm = PoolManager::Instance();
+    if (!pm) return;
+    int humans = 0;
+    for (const PoolNeed& n : PoolNeeds(level, pm->poolAsset)) {
+        pm->Preload(n.prefab, n.count);
+        bool human = false;
+        for (EnemyType t : {EnemyType::Normal, EnemyType::Tank, EnemyType::Run, EnemyType::Vomit}) {
+            const std::string* prefab = pm->poolAsset.FindPoolElement(static_cast<PoolType>(t));
+            human = human || (prefab && *prefab == n.prefab);
+        }
+        if (human)
+            humans += static_cast<int>(pm->poolDestroy->InstanceCount(pm->poolDestroy->Find(n.prefab)));
+    }
+    if (humans > 0)
+        for (PoolType prop : {PoolType::Cafl_Fake, PoolType::Hand_fake})
+            if (const std::string* prefab = pm->poolAsset.FindPoolElement(prop))
+                pm->Preload(*prefab, LIMB_PROPS_PER_KIND * humans);
+}
+
 void Spawner::SpawnLevel(int level) {
     ClearlAll();
     gameLevelConfig = asset ? asset->GetConfig(level) : nullptr;
+    if (gameLevelConfig) PreloadPools(*gameLevelConfig);
     waveIndex = 0;
     isPlayerDead = false;
     spawnedCount = killedCount = bossKilledCount = 0;

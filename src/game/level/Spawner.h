@@ -12,6 +12,7 @@ class Zombie;
 class BossBase;
 class GameLevelAsset;
 struct GameLevelConfig;
+class PoolAsset;
 struct WaveConfig;
 struct EnemyWaveConfig;
 struct BossWaveConfig;
@@ -65,6 +66,18 @@ class Spawner : public Component {
 
     void OnInits();
     void SpawnLevel(int level);
+    // What a level's waves can have out of the pools at once: per zombie kind,
+    // the largest count one wave and the corpses of the wave before it add up
+    // to; per boss and item template, the most one wave spawns. Kinds and
+    // templates in no wave are left out.
+    struct PoolNeed {
+        std::string prefab;
+        int count;
+    };
+    static std::vector<PoolNeed> PoolNeeds(const GameLevelConfig& level, const PoolAsset& pools);
+    // Builds those copies now, and the torn-limb props their parts take when
+    // first spawned, so no template is built while the waves run.
+    void PreloadPools(const GameLevelConfig& level);
     void SpawnWaveDelay();
     Zombie* SpawnEnemy(const EnemyWaveConfig& entry, float rate);
     BossBase* SpawnBoss(const BossWaveConfig& entry);

@@ -489,6 +489,7 @@ Node* BuildHuman(Scene& scene, const ZombieLook& look, const ZombieTemplateOptio
     }
     // The order of this list is the order of every fan-out.
     zombie->componentList = {move, health, attack, skin};
+    GiveOwnCollisionGroup(root);
     return root;
 }
 
@@ -551,6 +552,7 @@ Node* BuildDog(Scene& scene, const ZombieLook& look, const ZombieTemplateOptions
     skin->SetupBody();
     skin->ClearBlood();
     zombie->componentList = {move, health, attack, skin};
+    GiveOwnCollisionGroup(root);
     return root;
 }
 

@@ -13,6 +13,7 @@
 #include "game/enemy/body/FakeHand.h"
 #include "game/enemy/body/PartSearch.h"
 #include "game/enemy/zombie/Zombie.h"
+#include "game/enemy/zombie/ZombieHealth.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/PoolManager.h"
 #include "game/level/Spawner.h"
@@ -53,6 +54,16 @@ void HumanCalf::Awake() {
     SpawnFake();
 }
 
+namespace {
+// The prop is the limb's own: it rests on its zombie's strip and no other.
+void ShareLimbGroup(const Collider2D* part, Node* fake) {
+    if (!part) return;
+    for (size_t i = 0; i < fake->componentCount(); ++i)
+        if (auto* c = dynamic_cast<Collider2D*>(fake->componentAt(i)))
+            c->SetCollisionGroup(part->collisionGroup());
+}
+}  // namespace
+
 void HumanCalf::SpawnFake() {
     if (cachedFake) return;
     auto* gm = GameManager::Instance();
@@ -62,6 +73,7 @@ void HumanCalf::SpawnFake() {
     fake->SetActive(false);
     cachedFake = fake;
     if (auto* limb = fake->GetComponent<FakeLimb>()) limb->control = control;
+    ShareLimbGroup(col2d, fake);
 }
 
 void HumanForearm::SpawnFake() {
@@ -73,6 +85,7 @@ void HumanForearm::SpawnFake() {
     fake->SetActive(false);
     cachedFake = fake;
     if (auto* limb = fake->GetComponent<FakeLimb>()) limb->control = control;
+    ShareLimbGroup(col2d, fake);
 }
 
 void HumanCalf::TakeDame(const WeaponConfig& weaponConfig, Vec2 dir) {
@@ -97,6 +110,7 @@ void HumanCalf::BreakBody(Vec2 dir) {
     if (!control || control->isDead || !node().activeSelf()) return;
     if (!(currentForce > GetForceBreak())) return;
     control->OnBreakBody(bodyType);
+    if (auto* health = control->GetCom<ZombieHealth>()) health->HoldGround(true);  // the limb lands on it
     if (cachedFake) {
         cachedFake->SetActive(true);
         if (auto* calf = cachedFake->GetComponent<FakeCalf>())

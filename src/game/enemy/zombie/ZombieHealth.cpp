@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/tween/Tween.h"
 #include "game/data/WeaponAsset.h"
@@ -19,6 +20,13 @@ void ZombieHealth::OnInits(Enemy* control) {
     playerAttackTime = -1;
     bombDamgeList.clear();
     bombDamgeList.reserve(4);  // a frame's explosions: the first one does not grow the list mid-fight
+    // A whole living zombie has nothing of its own to hold up; its strip would
+    // only be found against every part of the crowd near it, step after step.
+    HoldGround(false);
+}
+
+void ZombieHealth::HoldGround(bool hold) {
+    if (ground) ground->SetEnabled(hold);
 }
 
 void ZombieHealth::OnUpdate(float /*dt*/) {
@@ -60,6 +68,7 @@ void ZombieHealth::TakeDame(float damage, ZombieBody* body, Vec2 dir) {
 
 void ZombieHealth::OnDead(ZombieBody* body, Vec2 dir) {
     if (!zControl || zControl->isDead) return;
+    HoldGround(true);
     zControl->OnDead();
     if (auto* skin = zControl->GetCom<ZombieSkin>()) {
         if (body) body->ForceBreak(dir);

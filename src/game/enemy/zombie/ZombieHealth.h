@@ -45,6 +45,9 @@ class ZombieHealth : public ZombieComponent {
     void OnDead(ZombieBody* body, Vec2 dir);
     void AddBombDamge(Bomb* bomb);
     bool CheckBombDamge(Bomb* bomb) const;
+    // The strip is solid only while something of this zombie may rest on it:
+    // from a torn limb or the death until the next life.
+    void HoldGround(bool hold);
     // Animation-event hook.
     void SetResetTime(float time) { restingTime = time; }
 
