@@ -60,6 +60,9 @@ const std::vector<OptionDoc>& OptionTable() {
         {"--size", "WxH", "800x450", "window size (default 1280x720)"},
         {"--lab", "NAME", "render", "show a lab: render, zombies, arena or bosses"},
         {"--autoplay", "", "", "let the bot play through the real input path"},
+        {"--autoplay-input", "DEV", "pad",
+         "what the bot plays a level with: touch (fingers on the HUD, the default), pad (a gamepad's "
+         "sticks and buttons alone) or keys (the keys and the mouse cursor alone)"},
         {"--level", "N", "3", "start level N right after boot, as the armory's start button would"},
         {"--quit-after-level", "", "", "quit when the level's end popup would open"},
         {"--cheat", "", "", "every weapon unlocked; a new save opens every level"},
@@ -235,6 +238,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                 !ParseCount(v.substr(dash + 1), 1, hi) || hi < lo)
                 return fail("--levels needs a range such as 1-3, got '" + v + "'");
             o.levels = v;
+        } else if (a == "--autoplay-input") {
+            if (!value(v) || (v != "touch" && v != "pad" && v != "keys"))
+                return fail("--autoplay-input needs touch, pad or keys, got '" + v + "'");
+            o.autoplayInput = v;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (a == "--content") {

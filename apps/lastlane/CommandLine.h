@@ -23,8 +23,9 @@ struct CommandLine {
     std::string lab;         // a lab scene to show instead of the game
     std::string captureSet;  // write the set of reference pictures into this folder and exit
     bool autoplay = false;
-    int level = 0;       // 0: the saved current level
-    std::string levels;  // a range "A-B" for the bot
+    std::string autoplayInput = "touch";  // the bot's hands: touch, pad or keys
+    int level = 0;                        // 0: the saved current level
+    std::string levels;                   // a range "A-B" for the bot
     bool noAds = false;
     bool offline = false;         // the network reports itself unreachable
     bool cheat = false;           // every weapon unlocked, new level records open to 100

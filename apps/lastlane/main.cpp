@@ -176,6 +176,8 @@ int main(int argc, char** argv) {
                 auto* bot = scene.CreateNode("AutoPlayer")->AddComponent<ll::AutoPlayer>();
                 bot->settings.firstLevel = firstLevel;
                 bot->settings.lastLevel = lastLevel;
+                if (options.autoplayInput == "pad") bot->settings.input = ll::BotInput::Pad;
+                if (options.autoplayInput == "keys") bot->settings.input = ll::BotInput::Keys;
                 bot->onLine = [](const std::string& line) {
                     std::fputs(line.c_str(), stdout);
                     std::fputc('\n', stdout);

@@ -58,9 +58,13 @@ class AutoplayGame : public ::testing::Test {
             BuildGameScene(scene, boot, options);
             auto* bot = scene.CreateNode("AutoPlayer")->AddComponent<AutoPlayer>();
             bot->settings.firstLevel = bot->settings.lastLevel = level;
+            bot->settings.input = input;
             bot->onLine = [&](const std::string& line) { lines.push_back(line); };
             bot->onFinished = [&] { finished = true; };
-            for (; frames < frameLimit && !finished; ++frames) scene.Frame(1 / 60.f);
+            for (; frames < frameLimit && !finished; ++frames) {
+                scene.Frame(1 / 60.f);
+                if (eachFrame) eachFrame();
+            }
             scene.ApplicationQuit();
         }
         Log::SetMinLevel(LogLevel::Info);
@@ -79,6 +83,8 @@ class AutoplayGame : public ::testing::Test {
         return run;
     }
 
+    BotInput input = BotInput::Touch;
+    std::function<void()> eachFrame;  // after every frame, to watch the run
     const TempDir dir;
     std::vector<std::string> lines;
     bool finished = false;

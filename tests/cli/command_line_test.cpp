@@ -39,6 +39,8 @@ TEST(CommandLine, BadInputIsRefusedNamingTheOption) {
         {{"--level", "0"}, false, "--level"},
         {{"--levels", "1-4294967297"}, false, "--levels"},
         {{"--levels", "4294967297-4294967298"}, false, "--levels"},
+        {{"--autoplay-input", "joystick"}, false, "--autoplay-input"},
+        {{"--autoplay-input"}, false, "--autoplay-input"},
     };
     for (const Case& c : cases) {
         CommandLine o;
@@ -133,6 +135,18 @@ TEST(CommandLine, OfflineIsParsedAndListed) {
     ASSERT_TRUE(ParseCommandLine({"--headless"}, plain).ok);
     EXPECT_FALSE(plain.offline);
     EXPECT_NE(UsageText().find("--offline"), std::string::npos);
+}
+
+TEST(CommandLine, TheBotsInputIsTouchUnlessAskedForAnother) {
+    CommandLine plain;
+    ASSERT_TRUE(ParseCommandLine({"--autoplay"}, plain).ok);
+    EXPECT_EQ(plain.autoplayInput, "touch");
+    for (const char* device : {"touch", "pad", "keys"}) {
+        CommandLine o;
+        ASSERT_TRUE(ParseCommandLine({"--autoplay", "--autoplay-input", device}, o).ok) << device;
+        EXPECT_EQ(o.autoplayInput, device);
+    }
+    EXPECT_NE(UsageText().find("--autoplay-input"), std::string::npos);
 }
 
 // The loop gets the window and capture settings, the game what it reads, and

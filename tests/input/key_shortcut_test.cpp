@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/input/Gamepad.h"
 #include "engine/ui/KeyShortcut.h"
 #include "ui/ui_fixture.h"
 
@@ -153,6 +154,38 @@ TEST_F(KeyShortcutTest, APressOnAnOffButtonNeverReachesWhatLiesBehind) {
     button->SetEnabled(true);
     Tap({300, 300});
     EXPECT_EQ(clicks, 1);
+}
+
+// A pad button on the control is a finger of its own beside the key's: each
+// presses and lets go for itself, as two fingers on one button would.
+TEST_F(KeyShortcutTest, APadButtonPressesLikeTheKeyWithAFingerOfItsOwn) {
+    auto* pad = btnNode->AddComponent<KeyShortcut>();
+    pad->pad = PadButton::X;
+    Gamepad::InjectConnected(true);
+    Frame();
+    Gamepad::InjectButton(PadButton::X, true);
+    Frame();
+    EXPECT_TRUE(pad->IsHeld());
+    EXPECT_EQ(downs, 1);
+    SetKey(Key::B, true);
+    EXPECT_TRUE(shortcut->IsHeld());
+    EXPECT_EQ(downs, 2);
+    Gamepad::InjectButton(PadButton::X, false);
+    Frame();
+    EXPECT_FALSE(pad->IsHeld());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(shortcut->IsHeld()) << "the pad's release is not the key's";
+    SetKey(Key::B, false);
+    EXPECT_EQ(clicks, 2);
+
+    // Covered, the pad presses nothing, and nothing behind.
+    Cover();
+    Gamepad::InjectButton(PadButton::X, true);
+    Frame();
+    Gamepad::InjectButton(PadButton::X, false);
+    Frame();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(backDowns, 0);
 }
 
 }  // namespace ll::test

@@ -14,6 +14,7 @@
 #include "engine/ui/UIRect.h"
 #include "game/framework/Master.h"
 #include "game/framework/UIManager.h"
+#include "game/ui/HudPad.h"
 #include "game/ui/UiNotification.h"
 #include "support/GameBoot.h"
 #include "support/Offscreen.h"
@@ -84,8 +85,11 @@ TEST_F(ViewLayoutGame, ButtonWordsFitTheirButtonsAndTitlesClearTheirCloseCross) 
             for (Button* b : ComponentsUnder<Button>(view)) {
                 const Box button = CanvasBox(b->GetNode());
                 for (Text* t : ComponentsUnder<Text>(b->GetNode())) {
-                    // A news badge hangs over its button's corner on purpose.
-                    if (t->text.empty() || t->wrap || t->node().parent()->GetComponent<NotiBadge>()) continue;
+                    // A news badge and a key or pad prompt hang over their button's corner on purpose.
+                    const Node* holder = t->node().parent();
+                    if (t->text.empty() || t->wrap || holder->GetComponent<NotiBadge>() ||
+                        holder->GetComponent<ButtonPrompt>())
+                        continue;
                     ++labels;
                     const Box words = WordsOf(t, *target.renderer, scale);
                     EXPECT_GE(words.min.x, button.min.x - 1)

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "engine/input/Gamepad.h"
+
 namespace ll {
 
 // The engine's key numbers are SDL's scancodes.
@@ -110,6 +112,13 @@ void Input::HandleSdlEvent(const SDL_Event& e, const Viewport& viewport) {
             return;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+            return;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            Gamepad::HandleSdlEvent(e);
             return;
         default:
             return;
@@ -238,6 +247,9 @@ void Input::BeginFrame() {
     // here, after a replay has set the mouse, so a replay sees the same.
     if (mousePosition_.x != movedFrom_.x || mousePosition_.y != movedFrom_.y)
         lastDevice_ = InputDevice::Pointer;
+    // The pad after the tape, like every device: its events are on the recording,
+    // and the navigation steps it derives from them are made again on a replay.
+    Gamepad::BeginFrame();
     pressed_.fill(0);
     released_.fill(0);
     for (const KeyEvent& k : queuedKeys_) {
@@ -318,6 +330,7 @@ void Input::Reset() {
     queuedText_.clear();
     text_.clear();
     viewport_ = Viewport{};
+    Gamepad::Reset();
 }
 
 bool Input::GetKey(Key key) {
@@ -339,7 +352,8 @@ bool Input::GetMouseButtonUp(MouseButton button) {
     return ValidButton(button) && released_[MouseCode(button)];
 }
 bool Input::BackPressed() {
-    return GetKeyDown(Key::Escape) || GetKeyDown(Key::AcBack);
+    // A pad's B arrives as a navigation step only.
+    return GetKeyDown(Key::Escape) || GetKeyDown(Key::AcBack) || NavPressed(NavAction::Back);
 }
 
 const PointerState* Input::GetPointer(int64_t id) {

@@ -82,7 +82,7 @@ class Input {
     static bool GetMouseButton(MouseButton button);
     static bool GetMouseButtonDown(MouseButton button);
     static bool GetMouseButtonUp(MouseButton button);
-    // Escape or the Android back key went down this frame.
+    // Back from any device went down this frame: Escape, the Android back key, a pad's B.
     static bool BackPressed();
 
     // A navigation step from any device, applied with the next frame like keys.

@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/storage/Files.h"
 
@@ -281,6 +282,35 @@ void Input::ExchangeWithTape() {
         }
     }
     mousePosition_ = p.mouse;
+}
+
+void Gamepad::ExchangeWithTape() {
+    if (InputTape::recording()) {
+        if (queue_.empty()) return;
+        json pad = json::array();
+        for (const Event& e : queue_) pad.push_back({static_cast<int>(e.kind), e.index, e.value});
+        Rec().pending["g"] = pad;
+        return;
+    }
+    if (!InputTape::replaying()) return;
+    // Only what the recording says reaches the game: no live pad, no bot's.
+    queue_.clear();
+    Player& p = Play();
+    auto it = p.frames.find(InputTape::frame());
+    if (it == p.frames.end() || !it->second.contains("g")) return;
+    try {
+        for (const json& e : it->second["g"]) {
+            const int kind = e.at(0).get<int>();
+            const int index = e.at(1).get<int>();
+            const int count = kind == static_cast<int>(EventKind::Axis)     ? PAD_AXIS_COUNT
+                              : kind == static_cast<int>(EventKind::Button) ? PAD_PHYSICAL_BUTTON_COUNT
+                                                                            : 1;
+            if (kind < 0 || kind > static_cast<int>(EventKind::Axis) || index < 0 || index >= count) continue;
+            Queue(static_cast<EventKind>(kind), index, e.at(2).get<float>());
+        }
+    } catch (const json::exception&) {
+        // A malformed event is dropped; the rest of the frame still plays.
+    }
 }
 
 std::string ContentHash(const std::string& dir) {

@@ -13,6 +13,7 @@
 #include "engine/core/QuitSignal.h"
 #include "engine/core/SourcePaths.h"
 #include "engine/core/Time.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputTape.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -59,6 +60,7 @@ App::~App() {
     if (window_) SDL_DestroyWindow(window_);
     if (img_) IMG_Quit();
     if (ttf_) TTF_Quit();
+    Gamepad::ShutdownPlatform();
     if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -105,6 +107,8 @@ bool App::Init(const AppConfig& config) {
                          SDL_GetError());
             return false;
         }
+        // Controllers plugged in now arrive as connect events with the first frame.
+        Gamepad::InitPlatform();
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!sdl_) {
             Log::Warning("App: no accelerated renderer ({}); drawing in software", SDL_GetError());

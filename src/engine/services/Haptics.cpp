@@ -1,5 +1,7 @@
 #include "engine/services/Haptics.h"
 
+#include "engine/input/Gamepad.h"
+
 namespace ll {
 namespace {
 
@@ -17,10 +19,20 @@ void Haptics::Install(Haptics* service) {
 }
 
 void LocalHaptics::Pulse(HapticImpact impact) {
-    // The desktop build has no rumble device and the log has no level quiet
-    // enough for one line per hit: the pulse is only counted.
-    (void)impact;
+    // The desktop's rumble device is the pad, when one is plugged in; the log
+    // has no level quiet enough for one line per hit, so the pulse is counted.
     ++pulses;
+    switch (impact) {
+        case HapticImpact::Light:
+            Gamepad::Rumble(0.15f, 0.3f, 80);
+            break;
+        case HapticImpact::Medium:
+            Gamepad::Rumble(0.4f, 0.55f, 150);
+            break;
+        case HapticImpact::Heavy:
+            Gamepad::Rumble(0.9f, 0.75f, 400);
+            break;
+    }
 }
 
 }  // namespace ll

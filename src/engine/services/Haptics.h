@@ -4,8 +4,8 @@ namespace ll {
 
 enum class HapticImpact { Light, Medium, Heavy };
 
-// Short vibration pulses on hits. The desktop build has no rumble device and
-// only counts them; tests install their own to see each pulse.
+// Short vibration pulses on hits. The desktop build rumbles the gamepad (when
+// one is plugged in) and counts them; tests install their own to see each pulse.
 class Haptics {
   public:
     virtual ~Haptics() = default;
@@ -18,7 +18,7 @@ class Haptics {
     static void Install(Haptics* service);
 };
 
-// The desktop service.
+// The desktop service: the pad's rumble.
 class LocalHaptics : public Haptics {
   public:
     void Pulse(HapticImpact impact) override;

@@ -16,6 +16,18 @@ void KeyShortcut::OnDisable() {
     UISystem::Of(scene()).RemoveShortcut(this);
 }
 
+bool KeyShortcut::SourceHeld() const {
+    return pad != PadButton::None ? Gamepad::GetButton(pad) : Input::GetKey(key);
+}
+
+bool KeyShortcut::SourcePressed() const {
+    return pad != PadButton::None ? Gamepad::GetButtonDown(pad) : Input::GetKeyDown(key);
+}
+
+int64_t KeyShortcut::PointerId() const {
+    return pad != PadButton::None ? PadPointerId(pad) : KeyPointerId(key);
+}
+
 bool KeyShortcut::PressPoint(Vec2& canvas) const {
     if (atMouse) {
         canvas = Input::viewport().WindowToCanvas(Input::mousePosition());
@@ -31,7 +43,7 @@ bool KeyShortcut::PressPoint(Vec2& canvas) const {
 void KeyShortcut::Send(PointerPhase phase, Vec2 canvas) {
     PointerEvent e;
     e.phase = phase;
-    e.id = KeyPointerId(key);
+    e.id = PointerId();
     e.canvas = canvas;
     e.window = Input::viewport().CanvasToWindow(canvas);
     InputSystem::Of(scene()).Dispatch(e);
@@ -43,13 +55,19 @@ void KeyShortcut::Release() {
     Send(PointerPhase::Up, at_);
 }
 
+void KeyShortcut::KeepFromFocus() const {
+    NavAction a;
+    if (pad != PadButton::None && Gamepad::NavStepOf(pad, a)) Input::ConsumeNav(a);
+}
+
 bool KeyShortcut::Poll() {
-    if (key == Key::Unknown) return false;
+    if (key == Key::Unknown && pad == PadButton::None) return false;
     if (held_) {
-        if (!Input::GetKey(key)) {
+        if (!SourceHeld()) {
             Release();
             return false;
         }
+        KeepFromFocus();
         Vec2 c;
         if (atMouse && PressPoint(c) && (c - at_).SqrLength() > 0) {
             at_ = c;
@@ -57,7 +75,7 @@ bool KeyShortcut::Poll() {
         }
         return false;
     }
-    if (!Input::GetKeyDown(key) || !IsActiveAndEnabled()) return false;
+    if (!SourcePressed() || !IsActiveAndEnabled()) return false;
     if (auto* focus = scene().GetSystem<FocusSystem>(); focus && focus->editing()) return false;
     if (allowed && !allowed()) return false;
     Vec2 c;
@@ -66,9 +84,10 @@ bool KeyShortcut::Poll() {
     if (UISystem::Of(scene()).PressTarget(c) != GetNode()) return false;
     held_ = true;
     at_ = c;
+    KeepFromFocus();
     Send(PointerPhase::Down, c);
     // Down and up within one frame: a tap.
-    if (held_ && !Input::GetKey(key)) Release();
+    if (held_ && !SourceHeld()) Release();
     return true;
 }
 

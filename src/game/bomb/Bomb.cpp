@@ -14,6 +14,7 @@
 #include "game/bomb/BombContext.h"
 #include "game/framework/AudioManager.h"
 #include "game/player/Player.h"
+#include "game/player/Vibration.h"
 
 namespace ll {
 namespace {
@@ -72,6 +73,7 @@ void Bomb::Explosion() {
     if (Player* player = bomb::CurrentPlayer()) player->SetThrow(false);
     if (AudioManager::HasInstance())
         AudioManager::Instance()->PlayOnceShot(AudioType::Explosion, 1, node().position().x);
+    Vibrate(HapticImpact::Heavy);
 }
 
 void Bomb::Drop(Node* target, float time, float range) {

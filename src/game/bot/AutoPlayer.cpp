@@ -42,11 +42,17 @@ float HpOf(const Player* player) {
 
 void AutoPlayer::Update() {
     fire_.Sync();
+    keyFire_.Sync();
     walk_.Sync();
     button_.Sync();
+    pad_.Sync();
+    if (WithPad()) pad_.Connect();
+    if (keyRest_ > 0) --keyRest_;
     if (heldKey_ != Key::Unknown) {
         Input::InjectKey(heldKey_, false);
         heldKey_ = Key::Unknown;
+        // An up and the next down in one frame would read as the key held on.
+        keyRest_ = 1;
     }
     GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
     Player* player = gm ? gm->GetPlayer() : nullptr;
@@ -132,8 +138,7 @@ void AutoPlayer::Play(GameManager* gm, Player* player) {
     }
     if (HandleSidePopups()) {
         LiftFire();
-        walk_.Up();
-        walking_ = 0;
+        StopWalk();
         return;
     }
     Fight(gm, player, Hud());
@@ -273,7 +278,9 @@ void AutoPlayer::Finish() {
 
 void AutoPlayer::ReleaseAll() {
     fire_.Up();
+    keyFire_.Up();
     walk_.Up();
+    pad_.ReleaseAll();
     click_.Cancel();
     pendingPress_ = nullptr;
     walking_ = 0;

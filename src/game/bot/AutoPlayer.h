@@ -13,6 +13,7 @@
 #include "engine/input/Key.h"
 #include "game/bot/BotAim.h"
 #include "game/bot/BotFinger.h"
+#include "game/bot/BotPad.h"
 #include "game/bot/BotReport.h"
 
 namespace ll {
@@ -29,6 +30,11 @@ class Tutorial;
 class WeaponGun;
 class Zombie;
 class ZombieHuman;
+
+// What the bot plays a level with: fingers on the HUD, a gamepad alone, or
+// the keys and the mouse cursor alone (the popups between levels are still
+// pressed with a finger).
+enum class BotInput { Touch, Pad, Keys };
 
 // Plays a range of levels in order. A win goes on by the win popup's next
 // button; a loss is replayed once by the lose popup's replay button; a second
@@ -54,6 +60,7 @@ class AutoPlayer : public Component {
         bool startFirstLevel = false;
         float timeLimit = 600;  // game seconds before a level counts as lost
         int maxAttempts = 2;
+        BotInput input = BotInput::Touch;
     };
 
     // Fighting rules; the defaults are what the bot plays with.
@@ -139,6 +146,11 @@ class AutoPlayer : public Component {
     void Shoot(WeaponGun* gun, const GunReach& reach, int target);
     bool PressDownPoint(const GunReach& reach, float pivotAngle, Vec2 target, Vec2& out) const;
     void LiftFire();
+    void StopWalk();
+    // The pad's half of the fight: the same decisions, made with sticks and buttons.
+    void ShootWithPad(WeaponGun* gun, float angle);
+    bool WithPad() const { return settings.input == BotInput::Pad; }
+    bool WithKeys() const { return settings.input == BotInput::Keys; }
     // Queues a press of a HUD button (or the key that does the same when the
     // layout has no such button); false when one is already queued.
     bool QueuePress(Button* button, Key key);
@@ -162,12 +174,15 @@ class AutoPlayer : public Component {
     std::vector<LevelRun> results_;
 
     BotFinger fire_{FIRE_FINGER};
+    BotFinger keyFire_{FIRE_FINGER, Key::F};
     BotFinger walk_{WALK_FINGER};
     BotFinger button_{BUTTON_FINGER};
     BotClick click_{button_};
+    BotPad pad_;
     Button* pendingPress_ = nullptr;
     int pendingFrames_ = 0;
     Key heldKey_ = Key::Unknown;  // tapped: down one frame, up the next
+    int keyRest_ = 0;             // frames to wait after a tap before the next
     Key walkKey_ = Key::Unknown;  // held while walking without walk buttons
 
     // HUD controls that are not public fields of the screen, found by name.

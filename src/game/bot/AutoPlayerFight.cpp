@@ -49,8 +49,12 @@ void AutoPlayer::Fight(GameManager* gm, Player* player, ScreenInGame* hud) {
     if (!hud || !hud->isShowing || Time::timeScale <= 0 || !player->isActive || player->isDead) {
         LiftFire();
         // A pause panel left up (a stray back key in a window) is resumed.
-        if (hud && hud->canvasPause && hud->canvasPause->blocksRaycasts && btnResume_)
-            click_.Step(btnResume_);
+        if (hud && hud->canvasPause && hud->canvasPause->blocksRaycasts) {
+            if (WithPad())
+                pad_.Tap(PadButton::Start);
+            else if (btnResume_)
+                click_.Step(btnResume_);
+        }
         return;
     }
     auto* weapon = player->GetCom<PlayerWeapon>();
@@ -75,7 +79,8 @@ void AutoPlayer::Fight(GameManager* gm, Player* player, ScreenInGame* hud) {
         pendingPress_ = nullptr;
     }
     StepPress();
-    if (!pendingPress_ && heldKey_ == Key::Unknown && !UseAbilities(player, hud) && !Throw(player, hud))
+    if (!pendingPress_ && heldKey_ == Key::Unknown && keyRest_ == 0 && !pad_.Tapping() &&
+        !UseAbilities(player, hud) && !Throw(player, hud))
         ManageGuns(weapon, gun, target >= 0);
     auto* aim = player->GetCom<PlayerAim>();
     if (weapon->Busy() || !gun || (aim && aim->isChanging)) {
@@ -235,6 +240,14 @@ void AutoPlayer::Walk(Player* player, bool anyInReach) {
         // Everything alive is out of reach for a while: go and find it.
         want = 1;
     }
+    if (WithPad()) {
+        // The stick held over: the HUD presses the walk button for it while it can.
+        if (want < 0 && walking_ >= 0) ++actions_.retreats;
+        if (want > 0 && walking_ <= 0) ++actions_.advances;
+        walking_ = want;
+        pad_.LeftStick({static_cast<float>(want), 0});
+        return;
+    }
     if (want == walking_) {
         // Still walking unless the button lost the finger (the screen faded, the focus went).
         if (want == 0 || walkKey_ != Key::Unknown || walk_.IsDown()) return;
@@ -247,7 +260,7 @@ void AutoPlayer::Walk(Player* player, bool anyInReach) {
     const int was = walking_;
     walking_ = 0;
     if (want == 0) return;
-    Node* control = want < 0 ? btnLeft_ : btnRight_;
+    Node* control = WithKeys() ? nullptr : want < 0 ? btnLeft_ : btnRight_;
     if (control) {
         auto* rect = control->GetComponent<UIRect>();
         if (!rect) return;
@@ -293,6 +306,12 @@ void AutoPlayer::Shoot(WeaponGun* gun, const GunReach& reach, int target) {
         LiftFire();
         return;
     }
+    if (WithPad()) {
+        ShootWithPad(gun, angle);
+        return;
+    }
+    // The keys fire at the cursor: the same presses, made by the F key where the cursor rests.
+    BotFinger& fire = WithKeys() ? keyFire_ : fire_;
     const Vec2 aimWorld = AimPoint(reach, angle, Vec2::Distance(reach.pivot, c.point));
     const Vec2 aimWindow = cam->WorldToScreen(aimWorld);
     const bool automatic = dynamic_cast<MachineGun*>(gun) != nullptr;
@@ -300,39 +319,97 @@ void AutoPlayer::Shoot(WeaponGun* gun, const GunReach& reach, int target) {
         // A popup or the pause panel makes the HUD let go of the trigger under
         // a held finger: lift it, to press again once the road is clear.
         auto* input = gun->control ? gun->control->GetCom<PlayerInput>() : nullptr;
-        if (fire_.IsDown() && fire_.HeldFrames() >= 1 && input && !input->touchDown) {
-            fire_.Up();
+        if (fire.IsDown() && fire.HeldFrames() >= 1 && input && !input->touchDown) {
+            fire.Up();
             return;
         }
-        if (!fire_.IsDown()) {
+        if (!fire.IsDown()) {
             Vec2 down;
-            if (PressDownPoint(reach, angle, aimWorld, down)) fire_.Down(down);
+            if (PressDownPoint(reach, angle, aimWorld, down)) fire.Down(down);
         } else {
             // A finger is never quite still; the gun follows it only while it moves.
             const float jitter = (Time::frameCount % 2) ? 1.0f : -1.0f;
-            fire_.Move(aimWindow + Vec2{0, jitter});
+            fire.Move(aimWindow + Vec2{0, jitter});
         }
         return;
     }
     // Single shots: a short tap per shot, as fast as the gun allows.
-    if (fire_.IsDown()) {
-        if (fire_.HeldFrames() >= 1) fire_.Up();
+    if (fire.IsDown()) {
+        if (fire.HeldFrames() >= 1) fire.Up();
         return;
     }
     if (Time::time < nextTap_ || Time::time - gun->timeAttack < gun->Rate()) return;
     Vec2 down;
     if (!PressDownPoint(reach, angle, aimWorld, down)) return;
-    fire_.Down(down);
+    fire.Down(down);
     nextTap_ = Time::time + std::max(gun->Rate(), 0.05f);
+}
+
+void AutoPlayer::ShootWithPad(WeaponGun* gun, float angle) {
+    // The pad aims along the stick from the gun's pivot: the stick points
+    // where the gun should.
+    const float rad = angle * DEG2RAD;
+    pad_.RightStick({std::cos(rad), std::sin(rad)});
+    if (dynamic_cast<MachineGun*>(gun)) {
+        // The HUD lets go of a held trigger under a popup or the pause panel:
+        // let go too, to pull again once the road is clear.
+        auto* input = gun->control ? gun->control->GetCom<PlayerInput>() : nullptr;
+        if (pad_.IsHeld(PadButton::RightTrigger) && input && !input->touchDown) {
+            pad_.Hold(PadButton::RightTrigger, false);
+            return;
+        }
+        pad_.Hold(PadButton::RightTrigger, true);
+        return;
+    }
+    if (pad_.IsHeld(PadButton::RightTrigger)) pad_.Hold(PadButton::RightTrigger, false);
+    if (Time::time < nextTap_ || Time::time - gun->timeAttack < gun->Rate()) return;
+    // One pull per shot; the pull aims at once where the stick points, as a tap does.
+    if (pad_.Tap(PadButton::RightTrigger)) nextTap_ = Time::time + std::max(gun->Rate(), 0.05f);
 }
 
 void AutoPlayer::LiftFire() {
     fire_.Up();
+    keyFire_.Up();
+    pad_.Hold(PadButton::RightTrigger, false);
 }
 
+void AutoPlayer::StopWalk() {
+    walk_.Up();
+    pad_.LeftStick({});
+    walking_ = 0;
+}
+
+namespace {
+
+// The pad's button for the HUD control a key stands for.
+PadButton BotPadButtonFor(Key key) {
+    switch (key) {
+        case Key::R:
+            return PadButton::X;
+        case Key::C:
+            return PadButton::Y;
+        case Key::V:
+            return PadButton::A;
+        case Key::B:
+            return PadButton::LeftTrigger;
+        case Key::Space:
+            return PadButton::RightShoulder;
+        case Key::H:
+            return PadButton::LeftShoulder;
+        default:
+            return PadButton::None;
+    }
+}
+
+}  // namespace
+
 bool AutoPlayer::QueuePress(Button* button, Key key) {
-    if (pendingPress_ || heldKey_ != Key::Unknown) return false;
-    if (button) {
+    if (pendingPress_ || heldKey_ != Key::Unknown || keyRest_ > 0 || pad_.Tapping()) return false;
+    if (WithPad()) {
+        const PadButton b = BotPadButtonFor(key);
+        return b != PadButton::None && pad_.Tap(b);
+    }
+    if (button && !WithKeys()) {
         if (!BotScreen::CanPress(button)) return false;
         pendingPress_ = button;
         pendingFrames_ = 0;

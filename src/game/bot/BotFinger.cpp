@@ -1,5 +1,7 @@
 #include "game/bot/BotFinger.h"
 
+#include <SDL.h>
+
 #include <cmath>
 
 #include "engine/core/Node.h"
@@ -13,6 +15,19 @@
 
 namespace ll {
 
+namespace {
+
+// The cursor moved with no button down, as SDL reports it.
+void BotMoveMouse(Vec2 window) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<Sint32>(std::lround(window.x));
+    e.motion.y = static_cast<Sint32>(std::lround(window.y));
+    Input::HandleSdlEvent(e, Input::viewport());
+}
+
+}  // namespace
+
 int BotFinger::HeldFrames() const {
     return down_ ? Time::frameCount - downFrame_ : 0;
 }
@@ -21,7 +36,12 @@ void BotFinger::Down(Vec2 window) {
     // A second press without a lift would make the input finish the first one
     // itself; lift it here so the bot's view stays the input's.
     if (down_) Up();
-    Input::InjectPointerDown(id_, window);
+    if (key_ != Key::Unknown) {
+        BotMoveMouse(window);
+        Input::InjectKey(key_, true);
+    } else {
+        Input::InjectPointerDown(id_, window);
+    }
     down_ = true;
     pos_ = window;
     downFrame_ = Time::frameCount;
@@ -29,18 +49,28 @@ void BotFinger::Down(Vec2 window) {
 
 void BotFinger::Move(Vec2 window) {
     if (!down_) return;
-    Input::InjectPointerMove(id_, window);
+    if (key_ != Key::Unknown)
+        BotMoveMouse(window);
+    else
+        Input::InjectPointerMove(id_, window);
     pos_ = window;
 }
 
 void BotFinger::Up() {
     if (!down_) return;
-    Input::InjectPointerUp(id_, pos_);
+    if (key_ != Key::Unknown)
+        Input::InjectKey(key_, false);
+    else
+        Input::InjectPointerUp(id_, pos_);
     down_ = false;
 }
 
 void BotFinger::Sync() {
     if (!down_ || Time::frameCount <= downFrame_) return;
+    if (key_ != Key::Unknown) {
+        if (!Input::GetKey(key_)) down_ = false;
+        return;
+    }
     const PointerState* p = Input::GetPointer(id_);
     if (!p || p->releasedThisFrame) down_ = false;
 }

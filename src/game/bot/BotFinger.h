@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/Math.h"
+#include "engine/input/Key.h"
 
 namespace ll {
 
@@ -19,6 +20,10 @@ class UIRect;
 class BotFinger {
   public:
     explicit BotFinger(int64_t id) : id_(id) {}
+    // A finger made of the mouse cursor and a key: the cursor moves as the
+    // platform reports a mouse, and the key goes down and up where it rests
+    // (the HUD's fire key presses the touch area under the cursor).
+    BotFinger(int64_t id, Key key) : id_(id), key_(key) {}
 
     int64_t id() const { return id_; }
     bool IsDown() const { return down_; }
@@ -35,6 +40,7 @@ class BotFinger {
 
   private:
     int64_t id_;
+    Key key_ = Key::Unknown;
     bool down_ = false;
     Vec2 pos_{};
     int downFrame_ = 0;

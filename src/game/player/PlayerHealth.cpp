@@ -16,6 +16,7 @@
 #include "game/framework/UIManager.h"
 #include "game/item/HealEffect.h"
 #include "game/player/Player.h"
+#include "game/player/Vibration.h"
 #include "game/tutorial/TutorialManager.h"
 
 namespace ll {
@@ -38,13 +39,6 @@ bool InTutorial() {
     if (!GameManager::HasInstance()) return false;
     const TutorialManager* tm = GameManager::Instance()->tutorialManager;
     return tm && tm->isPlaying;
-}
-
-// The settings' vibration switch; on when there is no settings record, as in a new one.
-bool VibrationOn() {
-    if (!DataManager::HasInstance()) return true;
-    const DataUser* user = DataManager::Instance()->GetData<DataUser>();
-    return !user || user->HasVibration();
 }
 
 }  // namespace
@@ -137,7 +131,7 @@ void PlayerHealth::TakeDame(float damage) {
     if (GameManager::HasInstance() && GameManager::Instance()->isEndGame) return;
     if (biteClip && AudioManager::HasInstance())
         AudioManager::Instance()->PlaySound(biteClip, 1, node().position().x);
-    if (VibrationOn()) Haptics::Get().Pulse(HapticImpact::Medium);
+    Vibrate(HapticImpact::Medium);
     // Hit points stop at zero, so a revive always starts from an empty bar.
     float hp = std::max(currentHp - damage, 0.0f);
     if (InTutorial()) hp = std::max(hp, TUTORIAL_MIN_HP);
@@ -187,6 +181,7 @@ void PlayerHealth::OnDead() {
     isDown = false;
     if (!control || control->isDead) return;
     control->OnDead();
+    Vibrate(HapticImpact::Heavy);
     for (Rigidbody2D* part : bodyList)
         if (part) part->SetBodyType(RigidbodyType2D::Dynamic);
     // One push for all: the body falls back as one, away from the zombies.

@@ -1,6 +1,10 @@
 #include "game/player/PlayerInput.h"
 
+#include <algorithm>
+
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "game/bomb/WeaponThrow.h"
 #include "game/framework/AudioManager.h"
 #include "game/item/TapTargets.h"
@@ -9,6 +13,7 @@
 #include "game/player/PlayerAim.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerWeapon.h"
+#include "game/weapon/WeaponGun.h"
 
 namespace ll {
 namespace {
@@ -64,11 +69,53 @@ Vec2 PlayerInput::GetMousePos() const {
 }
 
 void PlayerInput::OnUpdate(float /*dt*/) {
-    if (!touchDown) return;
+    // A pushed stick holds the gun on its aim every frame, as a finger that
+    // keeps moving does; let go, the gun kicks and settles as under a resting finger.
+    const bool stick = padAimed_;
+    padAimed_ = false;
+    if (!touchDown) {
+        if (playerAim && (stick || padFollowing_)) {
+            playerAim->isAim = stick;
+            mousePos = GetMousePos();
+        }
+        padFollowing_ = stick;
+        return;
+    }
+    padFollowing_ = false;
     Vec2 p = GetMousePos();
     if (playerWeapon) playerWeapon->OnRapidFire();
-    if (playerAim) playerAim->isAim = (p - mousePos).SqrLength() >= 1e-10f;
+    if (playerAim) playerAim->isAim = stick || (p - mousePos).SqrLength() >= 1e-10f;
     mousePos = p;
+}
+
+void PlayerInput::PadAim(Vec2 dir) {
+    if (!CanAct() || dir.SqrLength() < 1e-6f) return;
+    padAimDir = dir.Normalized();
+    touchPos = PadAimPoint();
+    padAimed_ = true;
+}
+
+Vec2 PlayerInput::PadAimPoint() const {
+    Vec2 from = playerAim && playerAim->pivolGun ? playerAim->pivolGun->position() : node().position();
+    Camera* cam = camera ? camera : Camera::Main();
+    const Vec2 world = from + padAimDir * PAD_AIM_REACH;
+    return cam ? cam->WorldToScreen(world) : world;
+}
+
+void PlayerInput::LateUpdate() {
+    if (!aimLine) return;
+    // Only a pad needs it: a finger or the mouse shows where it aims by itself.
+    auto* gun = playerWeapon ? dynamic_cast<WeaponGun*>(playerWeapon->currentWp) : nullptr;
+    const bool show = gun && CanAct() && Input::lastDevice() == InputDevice::Pad && Time::timeScale > 0;
+    if (!show) {
+        aimLine->SetPositionCount(0);
+        return;
+    }
+    const Vec2 from = gun->ShotOrigin();
+    const Vec2 dir = gun->ShotDirection();
+    aimLine->SetPositionCount(2);
+    aimLine->SetPosition(0, from);
+    aimLine->SetPosition(1, from + dir * std::min(AIM_LINE_LENGTH, gun->distaceShoot));
 }
 
 void PlayerInput::TouchDown(Vec2 pos) {

@@ -6,6 +6,7 @@
 namespace ll {
 
 class Camera;
+class LineRenderer;
 class PlayerAim;
 class PlayerAbility;
 class PlayerMovement;
@@ -32,6 +33,11 @@ class PlayerInput : public PlayerComponent, public IWorldPointerListener {
     // False once a HUD drives this player: presses then come only through its
     // touch area, which knows whether anything covers it.
     bool worldPointers = true;
+    // Drawn from the muzzle along the gun while a pad aims (authored on the template).
+    LineRenderer* aimLine = nullptr;
+    // A pad's aim point lies this far from the gun's pivot along the stick.
+    static constexpr float PAD_AIM_REACH = 6;
+    static constexpr float AIM_LINE_LENGTH = 4;
 
     void Awake() override;
     void OnEnable() override;
@@ -39,6 +45,8 @@ class PlayerInput : public PlayerComponent, public IWorldPointerListener {
 
     void OnInits(Player* player) override;
     void OnUpdate(float dt) override;
+    // Shows or hides the aim line, whatever state the player is in.
+    void LateUpdate() override;
 
     // The HUD's touch area, positions in window pixels.
     void TouchDown(Vec2 pos);
@@ -56,6 +64,14 @@ class PlayerInput : public PlayerComponent, public IWorldPointerListener {
     void OnBtnChangeGunClick();
     void OnBtnMeleeClick();
     void OnBtnAbilityClick();
+    // A pad's aiming stick, pushed along `dir` (y up): the aim point moves
+    // there and the gun follows it while the stick is pushed, as it follows a
+    // moving finger. A stick let go keeps the last direction.
+    void PadAim(Vec2 dir);
+    // Where the pad aims, in window pixels: the touch area's press point for
+    // the pad's trigger.
+    Vec2 PadAimPoint() const;
+    Vec2 padAimDir{1, 0};
     void SetTarget(Node* node) { target = node; }
     // The target's screen position while one is set, else touchPos.
     Vec2 GetMousePos() const;
@@ -69,6 +85,8 @@ class PlayerInput : public PlayerComponent, public IWorldPointerListener {
     bool CanAct() const;
     Vec2 ScreenToWorld(Vec2 px) const;
     bool listening_ = false;
+    bool padAimed_ = false;      // the stick was pushed since the last update
+    bool padFollowing_ = false;  // the gun followed the stick in the last update
 };
 
 }  // namespace ll

@@ -25,6 +25,7 @@
 #include "game/enemy/ZombieLayers.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerArms.h"
+#include "game/player/PlayerInput.h"
 #include "game/player/PlayerParts.h"
 #include "game/prefabs/BombPrefabs.h"
 #include "game/prefabs/MapPrefabs.h"
@@ -250,6 +251,15 @@ void BuildBody(Scene& scene, Node& root, Player& player, const PlayerLook& look)
         line->unlit = true;
         fireLine->lineRendererList.push_back(line);
     }
+    // The pad's aim line: thin and fading out, so it reads as a guide, not a shot.
+    auto* aimLine = scene.CreateNode("AimLine", lines)->AddComponent<LineRenderer>();
+    aimLine->useWorldSpace = true;
+    aimLine->startWidth = aimLine->endWidth = 0.03f;
+    aimLine->startColor = {1, 1, 1, 0.7f};
+    aimLine->endColor = {1, 1, 1, 0};
+    aimLine->SetSortingLayer("Effects");
+    aimLine->unlit = true;
+    player.GetCom<PlayerInput>()->aimLine = aimLine;
 
     auto* health = player.GetCom<PlayerHealth>();
     health->bodyList = {hipRb, chestRb, headRb, armL, armR, foreL, foreR, thighL, thighR, calfL, calfR};

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "game/helper/ComboUi.h"
+#include "game/ui/HudPad.h"
 #include "game/ui/HudWidgets.h"
 #include "game/ui/UiBuilder.h"
 
@@ -36,6 +37,7 @@ void BuildTouchArea(Builder& b, Node* root, ScreenInGame* s) {
     b.Panel(touch, Color(0, 0, 0, 0), 0, true);
     touch->AddComponent<TouchHandle>()->screen = s;
     AddKey(s, touch, Key::F, true);
+    touch->AddComponent<PadAimFire>()->screen = s;
 }
 
 // Health bar and level, top left; the wave banner and its warning line, top centre.
@@ -82,10 +84,15 @@ void BuildStatusBars(Builder& b, Node* root, ScreenInGame* s) {
 void BuildMenuButtons(Builder& b, Node* root, ScreenInGame* s) {
     auto* pause = b.Btn("BtnPause", root, TOP_RIGHT, {120, 120}, {-88, -88}, "hud_pause", nullptr);
     pause->onClick.AddListener([s] { s->OnBtnPauseClick(); });
+    AddPadButton(s, pause->GetNode(), PadButton::Start);
+    // Below the top-right buttons: their news badges sit on the top corners.
+    AddButtonPrompt(b, pause->GetNode(), {120, 120}, "Esc", PadButton::Start, {-1, -1});
     s->btnPause = pause;
     auto* armory =
         b.Btn("BtnArmory", root, TOP_RIGHT, {120, 120}, {-228, -88}, "hud_armory", nullptr, ACCENT);
     armory->onClick.AddListener([s] { s->OnBtnWpClick(); });
+    AddPadButton(s, armory->GetNode(), PadButton::Back);
+    AddButtonPrompt(b, armory->GetNode(), {120, 120}, "", PadButton::Back, {-1, -1});
     // The armory leads to both lists: either kind of news lights it.
     AddNotiBadge(b, armory->GetNode(), false);
     AddNotiBadge(b, armory->GetNode(), true);
@@ -109,9 +116,15 @@ void BuildWalkButtons(Builder& b, Node* root, ScreenInGame* s) {
     Node* left =
         walk("BtnLeft", 132, "hud_arrow_left", &ScreenInGame::OnBtnLeftDown, &ScreenInGame::OnBtnLeftUp);
     AddKey(s, left, Key::A);
+    AddPadButton(s, left, PadButton::DpadLeft);
+    AddPadButton(s, left, PadButton::LeftStickLeft);
+    AddButtonPrompt(b, left, {184, 184}, "A", PadButton::LeftStickLeft);
     Node* right =
         walk("BtnRight", 340, "hud_arrow_right", &ScreenInGame::OnBtnRightDown, &ScreenInGame::OnBtnRightUp);
     AddKey(s, right, Key::D);
+    AddPadButton(s, right, PadButton::DpadRight);
+    AddPadButton(s, right, PadButton::LeftStickRight);
+    AddButtonPrompt(b, right, {184, 184}, "D", PadButton::LeftStickRight);
 }
 
 // A HUD control of the right-hand cluster: a compact rounded button with the
@@ -140,6 +153,8 @@ void BuildWeaponArc(Builder& b, Node* root, ScreenInGame* s) {
     auto* gun = ClusterBtn(b, "BtnChangeGun", root, {x, y}, "hud_switch", "SWITCH");
     gun->onClick.AddListener([s] { s->OnBtnChangeGunClick(); });
     AddKey(s, gun->GetNode(), Key::C);
+    AddPadButton(s, gun->GetNode(), PadButton::Y);
+    AddButtonPrompt(b, gun->GetNode(), HudLayout::CLUSTER_BUTTON, "C", PadButton::Y);
 
     x -= w * 0.5f + gap + magW * 0.5f;
     Node* mag = b.Rect("Magazine", root, BOTTOM_RIGHT, HudLayout::MAGAZINE_SIZE, {x, y});
@@ -159,6 +174,8 @@ void BuildWeaponArc(Builder& b, Node* root, ScreenInGame* s) {
     auto* reload = ClusterBtn(b, "BtnReload", root, {x, y}, "hud_reload", "RELOAD");
     reload->onClick.AddListener([s] { s->OnBtnReloadClick(); });
     AddKey(s, reload->GetNode(), Key::R);
+    AddPadButton(s, reload->GetNode(), PadButton::X);
+    AddButtonPrompt(b, reload->GetNode(), HudLayout::CLUSTER_BUTTON, "R", PadButton::X);
 
     x -= w + gap;
     auto* melee = ClusterBtn(b, "BtnMelee", root, {x, y}, "hud_melee", "MELEE");
@@ -169,6 +186,8 @@ void BuildWeaponArc(Builder& b, Node* root, ScreenInGame* s) {
         icon->SetLocalRotation(-45);
     }
     AddKey(s, melee->GetNode(), Key::V);
+    AddPadButton(s, melee->GetNode(), PadButton::A);
+    AddButtonPrompt(b, melee->GetNode(), HudLayout::CLUSTER_BUTTON, "V", PadButton::A);
 
     x -= w + gap;
     auto* bomb = ClusterBtn(b, "BtnBomb", root, {x, y}, "Icon_Bomb", "THROW");
@@ -179,6 +198,9 @@ void BuildWeaponArc(Builder& b, Node* root, ScreenInGame* s) {
     bomb->onPointerDown.AddListener([s](const PointerEventData&) { s->OnBtnBombDown(); });
     bomb->onPointerUp.AddListener([s](const PointerEventData&) { s->OnBtnBombUp(); });
     AddKey(s, bomb->GetNode(), Key::B);
+    // Held, the trigger shows the range like a held finger; let go, it throws.
+    AddPadButton(s, bomb->GetNode(), PadButton::LeftTrigger);
+    AddButtonPrompt(b, bomb->GetNode(), HudLayout::CLUSTER_BUTTON, "B", PadButton::LeftTrigger);
 }
 
 // Rewarded abilities on the right edge, above the lane's tallest heads.
@@ -189,11 +211,15 @@ void BuildAbilityButtons(Builder& b, Node* root, ScreenInGame* s) {
     s->imgCoolDownRocket = b.CoolDown(rocket->GetNode(), HudLayout::CLUSTER_BUTTON);
     rocket->onClick.AddListener([s] { s->OnBtnRocketClick(); });
     AddKey(s, rocket->GetNode(), Key::Space);
+    AddPadButton(s, rocket->GetNode(), PadButton::RightShoulder);
+    AddButtonPrompt(b, rocket->GetNode(), HudLayout::CLUSTER_BUTTON, "SPC", PadButton::RightShoulder);
     auto* heal = ClusterBtn(b, "BtnHealth", root, {x, HudLayout::HEAL_Y}, "hud_heal", "HEAL", READY);
     s->btnHealth = heal;
     s->imgCoolDownHealth = b.CoolDown(heal->GetNode(), HudLayout::CLUSTER_BUTTON);
     heal->onClick.AddListener([s] { s->OnBtnHealthClick(); });
     AddKey(s, heal->GetNode(), Key::H);
+    AddPadButton(s, heal->GetNode(), PadButton::LeftShoulder);
+    AddButtonPrompt(b, heal->GetNode(), HudLayout::CLUSTER_BUTTON, "H", PadButton::LeftShoulder);
 }
 
 // Kill-streak counter, right of centre; grows in on the first kill.
@@ -234,6 +260,9 @@ void BuildPausePanel(Builder& b, Node* root, ScreenInGame* s) {
     b.Label(resume->GetNode(), "Label", "RESUME", 40, true, CENTER, {300, 60}, {40, 0});
     resume->node().Find("Icon")->GetComponent<UIRect>()->SetAnchoredPosition({-150, 0});
     resume->onClick.AddListener([s] { s->OnBtnResumeClick(); });
+    // Back resumes, from the keys and the pad alike (Start presses the
+    // focused button, which the panel's focus starts on).
+    AddButtonPrompt(b, resume->GetNode(), {460, 120}, "Esc", PadButton::B);
     s->btnResume = resume;
     auto* home = b.Btn("BtnBack", card, CENTER, {460, 120}, {-80, -125}, "hud_home", nullptr);
     b.Label(home->GetNode(), "Label", "HOME", 40, true, CENTER, {300, 60}, {40, 0});
