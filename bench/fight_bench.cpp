@@ -302,6 +302,12 @@ class FightScript : public Component {
 
 struct Figures {
     double frameMs = 0, medianMs = 0, worstFrameMs = 0, p99Ms = 0;
+    // Drawn runs: the renderer's frame stats, averaged over the measured minute,
+    // and the atlas as the minute left it.
+    double drawCalls = 0, vertices = 0, textureSwitches = 0, rasters = 0;
+    int atlasPages = 0;
+    float atlasFill = 0;
+    size_t atlasBytes = 0;
     double fixedMs = 0, b2Ms = 0;  // per frame
     double collideMs = 0, solveMs = 0, broadphaseMs = 0, toiMs = 0;
     int steps = 0;
@@ -385,7 +391,21 @@ bool Fight(GameBootstrap& boot, const LaunchSettings& options, Renderer* rendere
         bytes += bench::AllocationCounter::Bytes();
         out.framesWithAllocs += n > 0;
         contacts += static_cast<size_t>(probe->world->b2world().GetContactCount());
+        if (renderer) {
+            const FrameStats& st = renderer->lastFrameStats();
+            out.drawCalls += st.drawCalls;
+            out.vertices += st.vertices;
+            out.textureSwitches += st.textureSwitches;
+            out.rasters += st.rasters;
+            out.atlasPages = st.atlasPages;
+            out.atlasFill = st.atlasFill;
+            out.atlasBytes = st.atlasBytes;
+        }
     }
+    out.drawCalls /= g_frames;
+    out.vertices /= g_frames;
+    out.textureSwitches /= g_frames;
+    out.rasters /= g_frames;
     if (sites) {
         bench::AllocationCounter::TraceSites(false);
         bench::AllocationCounter::PrintSites(stdout, sites);
@@ -441,6 +461,12 @@ void Print(const char* label, const Figures& f) {
     std::printf("          boot %.0f ms; allocations in each sixth of the warm minute:", f.bootMs);
     for (uint64_t n : f.warmAllocs) std::printf(" %llu", static_cast<unsigned long long>(n));
     std::printf("\n");
+    if (f.drawCalls > 0)
+        std::printf(
+            "          per frame: %.1f draw calls, %.0f vertices, %.1f texture switches, %.2f rasters; "
+            "atlas %d pages, %.0f %% full, %.1f MB\n",
+            f.drawCalls, f.vertices, f.textureSwitches, f.rasters, f.atlasPages, f.atlasFill * 100.0,
+            static_cast<double>(f.atlasBytes) / 1048576.0);
 }
 
 // "20,40,80" into counts; false on anything that is not a positive count.
@@ -542,6 +568,7 @@ int main(int argc, char** argv) {
         }
         {
             Renderer renderer(sdl);
+            renderer.SetSoftwareTarget(surface);
             renderer.SetViewport(Viewport::Fit(1280, 720));
             Camera::SetScreen(renderer.viewport());
             Figures drawn;

@@ -2,10 +2,12 @@
 // each (one sorting group per figure, as the zombies have) plus 500 particles,
 // drawn offscreen at 1280 x 720 with the software renderer.
 //
-// Reported: draw calls per frame (target: 20 or fewer), and the CPU cost of
+// Reported: draw calls per frame (target: 20 or fewer), the CPU cost of
 // building the frame's geometry (sorting, transforming, batching) against a
-// bare SDL_RenderGeometry submission of the very same triangles, as a ratio
-// measured in one run.
+// bare SDL_RenderGeometry submission of the very same triangles, and the
+// whole frame drawn from the raster cache against a bare submission of the
+// tessellated triangles the same scene makes without it (target: a tenth or
+// less), as ratios measured in one run; every figure with the frame stats.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -87,6 +89,7 @@ struct BenchScene {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
         sdl = SDL_CreateSoftwareRenderer(surface);
         renderer = std::make_unique<ll::Renderer>(sdl);
+        renderer->SetSoftwareTarget(surface);
         ll::Time::Reset();
         ll::Random::Seed(7);
         scene = std::make_unique<ll::Scene>();
@@ -156,7 +159,25 @@ void ReportFrame(benchmark::State& state, const ll::FrameStats& st) {
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["vertices"] = st.vertices;
     state.counters["triangles"] = st.triangles;
+    state.counters["texture_switches"] = st.textureSwitches;
+    state.counters["atlas_pages"] = st.atlasPages;
+    state.counters["atlas_fill_pct"] = st.atlasFill * 100.0;
 }
+
+// The batches of one frame as the scene is drawn now, or tessellated.
+std::vector<ll::Renderer::RecordedBatch> Record(BenchScene& b, bool tessellated) {
+    b.renderer->SetRasterCacheEnabled(!tessellated);
+    b.renderer->ClearRecorded();
+    b.renderer->SetSubmit(false);
+    b.renderer->SetRecording(true);
+    b.system->Draw();
+    b.renderer->SetRecording(false);
+    b.renderer->SetSubmit(true);
+    b.renderer->SetRasterCacheEnabled(true);
+    return b.renderer->recorded();
+}
+
+void Submit(BenchScene& b, const std::vector<ll::Renderer::RecordedBatch>& batches);
 
 // Sorting, transforming and batching only: nothing reaches SDL.
 void BM_BuildFrameGeometry(benchmark::State& state) {
@@ -189,6 +210,34 @@ void BM_BareSubmit(benchmark::State& state) {
     state.counters["draw_calls"] = static_cast<double>(batches.size());
 }
 BENCHMARK(BM_BareSubmit)->Unit(benchmark::kMillisecond);
+
+// The whole frame (clear, build, submit from the cache) against a bare
+// submission of the tessellated triangles of the same scene.
+void BM_WholeFrameVsTessellatedSubmit(benchmark::State& state) {
+    BenchScene& b = Shared();
+    using Clock = std::chrono::steady_clock;
+    const auto tessellated = Record(b, true);
+    b.system->Draw();  // warm: every raster made
+    double frameSec = 0, tessSec = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        b.system->Draw();
+        auto t1 = Clock::now();
+        Submit(b, tessellated);
+        auto t2 = Clock::now();
+        frameSec += std::chrono::duration<double>(t1 - t0).count();
+        tessSec += std::chrono::duration<double>(t2 - t1).count();
+    }
+    double n = static_cast<double>(state.iterations());
+    size_t tessVertices = 0;
+    for (const auto& batch : tessellated) tessVertices += batch.vertices.size();
+    state.counters["frame_ms"] = frameSec / n * 1e3;
+    state.counters["tessellated_submit_ms"] = tessSec / n * 1e3;
+    state.counters["frame_over_tessellated"] = tessSec > 0 ? frameSec / tessSec : 0;
+    state.counters["tessellated_vertices"] = static_cast<double>(tessVertices);
+    ReportFrame(state, b.renderer->lastFrameStats());
+}
+BENCHMARK(BM_WholeFrameVsTessellatedSubmit)->Unit(benchmark::kMillisecond);
 
 // A whole frame as the game pays it: clear, build, submit.
 void BM_WholeFrame(benchmark::State& state) {
@@ -233,6 +282,15 @@ void BM_BuildVsBareSubmitRatio(benchmark::State& state) {
     ReportFrame(state, b.renderer->lastFrameStats());
 }
 BENCHMARK(BM_BuildVsBareSubmitRatio)->Unit(benchmark::kMillisecond);
+
+void Submit(BenchScene& b, const std::vector<ll::Renderer::RecordedBatch>& batches) {
+    for (const auto& batch : batches) {
+        SetBlend(b.sdl, batch);
+        SDL_RenderGeometry(b.sdl, batch.texture, ll::ToSdl(batch.vertices.data()),
+                           static_cast<int>(batch.vertices.size()), batch.indices.data(),
+                           static_cast<int>(batch.indices.size()));
+    }
+}
 
 }  // namespace
 

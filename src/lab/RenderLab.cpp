@@ -103,10 +103,13 @@ class LabLabels : public Component {
         }
         const FrameStats& st = r->lastFrameStats();
         DebugLabel l;
-        l.rect = {vp.x + 12 * s, vp.y + 12 * s, 700 * s, 60 * s};
+        l.rect = {vp.x + 12 * s, vp.y + 12 * s, 900 * s, 90 * s};
         l.text = Format(
-            "draw calls {}   vertices {}   triangles {}   memory {:.1f} MB\nwaves {}   F11 fullscreen",
-            st.drawCalls, st.vertices, st.triangles, st.memoryBytes / 1048576.0, figure ? figure->waves : 0);
+            "draw calls {}   vertices {}   triangles {}   texture switches {}   memory {:.1f} MB\n"
+            "atlas {} pages, {:.0f} % full, {:.1f} MB   rasters this frame {}\nwaves {}   F11 fullscreen",
+            st.drawCalls, st.vertices, st.triangles, st.textureSwitches, st.memoryBytes / 1048576.0,
+            st.atlasPages, st.atlasFill * 100.0f, st.atlasBytes / 1048576.0, st.rasters,
+            figure ? figure->waves : 0);
         l.fontSize = 20 * s;
         l.background = {0, 0, 0, 0.55f};
         DebugLabel::Show(l);

@@ -19,6 +19,7 @@ class Offscreen {
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
         if (sdl) renderer = std::make_unique<Renderer>(sdl);
+        if (renderer) renderer->SetSoftwareTarget(surface);
     }
     ~Offscreen() {
         renderer.reset();

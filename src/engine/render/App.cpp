@@ -109,9 +109,16 @@ bool App::Init(const AppConfig& config) {
         }
         // Controllers plugged in now arrive as connect events with the first frame.
         Gamepad::InitPlatform();
+        // Drawing in software, the window's pixels go to the screen as they
+        // are: SDL would otherwise pass them through a GL texture, which on
+        // a machine without a GPU costs as much again as drawing them.
+        const char* renderDriver = SDL_getenv("SDL_RENDER_DRIVER");
+        if (renderDriver && SDL_strcasecmp(renderDriver, "software") == 0)
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!sdl_) {
             Log::Warning("App: no accelerated renderer ({}); drawing in software", SDL_GetError());
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
             sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
         if (!sdl_) {
@@ -130,6 +137,10 @@ bool App::Init(const AppConfig& config) {
         Log::Error("App: SDL_ttf failed to start: {}", TTF_GetError());
     img_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     renderer_ = std::make_unique<Renderer>(sdl_);
+    if (surface_) renderer_->SetSoftwareTarget(surface_);
+    // LL_RASTER_CACHE=0 draws every sprite as its mesh, to compare looks and costs.
+    if (const char* cache = SDL_getenv("LL_RASTER_CACHE"); cache && SDL_strcmp(cache, "0") == 0)
+        renderer_->SetRasterCacheEnabled(false);
     UpdateViewport();
     LoadSprites(ContentDir());
     return true;

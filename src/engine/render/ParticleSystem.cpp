@@ -223,7 +223,7 @@ void ParticleSystem::Draw(DrawContext& ctx) {
         Color c = p.color * Evaluate(colorOverLifetime, t, Color::White()) * light;
         if (size <= 0 || c.a <= 0) continue;
         if (look == Look::Sprite && sprite_) {
-            DrawMesh(r, sprite_->mesh, toScreen * Affine2::TRS(p.pos, p.rotation, {size, size}), c);
+            r.DrawSprite(*sprite_, toScreen * Affine2::TRS(p.pos, p.rotation, {size, size}), c);
             continue;
         }
         Color8 col = ToColor8(c);
@@ -237,6 +237,11 @@ void ParticleSystem::Draw(DrawContext& ctx) {
             for (int i = 0; i < 4; ++i) s.vertices[i] = {{q[i].x, q[i].y}, col, {0, 0}};
             const int idx[6] = {0, 1, 2, 0, 2, 3};
             for (int i = 0; i < 6; ++i) s.indices[i] = idx[i] + s.baseVertex;
+            continue;
+        }
+        if (r.rasterCacheEnabled()) {
+            // A round particle is the cached disc: one quad instead of a fan.
+            r.DrawSprite(UnitDiscSprite(), toScreen * Affine2::TRS(p.pos, p.rotation, {size, size}), c);
             continue;
         }
         Renderer::GeometrySpan s = r.Allocate(CIRCLE_SEGMENTS + 1, CIRCLE_SEGMENTS * 3, nullptr);

@@ -11,7 +11,11 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RasterCache.h"
 #include "engine/render/SdlRender.h"
+#include "engine/render/SoftwareQuads.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/StatsRecorder.h"
 #include "engine/render/Texture.h"
 
@@ -116,6 +120,10 @@ struct Renderer::Impl {
     BlendMode lastBlend = BlendMode::Blend;
     bool lastClipOn = false;
     RectI lastClip{};
+    std::unique_ptr<RasterCache> raster;
+    SDL_Surface* softTarget = nullptr;
+    bool softChecked = false, softOk = false;  // the target takes the pages' layout
+    SDL_Window* softWindow = nullptr;          // a software renderer's window
 
     TTF_Font* Font(int size, bool bold) {
         size = std::clamp(size, 4, 400);
@@ -140,14 +148,19 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(SDL_Renderer* sdl) : impl_(std::make_unique<Impl>()), sdl_(sdl) {
+Renderer::Renderer(SDL_Renderer* sdl, bool rasterCache)
+    : impl_(std::make_unique<Impl>()), sdl_(sdl), rasterOn_(rasterCache) {
     int w = 0, h = 0;
     if (sdl_ && SDL_GetRendererOutputSize(sdl_, &w, &h) == 0) viewport_ = Viewport::Fit(w, h);
+    SDL_RendererInfo info;
+    if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        impl_->softWindow = SDL_RenderGetWindow(sdl_);
     impl_->vertices.reserve(1 << 16);
     impl_->indices.reserve(1 << 17);
 }
 
 Renderer::~Renderer() {
+    impl_->raster.reset();
     for (auto& [k, e] : impl_->texts)
         if (e.texture) SDL_DestroyTexture(e.texture);
     for (auto& [k, t] : impl_->textures)
@@ -160,6 +173,12 @@ Renderer::~Renderer() {
 void Renderer::BeginFrame(Color clear) {
     ++impl_->frame;
     stats_ = {};
+    if (impl_->raster) impl_->raster->BeginFrame(impl_->frame);
+    if (impl_->softWindow) {
+        // The window's surface is made again when the window changes size.
+        SDL_Surface* s = SDL_GetWindowSurface(impl_->softWindow);
+        if (s != impl_->softTarget) SetSoftwareTarget(s);
+    }
     impl_->stateSeen = false;
     impl_->clipOn = false;
     impl_->blend = BlendMode::Blend;
@@ -189,12 +208,22 @@ void Renderer::EndFrame() {
         }
     }
     stats_.memoryBytes = ResidentMemoryBytes();
+    if (const RasterCache* rc = impl_->raster.get()) {
+        stats_.rasters = rc->rastersThisFrame();
+        stats_.atlasPages = rc->pageCount();
+        stats_.atlasFill = rc->fill();
+        stats_.atlasBytes = rc->bytes();
+    }
     lastFrame_ = stats_;
     StatsRecorder::Publish(StatCounter::SetPassCalls, stats_.stateChanges);
     StatsRecorder::Publish(StatCounter::DrawCalls, stats_.drawCalls);
     StatsRecorder::Publish(StatCounter::Vertices, stats_.vertices);
     StatsRecorder::Publish(StatCounter::Triangles, stats_.triangles);
     StatsRecorder::Publish(StatCounter::SystemUsedMemory, static_cast<int64_t>(stats_.memoryBytes));
+    StatsRecorder::Publish(StatCounter::TextureSwitches, stats_.textureSwitches);
+    StatsRecorder::Publish(StatCounter::Rasters, stats_.rasters);
+    StatsRecorder::Publish(StatCounter::AtlasPages, stats_.atlasPages);
+    StatsRecorder::Publish(StatCounter::AtlasFillPercent, std::lround(stats_.atlasFill * 100.0f));
 }
 
 void Renderer::Flush() {
@@ -205,6 +234,7 @@ void Renderer::Flush() {
     }
     ++stats_.drawCalls;
     const bool sameClip = m.clipOn == m.lastClipOn && (!m.clipOn || m.clip == m.lastClip);
+    if (!m.stateSeen || m.texture != m.lastTexture) ++stats_.textureSwitches;
     if (!m.stateSeen || m.texture != m.lastTexture || m.blend != m.lastBlend || !sameClip) {
         ++stats_.stateChanges;
         m.stateSeen = true;
@@ -216,7 +246,23 @@ void Renderer::Flush() {
     stats_.vertices += static_cast<int>(m.vertices.size());
     stats_.triangles += static_cast<int>(m.indices.size() / 3);
     if (m.record) m.recorded.push_back({m.texture, m.blend, m.vertices, m.indices});
-    if (m.submit && sdl_) {
+    const uint32_t* pagePixels = nullptr;
+    int pageSize = 0;
+    if (m.submit && sdl_ && m.softTarget && m.texture && m.raster &&
+        m.raster->PagePixels(m.texture, pagePixels, pageSize)) {
+        if (!m.softChecked) {
+            m.softChecked = true;
+            m.softOk = SameChannels(m.softTarget, m.raster->pageFormat());
+        }
+    }
+    if (m.submit && sdl_ && pagePixels && m.softOk) {
+        // What SDL has queued goes first, then this batch straight into the target.
+        SDL_RenderFlush(sdl_);
+        const RectI clip = m.clipOn ? m.clip : RectI{0, 0, m.softTarget->w, m.softTarget->h};
+        DrawSoftwareTriangles(m.softTarget, clip, SoftTexture{pagePixels, pageSize, m.raster->alphaShift()},
+                              m.vertices.data(), m.indices.data(), static_cast<int>(m.indices.size()),
+                              m.blend);
+    } else if (m.submit && sdl_) {
         if (m.texture)
             SDL_SetTextureBlendMode(m.texture, ToSdl(m.blend));
         else
@@ -252,6 +298,46 @@ void Renderer::DrawGeometry(const Vertex* vertices, int vertexCount, const int* 
         for (int i = 0; i < indexCount; ++i) s.indices[i] = indices[i] + s.baseVertex;
     else
         for (int i = 0; i < vertexCount; ++i) s.indices[i] = i + s.baseVertex;
+}
+
+RasterCache* Renderer::rasterCache() {
+    if (!rasterOn_ || !sdl_) return nullptr;
+    if (!impl_->raster) {
+        impl_->raster = std::make_unique<RasterCache>(sdl_, *this, RasterCache::Settings{});
+        impl_->raster->BeginFrame(impl_->frame);
+    }
+    return impl_->raster.get();
+}
+
+void Renderer::SetSoftwareTarget(SDL_Surface* surface) {
+    Flush();
+    impl_->softTarget = surface;
+    impl_->softChecked = false;
+}
+
+void Renderer::SetRasterCacheEnabled(bool on) {
+    Flush();
+    rasterOn_ = on;
+}
+
+void Renderer::DrawQuad(SDL_Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Color8 color) {
+    GeometrySpan s = Allocate(4, 6, texture);
+    for (int i = 0; i < 4; ++i) s.vertices[i] = {corners[i], color, uvs[i]};
+    const int q[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i) s.indices[i] = q[i] + s.baseVertex;
+}
+
+void Renderer::DrawSprite(const Sprite& sprite, const Affine2& toPixels, Color tint) {
+    const Color8 col = ToColor8(tint);
+    if (col.a == 0) return;
+    if (RasterCache* rc = rasterCache()) {
+        RasterCache::Quad q[RasterCache::MAX_TILES];
+        if (int n = rc->SpriteQuads(sprite, toPixels, q, RasterCache::MAX_TILES)) {
+            for (int i = 0; i < n; ++i) DrawQuad(q[i].texture, q[i].corner, q[i].uv, col);
+            return;
+        }
+    }
+    DrawMesh(*this, sprite.mesh, toPixels, tint);
 }
 
 void Renderer::FillRect(const RectF& r, Color color) {
@@ -314,6 +400,20 @@ void Renderer::DrawText(std::string_view text, float pixelSize, bool bold, Color
     int n = std::snprintf(prefix, sizeof prefix, "%d%s", size, bold ? "b|" : "r|");
     key.assign(prefix, static_cast<size_t>(std::max(n, 0)));
     key.append(text);
+    const Vec2 at{std::round(topLeft.x), std::round(topLeft.y)};
+    if (RasterCache* rc = rasterCache()) {
+        RasterCache::Quad q;
+        auto render = [&]() -> SDL_Surface* {
+            TTF_Font* font = m.Font(size, bold);
+            if (!font) return nullptr;
+            m.cstr.assign(text);
+            return TTF_RenderUTF8_Blended(font, m.cstr.c_str(), SDL_Color{255, 255, 255, 255});
+        };
+        if (rc->TextQuad(key, at, render, q)) {
+            DrawQuad(q.texture, q.corner, q.uv, ToColor8(color));
+            return;
+        }
+    }
     auto it = m.texts.find(key);
     if (it == m.texts.end()) {
         Impl::TextEntry e;
@@ -332,9 +432,7 @@ void Renderer::DrawText(std::string_view text, float pixelSize, bool bold, Color
     it->second.lastUsed = m.frame;
     if (!it->second.texture) return;
     DrawTexture(it->second.texture,
-                RectF{std::round(topLeft.x), std::round(topLeft.y), static_cast<float>(it->second.w),
-                      static_cast<float>(it->second.h)},
-                color);
+                RectF{at.x, at.y, static_cast<float>(it->second.w), static_cast<float>(it->second.h)}, color);
 }
 
 Vec2 Renderer::MeasureText(std::string_view text, float pixelSize, bool bold) {

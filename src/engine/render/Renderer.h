@@ -10,15 +10,24 @@
 #include "engine/render/Viewport.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace ll {
+
+struct Sprite;
+class RasterCache;
 
 struct FrameStats {
     int stateChanges = 0;  // batches whose texture, blend mode or clip differ from the batch before
     int drawCalls = 0;
     int vertices = 0;
     int triangles = 0;
+    int textureSwitches = 0;  // batches whose texture differs from the batch before
+    int rasters = 0;          // sprites and labels drawn into the atlas this frame (cache misses)
+    int atlasPages = 0;
+    float atlasFill = 0;     // share of the atlas pages' area in use, 0..1
+    size_t atlasBytes = 0;   // what the atlas pages take
     size_t memoryBytes = 0;  // resident memory of the process, when known
 };
 
@@ -36,7 +45,9 @@ Color8 ToColor8(Color c);
 // with the same texture, blend mode and clip are merged into one SDL_RenderGeometry call.
 class Renderer {
   public:
-    explicit Renderer(SDL_Renderer* sdl);
+    // With rasterCache, sprites and labels are drawn from atlas pages (see
+    // RasterCache); without, every sprite is its tessellated mesh.
+    explicit Renderer(SDL_Renderer* sdl, bool rasterCache = true);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -59,6 +70,20 @@ class Renderer {
         int baseVertex;
     };
     GeometrySpan Allocate(int vertexCount, int indexCount, SDL_Texture* texture = nullptr);
+
+    // A sprite through toPixels (local units to window pixels), tinted: one
+    // quad from the raster cache, or its mesh where the cache cannot serve.
+    void DrawSprite(const Sprite& sprite, const Affine2& toPixels, Color tint);
+    // A textured quad: corners and texture coordinates in drawing order.
+    void DrawQuad(SDL_Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Color8 color);
+    // The cache (made on first use); nullptr when off or without a target.
+    RasterCache* rasterCache();
+    void SetRasterCacheEnabled(bool on);
+    bool rasterCacheEnabled() const { return rasterOn_; }
+    // The surface a software renderer draws into: atlas batches are then
+    // drawn straight into it (see SoftwareQuads). A software renderer of a
+    // window finds its own; one made on a surface is told it here.
+    void SetSoftwareTarget(SDL_Surface* surface);
 
     void FillRect(const RectF& rect, Color color);
     void FillQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color);
@@ -109,6 +134,7 @@ class Renderer {
     struct Impl;
     std::unique_ptr<Impl> impl_;
     SDL_Renderer* sdl_;
+    bool rasterOn_;
     Viewport viewport_;
     FrameStats stats_;
     FrameStats lastFrame_;

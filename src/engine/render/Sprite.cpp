@@ -330,6 +330,32 @@ void FitRect(Sprite& s) {
 
 }  // namespace
 
+namespace {
+uint64_t NextSerial() {
+    static uint64_t next = 0;
+    return ++next;
+}
+}  // namespace
+
+uint64_t NewSpriteSerial() {
+    return NextSerial();
+}
+
+const Sprite& UnitDiscSprite() {
+    static const Sprite disc = [] {
+        Sprite s;
+        s.name = "unit_disc";
+        Shape c;
+        c.type = Shape::Type::Circle;
+        c.radius = {0.5f, 0.5f};
+        s.shapes.push_back(c);
+        TessellateShapes(s.shapes, s.mesh);
+        s.serial = NextSerial();
+        return s;
+    }();
+    return disc;
+}
+
 SpriteLibrary& SpriteLibrary::Default() {
     static SpriteLibrary lib;
     return lib;
@@ -413,6 +439,7 @@ const Sprite* SpriteLibrary::Add(Sprite sprite) {
 
 const Sprite* SpriteLibrary::Store(Sprite sprite) {
     // A reloaded name keeps its address: renderers may hold the old pointer.
+    sprite.serial = NextSerial();
     auto& slot = sprites_[sprite.name];
     if (slot)
         *slot = std::move(sprite);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,10 +41,20 @@ struct Sprite {
     Vec2 pivot{0.5f, 0.5f};  // where the node's origin sits in that rectangle, 0..1
     std::vector<Shape> shapes;
     Mesh mesh;  // local units, origin at the pivot
+    // Which version of the art this is, unique for the process (0: not from a
+    // library); cached rasters of a reloaded sprite are told apart by it.
+    uint64_t serial = 0;
     // Rectangle in local units: (left, bottom) and (right, top).
     Vec2 Min() const { return {-pivot.x * size.x, -pivot.y * size.y}; }
     Vec2 Max() const { return {(1 - pivot.x) * size.x, (1 - pivot.y) * size.y}; }
 };
+
+// A serial for a sprite made in code outside a library (see Sprite::serial).
+uint64_t NewSpriteSerial();
+
+// A white disc of diameter 1 around the origin, for round particles: drawn
+// from the raster cache as one quad instead of a fan of triangles.
+const Sprite& UnitDiscSprite();
 
 // Tessellates shapes (outline under fill, children over their parent) into mesh.
 void TessellateShapes(const std::vector<Shape>& shapes, Mesh& mesh);
@@ -83,6 +95,9 @@ class SpriteLibrary {
     const Sprite* Add(Sprite sprite);
     void Clear();
     size_t size() const { return sprites_.size(); }
+    void ForEach(const std::function<void(const Sprite&)>& visit) const {
+        for (const auto& [name, s] : sprites_) visit(*s);
+    }
     // Every fault that dropped a file or a sprite since the last Clear, as
     // "<file>: <entry>: <field>: <what>", for the start-up content check.
     const std::vector<std::string>& Faults() const { return faults_; }

@@ -13,6 +13,10 @@ enum class StatCounter {
     SystemUsedMemory,     // resident size of the process, bytes
     GcReservedMemory,     // no managed heap here: never available
     MainThreadFrameTime,  // wall time of one whole frame, nanoseconds
+    TextureSwitches,      // batches whose texture differs from the batch before
+    Rasters,              // sprites and labels drawn into the atlas (cache misses)
+    AtlasPages,           // atlas pages in use
+    AtlasFillPercent,     // share of the atlas pages' area in use, 0..100
 };
 
 // A handle on one counter: from its start it keeps the counter's latest

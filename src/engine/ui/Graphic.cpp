@@ -136,6 +136,27 @@ std::vector<std::vector<Vec2>> Image::FillShape(Vec2 min, Vec2 max) const {
     return out;
 }
 
+const Sprite& Image::RoundedSprite(Vec2 size, float radius) {
+    if (!rounded_ || size.x != roundedSize_.x || size.y != roundedSize_.y || radius != roundedRadius_) {
+        auto s = std::make_shared<Sprite>();
+        s->name = "rounded_rect";
+        Shape box;
+        box.type = Shape::Type::RoundedRect;
+        box.center = size * 0.5f;
+        box.size = {std::max(size.x, 1e-3f), std::max(size.y, 1e-3f)};
+        box.cornerRadius = radius;
+        s->shapes.push_back(box);
+        s->size = box.size;
+        s->pivot = {0, 0};
+        TessellateShapes(s->shapes, s->mesh);
+        s->serial = NewSpriteSerial();
+        rounded_ = std::move(s);
+        roundedSize_ = size;
+        roundedRadius_ = radius;
+    }
+    return *rounded_;
+}
+
 void Image::Draw(const UIDrawContext& ctx) {
     Color c = DrawColor(ctx.alpha);
     if (c.a <= 0.001f) return;
@@ -159,7 +180,7 @@ void Image::Draw(const UIDrawContext& ctx) {
         }
         Affine2 fit{scale.x, 0, 0, scale.y, offset.x - smin.x * scale.x, offset.y - smin.y * scale.y};
         Affine2 m = ctx.LocalToWindow() * fit;
-        auto draw = [&] { DrawMesh(ctx.renderer, sprite->mesh, m, c); };
+        auto draw = [&] { ctx.renderer.DrawSprite(*sprite, m, c); };
         if (type == ImageType::Filled && fillAmount < 1) {
             // A linear fill of a sprite clips it to the filled part's window bounds.
             FillShape(min, max, pieces_);
@@ -176,7 +197,10 @@ void Image::Draw(const UIDrawContext& ctx) {
     }
     // Plain rectangles, and radial fills (a sprite's radial fill shows as its colour).
     if (type == ImageType::Simple || fillAmount >= 1) {
-        if (cornerRadius > 0) {
+        if (cornerRadius > 0 && ctx.renderer.rasterCacheEnabled()) {
+            const Sprite& s = RoundedSprite(max - min, cornerRadius);
+            ctx.renderer.DrawSprite(s, ctx.LocalToWindow() * Affine2{1, 0, 0, 1, min.x, min.y}, c);
+        } else if (cornerRadius > 0) {
             RoundedRectOutline(min, max, cornerRadius, outline_);
             ctx.FillPolygon(outline_, c);
         } else {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,13 @@ class Image : public Graphic {
     // Drawing's scratch, kept from frame to frame.
     std::vector<Vec2> outline_;
     std::vector<std::vector<Vec2>> pieces_;
+    // A rounded rectangle as a white sprite of its size, so it is drawn from
+    // the raster cache like every other image; made again when the size or
+    // the radius changes.
+    const Sprite& RoundedSprite(Vec2 size, float radius);
+    std::shared_ptr<Sprite> rounded_;
+    Vec2 roundedSize_{};
+    float roundedRadius_ = -1;
 };
 
 // The rounded rectangle outline used for plain images (corner arcs of a few segments).
