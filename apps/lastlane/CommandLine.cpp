@@ -68,6 +68,7 @@ const std::vector<OptionDoc>& OptionTable() {
         {"--cheat", "", "", "every weapon unlocked; a new save opens every level"},
         {"--levels", "A-B", "1-3", "play this range of levels (with --autoplay)"},
         {"--no-ads", "", "", "show no ads and grant every reward"},
+        {"--remote-config", "FILE", "/tmp/remote.json", "fetch the remote settings from this JSON file"},
         {"--offline", "", "", "play as if the device had no network (the no-connection prompt)"},
         {"--overlays", "", "", "show the debug statistics block and frame-rate line"},
         {"--debug-overlays", "LIST", "stats,fps", "show some of them: stats, fps (comma-separated)"},
@@ -244,6 +245,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
             o.autoplayInput = v;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (a == "--remote-config") {
+            if (!value(o.remoteConfig) || o.remoteConfig.empty())
+                return fail("--remote-config needs a JSON file of settings");
         } else if (a == "--content") {
             if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content needs a folder");
         } else if (a == "--capture") {
@@ -297,6 +301,8 @@ LaunchSettings CommandLine::ToLaunchSettings() const {
     s.fpsOverlay = fpsOverlay;
     s.now = now;
     s.fromNotification = fromNotification;
+    s.noAds = noAds;
+    s.remoteConfig = remoteConfig;
     return s;
 }
 

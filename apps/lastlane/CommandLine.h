@@ -27,6 +27,7 @@ struct CommandLine {
     int level = 0;                        // 0: the saved current level
     std::string levels;                   // a range "A-B" for the bot
     bool noAds = false;
+    std::string remoteConfig;     // the remote settings' source instead of the one services.json names
     bool offline = false;         // the network reports itself unreachable
     bool cheat = false;           // every weapon unlocked, new level records open to 100
     bool quitAfterLevel = false;  // quit when the level's end popup would open

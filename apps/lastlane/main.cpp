@@ -205,6 +205,9 @@ int main(int argc, char** argv) {
                                            },
                                            {}});
                  }});
+            // The ads first: the remote settings' cached values give the bar its time,
+            // and an app-open ad loads while the bar fills.
+            ll::SetupAds(scene, boot.ads, sceneLaunch);
             // One step a frame in a window too, so a recorded run replays frame for frame.
             ll::BuildLoadingScene(scene);
             return;

@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/App.h"
 #include "engine/render/Camera.h"
+#include "engine/services/HouseAds.h"
 #include "engine/services/Network.h"
 #include "engine/services/Toast.h"
 #include "engine/storage/Files.h"
@@ -26,6 +27,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/RemoteConfigControl.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
 #include "game/data/SaveKey.h"
@@ -124,6 +127,7 @@ struct Picture {
     std::string file;  // its name in the folder
     int frames = 150;  // the boot and a fade or two
     int width = 1280, height = 720;
+    bool ads = false;  // the house ads live; off elsewhere, so the pictures show only the view
 };
 
 class CaptureSet {
@@ -164,6 +168,7 @@ class CaptureSet {
         const fs::path data = scratch_ / fs::path(p.file).stem();
         fs::remove_all(data);
         launch.headless = true;
+        launch.noAds = !p.ads;
         launch.dataDir = data.string();
         launch.contentDir = contentDir_;
         App app;
@@ -233,7 +238,49 @@ class CaptureSet {
     fs::path scratch_;
 };
 
+// Once the boot is done and the primary network has `format` ready, runs `step`
+// once, after marking the first win and the tutorial passed (the gates of the ads).
+class AdShowcase : public Component {
+  public:
+    AdFormat format = AdFormat::Interstitial;
+    Step step;
+    void Update() override {
+        if (!step || !Master::HasInstance() || !Master::Instance()->isMasterReady) return;
+        if (!HouseAdNetwork::Primary().IsReady(format)) return;
+        Prefs::Instance().SetInt(PrefKey::doneAds, 1);
+        Prefs::Instance().SetInt(SaveKey::passTutorialKey, 1);
+        auto run = std::move(step);
+        step = nullptr;
+        run(*UIManager::Instance());
+    }
+};
+
 // ---------------------------------------------------------------- the groups
+
+// The house ads: an interstitial before its close button, a rewarded card
+// counting down, the banner over the HUD and the rectangle beside the win popup.
+void CaptureAds(CaptureSet& set) {
+    auto showcase = [](AdFormat format, Step step) {
+        return [format, step](Scene& scene) {
+            auto* s = scene.CreateNode("AdShowcase")->AddComponent<AdShowcase>();
+            s->format = format;
+            s->step = step;
+        };
+    };
+    set.Game({"ads_interstitial.png", 300, 1280, 720, true}, {},
+             showcase(AdFormat::Interstitial,
+                      [](UIManager&) { AdsManager::instance().ShowAdUnit(nullptr, "hm_play_click"); }));
+    set.Game({"ads_rewarded.png", 380, 1280, 720, true}, {}, showcase(AdFormat::Rewarded, [](UIManager&) {
+                 AdsManager::instance().ShowRewardVideo(nullptr, "ig_health");
+             }));
+    LaunchSettings level;
+    level.level = 1;
+    set.Game({"ads_banner_hud.png", 420, 1280, 720, true}, level, {});
+    set.Game({"ads_rectangle_win.png", 420, 1280, 720, true}, {},
+             showcase(AdFormat::Rectangle, [](UIManager& ui) {
+                 if (auto* win = ui.ShowPopup<PopupWin>()) win->SetLevel(1);
+             }));
+}
 
 // The paused HUD with both kinds of new-weapon badge lit.
 void CaptureBadges(CaptureSet& set) {
@@ -412,19 +459,26 @@ void CaptureHud(CaptureSet& set) {
 }
 
 // The end of a level: the weapon unlocked by a win, the win panel after it,
-// the revive offer and the loss.
+// the revive offer and the loss. The panels beside the rectangle are taken
+// with the ads live (banner and rectangle), their interstitials passed over.
 void CaptureEndPopups(CaptureSet& set) {
-    auto win = [] { return std::vector<Script::Step>{{InPlay, 30, [] { Gm()->OnWin(); }}}; };
-    set.GameScript({"popup_unlock.png", 560}, AtLevel(4), win());
+    auto quiet = [] { AdsManager::instance().doneAdsInterval = false; };
+    auto win = [quiet] {
+        return std::vector<Script::Step>{{nullptr, 0, quiet}, {InPlay, 30, [] { Gm()->OnWin(); }}};
+    };
+    set.GameScript({"popup_unlock.png", 560, 1280, 720, true}, AtLevel(4), win());
     {
-        const Picture p{"popup_win_after_unlock.png", 760};
+        const Picture p{"popup_win_after_unlock.png", 760, 1280, 720, true};
         std::vector<Script::Step> steps = win();
         steps.push_back({Showing<PopupUnlockWp>, 200,
                          [] { UIManager::Instance()->GetPopup<PopupUnlockWp>()->OnBtnCloseClick(); }});
         set.GameScript(p, AtLevel(4), steps);
     }
     // With the rectangle ad switched off the panels stand in the middle.
-    auto noAd = [] { Prefs::Instance().SetInt(PrefKey::androidMrecOn, 0); };
+    auto noAd = [] {
+        Prefs::Instance().SetInt(PrefKey::androidMrecOn, 0);
+        RemoteConfigControl::instance().android_mrec_on = 0;
+    };
     {
         std::vector<Script::Step> steps{{InPlay, 30, noAd}};
         for (const Script::Step& s : win()) steps.push_back(s);
@@ -433,7 +487,7 @@ void CaptureEndPopups(CaptureSet& set) {
     auto death = [] { return std::vector<Script::Step>{{InPlay, 30, KillPlayer}}; };
     set.GameScript({"popup_revive.png", 500}, AtLevel(1), death());
     {
-        const Picture p{"popup_lose.png", 700};
+        const Picture p{"popup_lose.png", 700, 1280, 720, true};
         std::vector<Script::Step> steps = death();
         steps.push_back({Showing<PopupRevive>, 60,
                          [] { UIManager::Instance()->GetPopup<PopupRevive>()->OnBtnCloseClick(); }});
@@ -500,8 +554,8 @@ int WriteCaptureSet(const std::string& dir, const std::string& contentDir) {
     CaptureSet set(dir, contentDir);
     for (void (*group)(CaptureSet&) :
          {CaptureBadges, CaptureRating, CaptureArmory, CaptureSettings, CaptureLesson, CaptureConnection,
-          CaptureMaps, CaptureTutorial, CaptureHud, CaptureEndPopups, CaptureArena, CaptureWeaponIcons,
-          CaptureMeleeButton}) {
+          CaptureMaps, CaptureTutorial, CaptureHud, CaptureEndPopups, CaptureArena, CaptureAds,
+          CaptureWeaponIcons, CaptureMeleeButton}) {
         set.Group();
         group(set);
     }

@@ -39,6 +39,8 @@ TEST(CommandLine, BadInputIsRefusedNamingTheOption) {
         {{"--level", "0"}, false, "--level"},
         {{"--levels", "1-4294967297"}, false, "--levels"},
         {{"--levels", "4294967297-4294967298"}, false, "--levels"},
+        {{"--remote-config"}, false, "--remote-config"},
+        {{"--remote-config", ""}, false, "--remote-config"},
         {{"--autoplay-input", "joystick"}, false, "--autoplay-input"},
         {{"--autoplay-input"}, false, "--autoplay-input"},
     };
@@ -172,7 +174,10 @@ TEST(CommandLine, SplitsIntoTheLoopsAndTheGamesSettings) {
                                   "fps",
                                   "--now",
                                   "2027-03-06 16:00",
-                                  "--from-notification"},
+                                  "--from-notification",
+                                  "--no-ads",
+                                  "--remote-config",
+                                  "/r/settings.json"},
                                  o)
                     .ok);
     const AppConfig app = o.ToAppConfig();
@@ -194,12 +199,16 @@ TEST(CommandLine, SplitsIntoTheLoopsAndTheGamesSettings) {
     EXPECT_TRUE(game.fpsOverlay);
     EXPECT_EQ(game.now, "2027-03-06 16:00");
     EXPECT_TRUE(game.fromNotification);
+    EXPECT_TRUE(game.noAds);
+    EXPECT_EQ(game.remoteConfig, "/r/settings.json");
 
     CommandLine plain;
     ASSERT_TRUE(ParseCommandLine({"--capture", "b.png"}, plain).ok);
     EXPECT_FALSE(plain.ToAppConfig().drawFrameBeforeCapture)
         << "no read-outs: only the captured frame is drawn";
     EXPECT_EQ(plain.ToAppConfig().frames, -1);
+    EXPECT_FALSE(plain.ToLaunchSettings().noAds) << "ads stay on, headless too, unless asked off";
+    EXPECT_NE(UsageText().find("--remote-config FILE"), std::string::npos);
 
     CommandLine set;
     ASSERT_TRUE(ParseCommandLine({"--capture-set", "/tmp/pictures"}, set).ok);

@@ -24,6 +24,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIRect.h"
 #include "game/ads/AdsManager.h"
+#include "game/ads/AppOpenAdManager.h"
+#include "game/ads/GoogleMobileAdsManager.h"
+#include "game/ads/RemoteConfigControl.h"
 #include "game/data/ConfigAssets.h"
 #include "game/data/DataLevel.h"
 #include "game/data/DataManager.h"
@@ -159,10 +162,11 @@ class FlowTest : public SceneTest {
         DataManager::SetPrefs(nullptr);
         AnalyticsService::Instance().Open(dir->str());
         AdsManager& ads = AdsManager::instance();
-        ads.isDebug = true;  // the desktop build's setting
-        ads.doneAdsInterval = true;
-        ads.isBannerShowing = ads.isMRecShowing = ads.isAdsShowing = false;
-        ads.lastDecision.clear();
+        ads.Reset();
+        RemoteConfigControl::instance().Reset();
+        GoogleMobileAdsManager::instance().Reset();
+        AppOpenAdManager::instance().Reset();
+        ads.isDebug = true;  // as with --no-ads: these flows are about the game, not its ads
         NewScene();
     }
     void TearDown() override {

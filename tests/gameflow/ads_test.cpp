@@ -108,7 +108,7 @@ TEST_F(AdsTest, RectangleReplacesTheBannerOnce) {
     EXPECT_FALSE(ads.isMRecShowing);
     EXPECT_TRUE(ads.isBannerShowing);
 
-    Prefs::Instance().SetInt("android_mrec_on", 0);
+    RemoteConfigControl::instance().android_mrec_on = 0;
     ads.ShowMRECs();
     EXPECT_FALSE(ads.isMRecShowing);
     EXPECT_TRUE(ads.isBannerShowing) << "the popups keep the banner";

@@ -87,6 +87,7 @@ TEST_F(ScreensTest, WinButtonsLeadHomeOnOrBackIntoTheLevel) {
 
 TEST_F(ScreensTest, WinPanelSlidesInAndStarsGrowOneByOneWhileTheGameIsFrozen) {
     Boot();
+    AdsManager::instance().isDebug = false;  // the win popup asks for the rectangle
     ASSERT_EQ(win->starList.size(), 3u);
     gm->SetTimeScale(0);
     ui->ShowPopup<PopupWin>();
@@ -172,6 +173,7 @@ TEST_F(ScreensTest, LoseReplayOffersATrialGunOnEverySecondReplayOfALevel) {
 
 TEST_F(ScreensTest, LoseLeadsToTheLevelListOrHome) {
     Boot();
+    AdsManager::instance().isDebug = false;  // the lose popup asks for the rectangle
     PlayLevel(2);
     ui->ShowPopup<PopupLose>();
     EXPECT_TRUE(AdsManager::instance().isMRecShowing);

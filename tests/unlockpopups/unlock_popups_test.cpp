@@ -228,6 +228,7 @@ TEST_F(UnlockPopupsTest, EquipPutsTheGunFirstOrTheMeleeWeaponInHand) {
 
 TEST_F(UnlockPopupsTest, UnlockSlidesInPanelThenWeaponThenNameThenEquip) {
     BootPopups();
+    AdsManager::instance().isDebug = false;  // the popup asks for the rectangle and stands beside it
     ui->ShowPopup<PopupUnlockWp>();
     unlock->SetWeapon(WT::Rifle);
     Node* panel = unlock->panel;

@@ -35,8 +35,14 @@ void AnalyticsService::SetUserProperty(const std::string& name, const std::strin
               .dump());
 }
 
-void AnalyticsService::LogAttribution(const std::string& name) {
-    Write(nlohmann::json{{"kind", "attribution"}, {"name", name}, {"time", Time::unscaledTime}}.dump());
+void AnalyticsService::LogAttribution(const std::string& name, const AnalyticsParams& params) {
+    nlohmann::json j{{"kind", "attribution"}, {"name", name}, {"time", Time::unscaledTime}};
+    if (!params.empty()) {
+        nlohmann::json p = nlohmann::json::object();
+        for (const auto& [k, v] : params) p[k] = ToJson(v);
+        j["params"] = std::move(p);
+    }
+    Write(j.dump());
 }
 
 void AnalyticsService::Write(const std::string& line) {

@@ -18,7 +18,8 @@ class AnalyticsService {
     void Open(const std::string& dataDir);
     void LogEvent(const std::string& name, const AnalyticsParams& params = {});
     void SetUserProperty(const std::string& name, const std::string& value);
-    void LogAttribution(const std::string& name);
+    // An attribution event (its own kind in the log); revenue reports carry parameters.
+    void LogAttribution(const std::string& name, const AnalyticsParams& params = {});
 
     // The last line written, for tests.
     const std::string& lastLine() const { return lastLine_; }

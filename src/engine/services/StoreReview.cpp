@@ -41,7 +41,8 @@ bool ReadStorePageSettings(const std::string& file, StorePageSettings& out, std:
     StorePageSettings read;
     nlohmann::json j;
     if (r.ReadFile(j)) {
-        r.CheckKeys(j, {"applicationId", "storePageUrl"}, "");
+        // The file's other settings belong to other services.
+        r.CheckKeys(j, {"applicationId", "storePageUrl", "remoteConfig"}, "");
         for (auto [field, value] :
              {std::pair{"applicationId", &read.applicationId}, std::pair{"storePageUrl", &read.storePageUrl}})
             if (r.String(j, field, *value, "", true) && j.contains(field) && value->empty())

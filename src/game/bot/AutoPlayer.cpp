@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "game/ads/AdOverlay.h"
+#include "game/ads/AdsManager.h"
 #include "game/bot/AutoPlayerShared.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/Master.h"
@@ -54,6 +56,7 @@ void AutoPlayer::Update() {
         // An up and the next down in one frame would read as the key held on.
         keyRest_ = 1;
     }
+    if (CloseAd()) return;
     GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
     Player* player = gm ? gm->GetPlayer() : nullptr;
     switch (phase_) {
@@ -274,6 +277,35 @@ void AutoPlayer::Finish() {
     phase_ = Phase::Finished;
     Log::Info("Autoplay: done, {} level(s)", results_.size());
     if (onFinished) onFinished();
+}
+
+bool AutoPlayer::CloseAd() {
+    if (!AdsManager::instance().IsCoveringScreen()) {
+        adClosing_ = false;
+        return false;
+    }
+    // Hands off the game under the ad (fingers, keys and pad), then the close
+    // button once it is offered, pressed as the bot presses every popup's buttons.
+    fire_.Up();
+    keyFire_.Up();
+    walk_.Up();
+    pad_.ReleaseAll();
+    walking_ = 0;
+    pendingPress_ = nullptr;
+    if (walkKey_ != Key::Unknown) {
+        Input::InjectKey(walkKey_, false);
+        walkKey_ = Key::Unknown;
+    }
+    if (!adOverlay_) adOverlay_ = scene().FindObjectOfType<AdOverlay>();
+    Button* close = adOverlay_ ? adOverlay_->btnClose : nullptr;
+    if (!close || !BotScreen::CanPress(close)) return true;
+    if (!adClosing_) {
+        adClosing_ = true;
+        ++adsClosed_;
+        Log::Info("Autoplay: closing an ad");
+    }
+    click_.Step(close);
+    return true;
 }
 
 void AutoPlayer::ReleaseAll() {

@@ -18,6 +18,7 @@
 
 namespace ll {
 
+class AdOverlay;
 class Button;
 class GameManager;
 class Node;
@@ -95,6 +96,8 @@ class AutoPlayer : public Component {
     // Every level decided so far.
     const std::vector<LevelRun>& results() const { return results_; }
     bool finished() const { return phase_ == Phase::Finished; }
+    // Full-screen ads the bot has closed.
+    int adsClosed() const { return adsClosed_; }
 
     void Update() override;
     void OnDisable() override;
@@ -114,6 +117,9 @@ class AutoPlayer : public Component {
     void StartDirect(GameManager* gm, int level);
     void Finish();
     void ReleaseAll();
+    // A full-screen ad covers the game: true while it does, closing it as a
+    // player would once its close button is offered.
+    bool CloseAd();
 
     // The way from the home screen to the first level: what is on screen
     // decides the next press.
@@ -162,6 +168,9 @@ class AutoPlayer : public Component {
     int CountAhead(float x, float lead, float from, float to) const;
 
     Phase phase_ = Phase::Boot;
+    AdOverlay* adOverlay_ = nullptr;
+    bool adClosing_ = false;
+    int adsClosed_ = 0;
     int level_ = 0;                           // the level of the current line
     int attempt_ = 0;                         // starts of it so far
     float startWait_ = 0;                     // real seconds waiting for a start or a popup

@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Focus.h"
 #include "engine/ui/UISystem.h"
+#include "game/ads/AdsManager.h"
 
 namespace ll {
 
@@ -94,8 +95,9 @@ void UIManager::OnRelease() {
 
 void UIManager::Update() {
     // Esc, the Android back key and a pad's B alike; a text field being typed
-    // into keeps Esc to itself.
-    if (!Input::NavPressed(NavAction::Back)) return;
+    // into keeps Esc to itself, and a full-screen ad takes it (closing the ad
+    // when it may).
+    if (!Input::NavPressed(NavAction::Back) || AdsManager::instance().CoveredThisFrame()) return;
     for (auto it = arrPopups.rbegin(); it != arrPopups.rend(); ++it)
         if ((*it)->OnBack()) return;
     for (auto it = arrScreens.rbegin(); it != arrScreens.rend(); ++it)

@@ -132,6 +132,10 @@ bool GameBootstrap::PrepareContent(const LaunchSettings& options, const std::str
     std::vector<std::string> contentErrors = LoadContent(contentDir, exists, content);
     errors.insert(errors.end(), contentErrors.begin(), contentErrors.end());
     ReadNotificationContent(contentDir + "/data/notifications.json", notifications, errors);
+    ads = AdsContent{};
+    ReadAdsContent(contentDir, ads, errors, [spritesClean](const std::string& name) {
+        return SpriteLibrary::Default().Find(name) || !spritesClean;
+    });
     audio = std::make_shared<AudioAsset>();
     audio->Load(contentDir + "/data/audio.json", errors, soundsClean);
     std::string poolsPath = contentDir + "/data/pools.json";
@@ -292,7 +296,7 @@ void GameSceneSteps(Scene& scene, GameBootstrap& boot, const LaunchSettings& opt
         BuildArmoryViews(*sc, parts->canvasNode, parts->ui);
         BuildEndPopups(*sc, parts->canvasNode, parts->ui);
     }));
-    steps.push_back(BuildStep("popups", [sc, parts] {
+    steps.push_back(BuildStep("popups", [sc, bt, parts, options] {
         Scene& scene = *sc;
         Node* canvasNode = parts->canvasNode;
         BuildMiscPopups(scene, canvasNode, parts->ui);
@@ -305,6 +309,8 @@ void GameSceneSteps(Scene& scene, GameBootstrap& boot, const LaunchSettings& opt
         fade->raycastTarget = false;
         fadeNode->SetActive(false);
         BuildConnectionPrompt(scene, canvasNode);
+        // Ads over everything, on a canvas of their own (a loading screen may have brought them up).
+        SetupAds(scene, bt->ads, options);
         parts->fade = fade;
     }));
 

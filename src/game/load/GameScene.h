@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/storage/RecordStore.h"
+#include "game/ads/AdsSetup.h"
 #include "game/data/ContentLoader.h"
 #include "game/framework/AudioManager.h"
 #include "game/framework/PoolManager.h"
@@ -22,6 +23,7 @@ struct GameBootstrap {
     std::shared_ptr<AudioAsset> audio;
     PoolAsset pools;
     NotificationContent notifications;
+    AdsContent ads;
     std::vector<std::string> errors;
 
     // PrepareContent, then OpenData. False when the content is broken (errors say where).

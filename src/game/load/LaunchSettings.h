@@ -16,6 +16,8 @@ struct LaunchSettings {
     bool fpsOverlay = false;        // the debug frame-rate line starts shown
     std::string now;                // "YYYY-MM-DD HH:MM": the local clock, fixed for this run
     bool fromNotification = false;  // started by tapping a notification
+    bool noAds = false;             // the ad facade's debug mode: no ad shows, every reward is free
+    std::string remoteConfig;       // remote settings source; empty: the one services.json names
 };
 
 }  // namespace ll

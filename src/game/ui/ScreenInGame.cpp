@@ -328,6 +328,7 @@ void ScreenInGame::OnBtnBombUp() {
 bool ScreenInGame::IsTopView() const {
     if (!isShowing || !IsActiveAndEnabled() || (cvGroup && !cvGroup->blocksRaycasts)) return false;
     if (canvasPause && canvasPause->blocksRaycasts) return false;
+    if (AdsManager::instance().IsCoveringScreen()) return false;
     if (UIManager::HasInstance())
         for (const PopupBase* popup : UIManager::Instance()->arrPopups)
             if (popup && popup->canvasGroup && popup->canvasGroup->blocksRaycasts) return false;
