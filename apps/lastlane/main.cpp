@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignal.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneLoad.h"
 #include "engine/input/InputTape.h"
 #include "engine/render/App.h"
 #include "engine/services/NotificationService.h"
@@ -26,6 +27,7 @@
 #include "game/debug/ZombieLab.h"
 #include "game/framework/GameManager.h"
 #include "game/load/GameScene.h"
+#include "game/load/LoadingControl.h"
 #include "game/load/PlatformServices.h"
 #include "game/load/WindowSettings.h"
 #include "lab/AppIcons.h"
@@ -130,6 +132,10 @@ int main(int argc, char** argv) {
     ll::LaunchSettings sceneLaunch = launch;
     if (options.autoplay) sceneLaunch.level = firstLevel;
 
+    // A plain run, and the bot without a level, open on the loading screen; a
+    // level or a lab on the command line starts at once.
+    const bool loadingScreen = !arena && !bossLab && options.level == 0 && options.levels.empty();
+
     // Content first: a refused start leaves the data folder untouched.
     ll::GameBootstrap boot;
     if (!boot.PrepareContent(launch, app.ContentDir())) {
@@ -175,21 +181,10 @@ int main(int argc, char** argv) {
     // recording's pointer positions are in that window's pixels.
     if (!app.headless() && options.record.empty() && options.replay.empty()) RestoreWindow(app, options);
     const int code = app.Run([&](ll::Scene& scene, ll::App& a) {
-        if (arena)
-            ll::SetupArenaLab(scene, a, boot, launch);
-        else if (bossLab)
-            ll::SetupBossLab(scene, a, boot, launch);
-        else
-            ll::BuildGameScene(scene, boot, sceneLaunch);
-        // A quit that hangs still keeps the records and preferences (each write is atomic).
-        if (ll::DataManager::HasInstance()) {
-            ll::DataManager* data = ll::DataManager::Instance();
-            ll::QuitSignal::SetEmergencySave([data] {
-                data->SaveAllData();
-                ll::DataManager::PrefsStore().Save();
-            });
-        }
-        if (options.autoplay && !arena && !bossLab) {
+        // The bot: created with the first scene, so it can close an app-open ad over the
+        // loading screen as a player would; it waits for the game's boot before it plays.
+        auto addBot = [&scene, &a, &options, &boot, firstLevel, lastLevel, arena, bossLab] {
+            if (!options.autoplay || arena || bossLab) return;
             auto* bot = scene.CreateNode("AutoPlayer")->AddComponent<ll::AutoPlayer>();
             bot->settings.firstLevel = firstLevel;
             bot->settings.lastLevel = lastLevel;
@@ -205,13 +200,53 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
             };
             bot->onFinished = [&a] { a.Quit(); };
+        };
+        // What the run adds once the game scene stands.
+        auto afterGameScene = [&scene, &a, &options] {
+            // A quit that hangs still keeps the records and preferences (each write is atomic).
+            if (ll::DataManager::HasInstance()) {
+                ll::DataManager* data = ll::DataManager::Instance();
+                ll::QuitSignal::SetEmergencySave([data] {
+                    data->SaveAllData();
+                    ll::DataManager::PrefsStore().Save();
+                });
+            }
+            if (options.quitAfterLevel)
+                if (auto* gm = scene.FindObjectOfType<ll::GameManager>(true))
+                    gm->onEndPopup = [&a](const char* popup) {
+                        ll::Log::Info("{} would open: quitting", popup);
+                        a.Quit();
+                    };
+        };
+        if (loadingScreen) {
+            ll::RegisterSceneBuild(
+                ll::LoadingControl::GAME_SCENE,
+                {"Game", [&boot, &sceneLaunch, afterGameScene](ll::Scene& s, std::vector<ll::LoadStep>& steps,
+                                                               std::vector<ll::LoadStep>& activation) {
+                     ll::GameSceneSteps(s, boot, sceneLaunch, steps, activation);
+                     activation.push_back({"run",
+                                           [afterGameScene] {
+                                               afterGameScene();
+                                               return true;
+                                           },
+                                           {}});
+                 }});
+            // The ads first: the remote settings' cached values give the bar its time,
+            // and an app-open ad loads while the bar fills.
+            ll::SetupAds(scene, boot.ads, sceneLaunch);
+            addBot();
+            // One step a frame in a window too, so a recorded run replays frame for frame.
+            ll::BuildLoadingScene(scene);
+            return;
         }
-        if (options.quitAfterLevel)
-            if (auto* gm = scene.FindObjectOfType<ll::GameManager>(true))
-                gm->onEndPopup = [&a](const char* popup) {
-                    ll::Log::Info("{} would open: quitting", popup);
-                    a.Quit();
-                };
+        if (arena)
+            ll::SetupArenaLab(scene, a, boot, launch);
+        else if (bossLab)
+            ll::SetupBossLab(scene, a, boot, launch);
+        else
+            ll::BuildGameScene(scene, boot, sceneLaunch);
+        afterGameScene();
+        addBot();
     });
     // The recording ends with the frame count, so a replay stops where the run did.
     ll::InputTape::Stop();

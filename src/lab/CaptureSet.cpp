@@ -22,6 +22,11 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/RemoteConfigControl.h"
 #include "game/data/DataManager.h"
@@ -328,6 +333,18 @@ void CaptureArmory(CaptureSet& set) {
     });
 }
 
+// The HUD with a melee weapon other than the first one's: its button shows it.
+void CaptureMeleeButton(CaptureSet& set) {
+    set.GameAfterBoot({"hud_melee_axe.png"}, [](UIManager& ui) {
+        if (auto* data = DataManager::Instance()->GetData<DataPlayer>()) {
+            data->UnlockWp(WeaponType::AXE);
+            data->SetWpMelee(WeaponType::AXE);
+        }
+        ui.HideScreen<ScreenHome>();
+        ui.ShowScreen<ScreenInGame>();
+    });
+}
+
 // The settings popup over home (music switched off), the pause panel, and the
 // popup over the pause panel.
 void CaptureSettings(CaptureSet& set) {
@@ -488,6 +505,47 @@ void CaptureArena(CaptureSet& set) {
 
 }  // namespace
 
+// Every weapon's icon large on one sheet, the melee ones turned as the armory
+// lies them down, to tell the silhouettes apart at a glance.
+void CaptureWeaponIcons(CaptureSet& set) {
+    set.Bare({"weapon_icons.png", 3, 1600, 900}, [](Scene& scene, App&) {
+        UISystem::Of(scene);
+        const std::pair<const char*, bool> icons[] = {
+            {"Icon_AKM", false},     {"Icon_GLOCK_17", false}, {"Icon_DESERT", false},
+            {"Icon_FN_P90", false},  {"Icon_Rifle", false},    {"Icon_REMINGTON_870", false},
+            {"Icon_MiniGun", false}, {"Icon_AXE", true},       {"Icon_BASE_BALL_BAT", true},
+            {"Icon_KNIFE", true},    {"Icon_MURAMASA", true},  {"Icon_Pan", true}};
+        Node* root = scene.CreateNode("Sheet");
+        root->AddComponent<UIRect>()->SetStretch();
+        root->AddComponent<Canvas>();
+        auto* back = root->AddComponent<Image>();
+        back->color = Color(0.09f, 0.085f, 0.1f, 1);
+        for (size_t i = 0; i < std::size(icons); ++i) {
+            const float x = -720 + 480.0f * static_cast<float>(i % 4),
+                        y = 360 - 360.0f * static_cast<float>(i / 4);
+            Node* box = scene.CreateNode(icons[i].first, root);
+            box->AddComponent<UIRect>()->Place({0.5f, 0.5f}, {440, 330}, {x, y}, {0.5f, 0.5f});
+            auto* face = box->AddComponent<Image>();
+            face->color = Color(1, 1, 1, 0.06f);
+            face->cornerRadius = 20;
+            Node* holder = scene.CreateNode("Holder", box);
+            holder->AddComponent<UIRect>()->Place({0.5f, 0.5f}, {10, 10}, {0, 20}, {0.5f, 0.5f});
+            if (icons[i].second) holder->SetLocalRotation(-90);
+            Node* iconNode = scene.CreateNode("Icon", holder);
+            iconNode->AddComponent<UIRect>()->Place({0.5f, 0.5f}, {260, 260}, {}, {0.5f, 0.5f});
+            auto* icon = iconNode->AddComponent<Image>();
+            icon->SetSprite(icons[i].first);
+            icon->preserveAspect = true;
+            Node* label = scene.CreateNode("Name", box);
+            label->AddComponent<UIRect>()->Place({0.5f, 0}, {420, 44}, {0, 30}, {0.5f, 0.5f});
+            auto* text = label->AddComponent<Text>();
+            text->text = icons[i].first;
+            text->fontSize = 28;
+            text->align = TextAlign::Center;
+        }
+    });
+}
+
 int WriteCaptureSet(const std::string& dir, const std::string& contentDir) {
     if (std::string bad = CheckWritableFolder(dir, "capture folder"); !bad.empty()) {
         std::fprintf(stderr, "lastlane: %s\n", bad.c_str());
@@ -496,7 +554,8 @@ int WriteCaptureSet(const std::string& dir, const std::string& contentDir) {
     CaptureSet set(dir, contentDir);
     for (void (*group)(CaptureSet&) :
          {CaptureBadges, CaptureRating, CaptureArmory, CaptureSettings, CaptureLesson, CaptureConnection,
-          CaptureMaps, CaptureTutorial, CaptureHud, CaptureEndPopups, CaptureArena, CaptureAds}) {
+          CaptureMaps, CaptureTutorial, CaptureHud, CaptureEndPopups, CaptureArena, CaptureAds,
+          CaptureWeaponIcons, CaptureMeleeButton}) {
         set.Group();
         group(set);
     }

@@ -152,7 +152,7 @@ TEST_F(RemoteConfigTest, TheShippedContentNamesItsSourceAndReadsClean) {
     content = shipped;
     Launch();
     ASSERT_TRUE(Fetched());
-    EXPECT_EQ(Remote().time_load_startapp, 6);
+    EXPECT_EQ(Remote().time_load_startapp, 1) << "a desktop start waits 4 s, time for an app-open ad to load";
     EXPECT_EQ(Remote().ads_interval_android, 25);
 }
 

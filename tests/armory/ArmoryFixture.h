@@ -76,8 +76,10 @@ inline std::shared_ptr<MeleeInfoAsset> ArmoryMeleeInfos() {
         c.type = t;
         c.wpName = std::string("Melee ") + ToName(t);
         if (t == WeaponType::KNIFE) {
+            c.discription = "A blade for the knife";
             c.damage = 30;
             c.rate = 1.5f;
+            c.range = "0.4m";
             c.knockBackPower = 80;
         }
         asset->dataList.push_back(c);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "ArmoryFixture.h"
+#include "engine/core/SourcePaths.h"
+#include "engine/render/Sprite.h"
 #include "game/player/PlayerWeapon.h"
 #include "game/weapon/WeaponGun.h"
 #include "game/weapon/WeaponMelee.h"
@@ -200,6 +202,84 @@ TEST_F(ArmoryTest, TheLockCoversSelectButNotInfo) {
     EXPECT_EQ(gunInfo->tmpName->text, "Gun Rifle");
 }
 
+// The select button shows only where a press changes the loadout, and the
+// in-use mark says which slot holds the gun.
+TEST_F(ArmoryTest, TheEquipButtonShowsOnlyWhereItChangesTheLoadout) {
+    struct Row {
+        WT type;
+        bool button;       // the select button is there to press
+        const char* mark;  // nullptr: no in-use mark
+    };
+    struct Case {
+        const char* list;
+        std::vector<Row> rows;
+    };
+    ASSERT_EQ(weapons()->GetWP1(), WT::AKM);
+    ASSERT_EQ(weapons()->GetWP2(), WT::GLOCK_17);
+    const Case cases[] = {
+        {"primary",
+         {{WT::AKM, false, "IN SLOT 1"},
+          {WT::GLOCK_17, true, "IN SLOT 2"},
+          {WT::DESERT, true, nullptr},
+          {WT::Rifle, false, nullptr}}},
+        {"secondary",
+         {{WT::AKM, true, "IN SLOT 1"},
+          {WT::GLOCK_17, false, "IN SLOT 2"},
+          {WT::DESERT, true, nullptr},
+          {WT::Rifle, false, nullptr}}},
+        {"melee", {{WT::KNIFE, false, "EQUIPPED"}, {WT::AXE, false, nullptr}}},
+    };
+    OpenFromHome();
+    for (const Case& c : cases) {
+        const std::string list = c.list;
+        if (list == "secondary") armory->secondaryItem->btnClick->Press();
+        if (list == "melee") armory->meleeItem->btnClick->Press();
+        Run(0.7f);
+        for (const Row& r : c.rows) {
+            ArmoryCell* cell = list == "melee" ? static_cast<ArmoryCell*>(MeleeCell(r.type))
+                                               : static_cast<ArmoryCell*>(GunCell(r.type));
+            ASSERT_NE(cell, nullptr) << c.list << " " << ToName(r.type);
+            EXPECT_EQ(Visible(cell->btnSelect), r.button) << c.list << " " << ToName(r.type);
+            EXPECT_EQ(Visible(cell->imgUse), r.mark != nullptr) << c.list << " " << ToName(r.type);
+            if (r.mark) {
+                EXPECT_EQ(cell->tmpUse->text, r.mark) << c.list << " " << ToName(r.type);
+            }
+        }
+    }
+
+    // Won and chosen, the axe takes the knife's place, and the knife's button comes back.
+    weapons()->UnlockWp(WT::AXE);
+    armory->primaryItem->btnClick->Press();
+    Run(0.7f);
+    armory->meleeItem->btnClick->Press();
+    Run(0.7f);
+    ASSERT_TRUE(Visible(MeleeCell(WT::AXE)->btnSelect));
+    MeleeCell(WT::AXE)->btnSelect->Press();
+    EXPECT_FALSE(Visible(MeleeCell(WT::AXE)->btnSelect));
+    EXPECT_TRUE(Visible(MeleeCell(WT::KNIFE)->btnSelect));
+    EXPECT_FALSE(Visible(MeleeCell(WT::KNIFE)->imgUse));
+}
+
+TEST_F(ArmoryTest, TheHudsMeleeButtonShowsTheMeleeWeaponItTakes) {
+    SpriteLibrary::Default().LoadFolder(std::string(SourceContentDir()) + "/sprites");
+    OpenFromHome();
+    armory->btnStartButton->Press();
+    Run(0.5f);
+    ASSERT_NE(hud->imgMeleeIcon, nullptr);
+    EXPECT_EQ(hud->imgMeleeIcon->sprite(), "Icon_KNIFE");
+
+    weapons()->UnlockWp(WT::AXE);
+    hud->node().Find("BtnArmory")->GetComponent<Button>()->Press();
+    Run(0.5f);
+    armory->meleeItem->btnClick->Press();
+    Run(0.7f);
+    MeleeCell(WT::AXE)->btnSelect->Press();
+    armory->btnBack->Press();
+    Run(0.5f);
+    EXPECT_TRUE(hud->isShowing);
+    EXPECT_EQ(hud->imgMeleeIcon->sprite(), "Icon_AXE") << "back from the armory with the axe in hand";
+}
+
 TEST_F(ArmoryTest, BarsShowEachFigureAgainstItsScale) {
     gm->maxBullet = 200;
     OpenFromHome();
@@ -327,7 +407,10 @@ TEST_F(ArmoryTest, MeleeDetailsShowEveryFigureAndLeadBack) {
     ASSERT_TRUE(Shows(meleeInfo->canvasGroup));
     EXPECT_EQ(meleeInfo->tmpName->text, "Melee KNIFE");
     EXPECT_EQ(meleeInfo->tmpDame->text, "<color=white>Damage:  <color=#F06A0D>30");
-    EXPECT_EQ(meleeInfo->tmpRate->text, "<color=white>Rate of fire:  <color=#F06A0D>1.5");
+    EXPECT_EQ(meleeInfo->tmpDiscription->text, "A blade for the knife");
+    EXPECT_EQ(meleeInfo->tmpRate->text, "<color=white>Swing speed:  <color=#F06A0D>1.5/s")
+        << "a melee weapon swings, it does not fire";
+    EXPECT_EQ(meleeInfo->tmpRange->text, "<color=white>Reach:  <color=#F06A0D>0.4m");
     EXPECT_EQ(meleeInfo->tmpKnockBackPower->text, "<color=white>Knockback Power:  <color=#F06A0D>80");
     EXPECT_EQ(meleeInfo->tmpDecapitation->text, "<color=white>Decapitation:  <color=#F06A0D>30%");
     EXPECT_FLOAT_EQ(meleeInfo->imgIcon->node().GetComponent<UIRect>()->sizeDelta.x, 340) << "2 x uiSize";

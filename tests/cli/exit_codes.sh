@@ -64,6 +64,10 @@ done
 [ ! -e "$tmp/data4" ] || { echo "FAIL: a refused command line touches no data folder"; fail=1; }
 "$bin" --headless --frames 5 --level 30 --data-dir "$tmp/data5" >/dev/null 2>&1
 check "the last level" 0 $?
+# A level on the command line starts at once, without the loading screen's seconds.
+"$bin" --headless --frames 10 --level 2 --log-level info --data-dir "$tmp/data5" >"$tmp/out5" 2>&1
+grep -q "Level 2 started from the command line" "$tmp/out5" ||
+    { echo "FAIL: --level starts within the first frames"; cat "$tmp/out5"; fail=1; }
 
 # A data folder that cannot hold saves is refused at start with one line.
 touch "$tmp/plainfile"

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/anim/AnimationEvents.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignal.h"
 #include "engine/core/SourcePaths.h"
@@ -293,6 +294,7 @@ int App::Run(const SetupFn& setup) {
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
         int frame = 0;
+        FramePacer pacer;
         while (!quit_ && !QuitSignal::Requested() && (config_.frames < 0 || frame < config_.frames)) {
             PumpEvents(scene);
             if (quit_) break;
@@ -328,7 +330,14 @@ int App::Run(const SetupFn& setup) {
                 captured = true;
                 if (!renderer_->SavePng(config_.capture)) exitCode = 1;
             }
-            if (window_) SDL_RenderPresent(sdl_);
+            if (window_) {
+                SDL_RenderPresent(sdl_);
+                // The frame-rate cap holds also where vsync is off or the display is faster.
+                const double wait = pacer.WaitBeforeNext(
+                    static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(freq),
+                    Application::targetFrameRate);
+                if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
+            }
         }
         if (!config_.capture.empty() && !captured) {
             // Ended by a close or a signal: draw the last state once more to capture it.

@@ -1,6 +1,8 @@
 #pragma once
+#include <memory>
 #include <string_view>
 
+#include "engine/render/Material.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/Sprite.h"
 
@@ -16,6 +18,8 @@ class SpriteRenderer : public Renderable {
     const Sprite* sprite = nullptr;
     Color color{1, 1, 1, 1};
     bool flipX = false, flipY = false;
+    // Shared by every renderer that draws with it (empty: the plain tint).
+    std::shared_ptr<Material> sharedMaterial;
 
     // By name from the default sprite library; an unknown name leaves no sprite.
     void SetSprite(std::string_view name);

@@ -149,11 +149,14 @@ void ReadMeleeInfo(const json& root, Reader& r, MeleeInfoAsset& out) {
     ForEachObject(
         *list, r, [&](size_t i, const json& e) { return TypeLabel("melee", i, e); },
         [&](size_t, const json& e, const std::string& where) {
-            r.CheckKeys(e, {"type", "wpName", "damage", "range", "knockBackPower", "decapitation", "rate"},
+            r.CheckKeys(e,
+                        {"type", "wpName", "discription", "damage", "range", "knockBackPower", "decapitation",
+                         "rate"},
                         where);
             MeleeInfoConfig m;
             const bool typed = r.GameEnum(e, "type", m.type, where, "WeaponType", true);
             r.String(e, "wpName", m.wpName, where, true);
+            r.String(e, "discription", m.discription, where);
             r.Float(e, "damage", m.damage, where, false, POSITIVE);
             r.String(e, "range", m.range, where);
             r.Float(e, "knockBackPower", m.knockBackPower, where, false, NON_NEGATIVE);

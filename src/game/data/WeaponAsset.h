@@ -65,6 +65,7 @@ class GunInfoAsset : public GameAsset {
 struct MeleeInfoConfig {
     WeaponType type = WeaponType::None;
     std::string wpName;
+    std::string discription;  // a line or two for the details popup
     float damage = 20;
     std::string range = "0.5m";
     float knockBackPower = 50;

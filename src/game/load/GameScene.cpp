@@ -8,6 +8,7 @@
 #include "engine/audio/ClipLibrary.h"
 #include "engine/content/ContentReader.h"
 #include "engine/core/Pool.h"
+#include "engine/core/SceneLoad.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light2D.h"
@@ -33,6 +34,7 @@
 #include "game/framework/PoolManager.h"
 #include "game/framework/UIManager.h"
 #include "game/helper/CameraFollow.h"
+#include "game/helper/LitmitFps.h"
 #include "game/item/ItemManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/Spawner.h"
@@ -199,101 +201,172 @@ class BootCommands : public Component {
 
 }  // namespace
 
-void BuildGameScene(Scene& scene, GameBootstrap& boot, const LaunchSettings& options) {
-    TweenSystem::Of(scene);
-    if (!scene.GetSystem<PhysicsWorld>()) scene.AddSystem<PhysicsWorld>();
-    if (!scene.GetSystem<AudioSystem>())
-        scene.AddSystem<AudioSystem>(options.headless ? AudioBackendKind::Null : AudioBackendKind::Mixer);
-    UISystem::Of(scene);
+namespace {
 
-    // Camera and the scene light the maps tint.
-    Node* camNode = scene.CreateNode("Main Camera");
-    camNode->SetPosition({0, 0});
-    auto* cam = camNode->AddComponent<Camera>();
-    cam->backgroundColor = Color(0.08f, 0.07f, 0.09f, 1);
-    auto* follow = camNode->AddComponent<CameraFollow>();
-    follow->moveSpeed = 3;
-    camNode->AddComponent<CameraShake>()->cameraFollow = follow;
-    auto* light = scene.CreateNode("Global Light")->AddComponent<Light2D>();
+// What the build steps hand on to each other.
+struct GameSceneParts {
+    Node* camNode = nullptr;
+    Light2D* light = nullptr;
+    Node* canvasNode = nullptr;
+    UIManager* ui = nullptr;
+    ScreenInGame* hudScreen = nullptr;
+    Image* fade = nullptr;
+    GameManager* gm = nullptr;
+};
+
+// A step that is done in one go.
+LoadStep BuildStep(std::string name, std::function<void()> fn) {
+    return {std::move(name),
+            [fn = std::move(fn)] {
+                fn();
+                return true;
+            },
+            {}};
+}
+
+}  // namespace
+
+void GameSceneSteps(Scene& scene, GameBootstrap& boot, const LaunchSettings& options,
+                    std::vector<LoadStep>& steps, std::vector<LoadStep>& activation) {
+    auto parts = std::make_shared<GameSceneParts>();
+    Scene* sc = &scene;
+    GameBootstrap* bt = &boot;
+
+    steps.push_back(BuildStep("systems", [sc, parts, headless = options.headless] {
+        Scene& scene = *sc;
+        TweenSystem::Of(scene);
+        if (!scene.GetSystem<PhysicsWorld>()) scene.AddSystem<PhysicsWorld>();
+        if (!scene.GetSystem<AudioSystem>())
+            scene.AddSystem<AudioSystem>(headless ? AudioBackendKind::Null : AudioBackendKind::Mixer);
+        UISystem::Of(scene);
+
+        // Camera and the scene light the maps tint.
+        Node* camNode = scene.CreateNode("Main Camera");
+        camNode->SetPosition({0, 0});
+        auto* cam = camNode->AddComponent<Camera>();
+        cam->backgroundColor = Color(0.08f, 0.07f, 0.09f, 1);
+        auto* follow = camNode->AddComponent<CameraFollow>();
+        follow->moveSpeed = 3;
+        camNode->AddComponent<CameraShake>()->cameraFollow = follow;
+        parts->camNode = camNode;
+        parts->light = scene.CreateNode("Global Light")->AddComponent<Light2D>();
+        scene.CreateNode("LitmitFps")->AddComponent<LitmitFps>();
+    }));
 
     // Managers that own data and objects.
-    DataManager::Create(scene, boot.content.AssetsList());
-    scene.CreateNode("PrefsAutoSave")->AddComponent<PrefsAutoSave>();
-    Node* poolNode = scene.CreateNode("PoolManager");
-    poolNode->SetActive(false);
-    poolNode->AddComponent<PoolManager>()->poolAsset = boot.pools;
-    poolNode->SetActive(true);
-    Node* audioNode = scene.CreateNode("AudioManager");
-    audioNode->SetActive(false);
-    audioNode->AddComponent<AudioManager>()->audioAsset = boot.audio;
-    audioNode->SetActive(true);
+    steps.push_back(BuildStep("data", [sc, bt] {
+        DataManager::Create(*sc, bt->content.AssetsList());
+        sc->CreateNode("PrefsAutoSave")->AddComponent<PrefsAutoSave>();
+    }));
+    steps.push_back(BuildStep("pools", [sc, bt] {
+        Node* poolNode = sc->CreateNode("PoolManager");
+        poolNode->SetActive(false);
+        poolNode->AddComponent<PoolManager>()->poolAsset = bt->pools;
+        poolNode->SetActive(true);
+    }));
+    steps.push_back(BuildStep("audio", [sc, bt] {
+        Node* audioNode = sc->CreateNode("AudioManager");
+        audioNode->SetActive(false);
+        audioNode->AddComponent<AudioManager>()->audioAsset = bt->audio;
+        audioNode->SetActive(true);
+    }));
 
     // The UI: one canvas with every view, and the fade image on top.
-    Node* canvasNode = scene.CreateNode("Canvas");
-    canvasNode->AddComponent<UIRect>()->SetStretch();
-    canvasNode->AddComponent<Canvas>()->sortOrder = 0;
-    Node* uiNode = scene.CreateNode("UIManager");
-    auto* ui = uiNode->AddComponent<UIManager>();
-    BuildHomeViews(scene, canvasNode, ui);
-    ScreenInGame* hudScreen = BuildScreenInGame(scene, canvasNode);
-    ui->arrScreens.push_back(hudScreen);
-    // The gun in hand reports its magazine to whatever in-game screen is registered.
-    WeaponLinks::BulletDisplay() = [](float percen, int bulletCount) {
-        if (!UIManager::HasInstance()) return;
-        if (auto* hud = UIManager::Instance()->GetScreen<ScreenInGame>())
-            hud->UpdateBullet(percen, bulletCount);
-    };
-    BuildArmoryViews(scene, canvasNode, ui);
-    BuildEndPopups(scene, canvasNode, ui);
-    BuildMiscPopups(scene, canvasNode, ui);
-    BuildSettingViews(scene, canvasNode, ui);
-    BuildRateViews(scene, canvasNode, ui);
-    Node* fadeNode = scene.CreateNode("ImgFade", canvasNode);
-    fadeNode->AddComponent<UIRect>()->SetStretch();
-    auto* fade = fadeNode->AddComponent<Image>();
-    fade->color = Color::Black().WithAlpha(0);
-    fade->raycastTarget = false;
-    fadeNode->SetActive(false);
-    BuildConnectionPrompt(scene, canvasNode);
-    // Ads over everything, on a canvas of their own.
-    SetupAds(scene, boot.ads, options);
+    steps.push_back(BuildStep("home and hud", [sc, parts] {
+        Scene& scene = *sc;
+        Node* canvasNode = scene.CreateNode("Canvas");
+        canvasNode->AddComponent<UIRect>()->SetStretch();
+        canvasNode->AddComponent<Canvas>()->sortOrder = 0;
+        Node* uiNode = scene.CreateNode("UIManager");
+        auto* ui = uiNode->AddComponent<UIManager>();
+        BuildHomeViews(scene, canvasNode, ui);
+        ScreenInGame* hudScreen = BuildScreenInGame(scene, canvasNode);
+        ui->arrScreens.push_back(hudScreen);
+        // The gun in hand reports its magazine to whatever in-game screen is registered.
+        WeaponLinks::BulletDisplay() = [](float percen, int bulletCount) {
+            if (!UIManager::HasInstance()) return;
+            if (auto* hud = UIManager::Instance()->GetScreen<ScreenInGame>())
+                hud->UpdateBullet(percen, bulletCount);
+        };
+        parts->canvasNode = canvasNode;
+        parts->ui = ui;
+        parts->hudScreen = hudScreen;
+    }));
+    steps.push_back(BuildStep("armory and end popups", [sc, parts] {
+        BuildArmoryViews(*sc, parts->canvasNode, parts->ui);
+        BuildEndPopups(*sc, parts->canvasNode, parts->ui);
+    }));
+    steps.push_back(BuildStep("popups", [sc, bt, parts, options] {
+        Scene& scene = *sc;
+        Node* canvasNode = parts->canvasNode;
+        BuildMiscPopups(scene, canvasNode, parts->ui);
+        BuildSettingViews(scene, canvasNode, parts->ui);
+        BuildRateViews(scene, canvasNode, parts->ui);
+        Node* fadeNode = scene.CreateNode("ImgFade", canvasNode);
+        fadeNode->AddComponent<UIRect>()->SetStretch();
+        auto* fade = fadeNode->AddComponent<Image>();
+        fade->color = Color::Black().WithAlpha(0);
+        fade->raycastTarget = false;
+        fadeNode->SetActive(false);
+        BuildConnectionPrompt(scene, canvasNode);
+        // Ads over everything, on a canvas of their own (a loading screen may have brought them up).
+        SetupAds(scene, bt->ads, options);
+        parts->fade = fade;
+    }));
 
     // The game controller and the level-run managers under it.
-    auto* gm = GameManager::CreateWithManagers(scene);
-    Node* gmNode = &gm->node();
-    gm->imgFade = fade;
-    // The armory's stat bars, scaled to the shipped weapons so the bars tell
-    // them apart: fire rates reach 25 shots a second, reloads 5 s, knock-back 200.
-    gm->maxSpeed = 15;
-    gm->maxReload = 5;
-    gm->maxKnockBackPower = 200;
-    // Spawn areas ride on the camera, just past the right edge of the view.
-    gm->spawner->BuildSceneLayout(camNode);
-    gm->mapManager->mapLight = light;
-    auto* deadAudio = scene.CreateNode("DeadAudio", gmNode)->AddComponent<AudioSource>();
-    deadAudio->clip = ClipLibrary::Shared().Find(boot.audio->deadAudioClip);
-    deadAudio->loop = true;
-    gm->deadAudio = deadAudio;
-    TutorialManager* tut = gm->tutorialManager;
-    gm->levelManager->isPassTutorial = [tut] { return tut->IsPassTutorial(); };
-    // The tutorial's steps, scripted zombies, hand and cover, and the armory's lesson.
-    BuildTutorialScene(scene, canvasNode, gm);
-    for (PopupBase* p : ui->arrPopups)  // not registered by name before the manager's OnInit
-        if (auto* armory = dynamic_cast<PopupArmory*>(p))
-            gm->tutorialManager->select2rdWpTut = armory->select2rdWpTut;
-    gmNode->SetActive(true);
+    steps.push_back(BuildStep("game", [sc, bt, parts] {
+        Scene& scene = *sc;
+        auto* gm = GameManager::CreateWithManagers(scene);
+        Node* gmNode = &gm->node();
+        gm->imgFade = parts->fade;
+        // The armory's stat bars, scaled to the shipped weapons so the bars tell
+        // them apart: fire rates reach 25 shots a second, reloads 5 s, knock-back 200.
+        gm->maxSpeed = 15;
+        gm->maxReload = 5;
+        gm->maxKnockBackPower = 200;
+        // Spawn areas ride on the camera, just past the right edge of the view.
+        gm->spawner->BuildSceneLayout(parts->camNode);
+        gm->mapManager->mapLight = parts->light;
+        auto* deadAudio = scene.CreateNode("DeadAudio", gmNode)->AddComponent<AudioSource>();
+        deadAudio->clip = ClipLibrary::Shared().Find(bt->audio->deadAudioClip);
+        deadAudio->loop = true;
+        gm->deadAudio = deadAudio;
+        TutorialManager* tut = gm->tutorialManager;
+        gm->levelManager->isPassTutorial = [tut] { return tut->IsPassTutorial(); };
+        // The tutorial's steps, scripted zombies, hand and cover, and the armory's lesson.
+        BuildTutorialScene(scene, parts->canvasNode, gm);
+        for (PopupBase* p : parts->ui->arrPopups)  // not registered by name before the manager's OnInit
+            if (auto* armory = dynamic_cast<PopupArmory*>(p))
+                gm->tutorialManager->select2rdWpTut = armory->select2rdWpTut;
+        gmNode->SetActive(true);
+        parts->gm = gm;
+    }));
 
     // The month's reminders; it starts by itself with the scene.
-    auto* noti = scene.CreateNode("Notifications")->AddComponent<NotificationManager>();
-    noti->data = std::make_shared<const NotificationConfig>(boot.notifications.config);
-    noti->contents = boot.notifications.contents;
-    noti->manager = &NotificationService::Get();
+    steps.push_back(BuildStep("notifications", [sc, bt] {
+        auto* noti = sc->CreateNode("Notifications")->AddComponent<NotificationManager>();
+        noti->data = std::make_shared<const NotificationConfig>(bt->notifications.config);
+        noti->contents = bt->notifications.contents;
+        noti->manager = &NotificationService::Get();
+    }));
 
-    // The boot object last: its routine brings the managers up in order.
-    scene.CreateNode("Master")->AddComponent<Master>();
-    scene.CreateNode("BootCommands")->AddComponent<BootCommands>()->level = options.level;
-    // Off in play; F2 and F4 (or the command line) show them.
-    BuildDebugOverlays(scene, hudScreen ? hudScreen->GetNode() : nullptr, options);
+    // The boot object last, when the scene is switched to: its routine brings
+    // the managers up in order.
+    activation.push_back(BuildStep("boot", [sc, parts, options] {
+        Scene& scene = *sc;
+        scene.CreateNode("Master")->AddComponent<Master>();
+        scene.CreateNode("BootCommands")->AddComponent<BootCommands>()->level = options.level;
+        // Off in play; F2 and F4 (or the command line) show them.
+        BuildDebugOverlays(scene, parts->hudScreen ? parts->hudScreen->GetNode() : nullptr, options);
+    }));
+}
+
+void BuildGameScene(Scene& scene, GameBootstrap& boot, const LaunchSettings& options) {
+    std::vector<LoadStep> steps, activation;
+    GameSceneSteps(scene, boot, options, steps, activation);
+    RunSteps(steps);
+    RunSteps(activation);
 }
 
 }  // namespace ll

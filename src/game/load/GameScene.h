@@ -35,7 +35,13 @@ struct GameBootstrap {
     bool OpenData(const LaunchSettings& options);
 };
 
+struct LoadStep;
+
 // Builds the game scene: camera, light, UI canvas, managers and the boot object.
 void BuildGameScene(Scene& scene, GameBootstrap& boot, const LaunchSettings& options);
+// The same build in pieces, for the loading screen: the steps that load it
+// behind the bar, and the activation that boots it (the boot object).
+void GameSceneSteps(Scene& scene, GameBootstrap& boot, const LaunchSettings& options,
+                    std::vector<LoadStep>& steps, std::vector<LoadStep>& activation);
 
 }  // namespace ll

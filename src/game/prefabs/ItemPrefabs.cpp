@@ -6,6 +6,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/helper/PassUnscaledTimeToShader.h"
 #include "game/item/Gift.h"
 #include "game/item/ItemHolder.h"
 #include "game/prefabs/MapPrefabs.h"
@@ -26,6 +27,16 @@ int GiftLayer() {
     if (gift < 0 || ground < 0) return gift;
     for (int layer = 0; layer < 32; ++layer) Physics2D::SetLayerCollision(gift, layer, layer == ground);
     return gift;
+}
+
+std::shared_ptr<Material> GiftGlowMaterial() {
+    static const std::shared_ptr<Material> glow = [] {
+        auto m = std::make_shared<Material>();
+        m->pulse.to = {1, 0.78f, 0.5f, 1};
+        m->pulse.hz = 0.8f;
+        return m;
+    }();
+    return glow;
 }
 
 Node* BuildGift(Scene& scene) {
@@ -49,6 +60,9 @@ Node* BuildGift(Scene& scene) {
     tap->SetTrigger(true);
     auto* art = box->AddComponent<SpriteRenderer>("item_gift");
     art->sortingOrder = 8;
+    // The box glows on real time, so it still calls for a tap behind a pause.
+    art->sharedMaterial = GiftGlowMaterial();
+    box->AddComponent<PassUnscaledTimeToShader>()->render = art;
     if (int layer = GiftLayer(); layer >= 0) root->SetLayerRecursive(layer);
     return root;
 }

@@ -80,6 +80,12 @@ std::string KnockBackPower(float power) {
 std::string Decapitation(float chance) {
     return Line("Decapitation", std::to_string(static_cast<int>(chance * 100.0f)) + "%");
 }
+std::string SwingSpeed(float rate) {
+    return Line("Swing speed", Figure(rate) + "/s");
+}
+std::string Reach(const std::string& range) {
+    return Line("Reach", range);
+}
 std::string UnlockAt(int level) {
     return Format("Unlock at level {0}", level);
 }
@@ -117,8 +123,10 @@ void PopupMeleeInfo::SetInfo(const MeleeInfoConfig& c) {
     const WeaponConfig* w = WeaponRecord(c.type);
     SetIcon(imgIcon, c.type, 2.0f * static_cast<float>(w ? w->uiSize : 0));
     SetText(tmpName, c.wpName);
+    SetText(tmpDiscription, c.discription);
     SetText(tmpDame, ArmoryText::Damage(c.damage));
-    SetText(tmpRate, ArmoryText::Rate(c.rate));
+    SetText(tmpRate, ArmoryText::SwingSpeed(c.rate));
+    SetText(tmpRange, ArmoryText::Reach(c.range));
     SetText(tmpKnockBackPower, ArmoryText::KnockBackPower(c.knockBackPower));
     SetText(tmpDecapitation, ArmoryText::Decapitation(c.decapitation));
 }

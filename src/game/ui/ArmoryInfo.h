@@ -29,6 +29,9 @@ std::string ReloadRate(float rate);
 std::string StoppingPower(float power);
 std::string KnockBackPower(float power);
 std::string Decapitation(float chance);
+// A melee weapon swings, it does not fire: its rate reads as swings a second.
+std::string SwingSpeed(float rate);
+std::string Reach(const std::string& range);
 std::string UnlockAt(int level);
 }  // namespace ArmoryText
 
@@ -66,6 +69,8 @@ class PopupGunInfo : public WeaponInfoPopup {
 
 class PopupMeleeInfo : public WeaponInfoPopup {
   public:
+    Text* tmpDiscription = nullptr;
+    Text* tmpRange = nullptr;
     Text* tmpKnockBackPower = nullptr;
     Text* tmpDecapitation = nullptr;
 

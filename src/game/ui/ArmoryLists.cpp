@@ -48,10 +48,12 @@ void ArmoryCell::Bind() {
     if (btnSelect) btnSelect->onClick.AddListener([this] { OnBtnSelectClick(); });
 }
 
-void ArmoryCell::UpdateMarks(WeaponType type) {
+void ArmoryCell::UpdateMarks(WeaponType type, const char* useText, bool canEquip) {
     DataPlayer* data = PlayerData();
     isUse = data && data->IsUse(type);
     ShowNode(imgUse, isUse);
+    if (tmpUse) tmpUse->SetText(useText);
+    ShowNode(btnSelect, canEquip);
     if (imgFrame) imgFrame->SetSprite(isUse ? spriteSelect : spriteNormal);
     ShowNode(imgNew, data && data->IsNew(type));
 }
@@ -69,6 +71,7 @@ void ArmoryCell::ShowNothing() {
     isUse = false;
     ShowNode(imgUse, false);
     ShowNode(imgNew, false);
+    ShowNode(btnSelect, false);
     if (imgFrame) imgFrame->SetSprite(spriteNormal);
 }
 
@@ -104,7 +107,13 @@ void ItemSelectGun::SetWp(const GunInfoConfig& c, int i) {
 }
 
 void ItemSelectGun::UpdateSelectUi() {
-    UpdateMarks(config.type);
+    DataPlayer* data = PlayerData();
+    const WeaponType t = config.type;
+    const bool inSlot1 = data && data->GetWP1() == t, inSlot2 = data && data->GetWP2() == t;
+    // The list fills the slot chosen above it; the gun already there has nothing to equip.
+    const bool forPrimary = !list || list->isPrimary;
+    const bool inTarget = forPrimary ? inSlot1 : inSlot2;
+    UpdateMarks(t, inSlot1 ? IN_SLOT_1 : IN_SLOT_2, data && data->IsUnlock(t) && !inTarget);
 }
 
 void ItemSelectGun::OnBtnSelectClick() {
@@ -146,7 +155,9 @@ void ItemSelectMelee::SetWp(const MeleeInfoConfig& c, int i) {
 }
 
 void ItemSelectMelee::UpdateSelectUi() {
-    UpdateMarks(config.type);
+    DataPlayer* data = PlayerData();
+    const WeaponType t = config.type;
+    UpdateMarks(t, EQUIPPED, data && data->IsUnlock(t) && data->GetWpMelee() != t);
 }
 
 void ItemSelectMelee::OnBtnSelectClick() {

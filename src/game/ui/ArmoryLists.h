@@ -45,6 +45,7 @@ class ArmoryCell : public Component {
     Button* btnInfo = nullptr;
     Button* btnSelect = nullptr;
     Image* imgUse = nullptr;  // in-use mark
+    Text* tmpUse = nullptr;   // what it says: the gun's slot, or that the melee weapon is held
     Image* imgNew = nullptr;  // new mark
     Image* imgFrame = nullptr;
     std::string spriteSelect;
@@ -60,8 +61,9 @@ class ArmoryCell : public Component {
     virtual void OnBtnInfoClick() = 0;
 
   protected:
-    // In-use and new marks and the frame for `type`.
-    void UpdateMarks(WeaponType type);
+    // In-use and new marks and the frame for `type`; the select button shows
+    // only where pressing it would change the loadout.
+    void UpdateMarks(WeaponType type, const char* useText, bool canEquip);
     // Icon sprite from the weapon record, a square of `size`.
     void ShowIcon(WeaponType type, float size);
     // Marks and icon of an entry that names no weapon.
@@ -72,6 +74,8 @@ class ArmoryCell : public Component {
 
 class ItemSelectGun : public ArmoryCell {
   public:
+    static constexpr const char* IN_SLOT_1 = "IN SLOT 1";
+    static constexpr const char* IN_SLOT_2 = "IN SLOT 2";
     Image* sliderDamage = nullptr;
     Image* sliderSpeed = nullptr;
     Image* sliderReload = nullptr;
@@ -87,6 +91,7 @@ class ItemSelectGun : public ArmoryCell {
 
 class ItemSelectMelee : public ArmoryCell {
   public:
+    static constexpr const char* EQUIPPED = "EQUIPPED";
     Image* sliderDamage = nullptr;
     Image* sliderSpeed = nullptr;
     Image* sliderKnockBack = nullptr;

@@ -94,8 +94,8 @@ Cell* CellFrame(UiBuilder& b, Node* parent, const char* name, bool melee) {
     // Wide enough for the word at its smallest readable size.
     Node* use = b.Rect("InUse", n, LEFT, {200, 40}, {820, 44});
     cell->imgUse = b.Panel(use, READY, 20);
-    b.Label(use, "Label", "EQUIPPED", 22, true, CENTER, {200, 36}, {}, TextAlign::Center,
-            Color(0.05f, 0.1f, 0.05f, 1));
+    cell->tmpUse = b.Label(use, "Label", "EQUIPPED", 22, true, CENTER, {200, 36}, {}, TextAlign::Center,
+                           Color(0.05f, 0.1f, 0.05f, 1));
     return cell;
 }
 
@@ -286,7 +286,12 @@ void BuildMeleeInfo(Scene& scene, Node* canvas, UIManager* ui) {
     UiBuilder b{scene};
     auto* p = AddView<PopupMeleeInfo>(scene, canvas, "PopupMeleeInfo", ui);
     Node* panel = InfoFrame(b, p);
-    InfoLines(b, panel, {&p->tmpDame, &p->tmpRate, &p->tmpKnockBackPower, &p->tmpDecapitation}, -200, 66, 38);
+    p->tmpDiscription = b.Label(panel, "TmpDiscription", "", 28, false, TOP_LEFT, {760, 90}, {990, -175},
+                                TextAlign::Left, Color(1, 1, 1, 0.8f));
+    p->tmpDiscription->wrap = true;
+    p->tmpDiscription->valign = TextVAlign::Top;
+    InfoLines(b, panel, {&p->tmpDame, &p->tmpRate, &p->tmpRange, &p->tmpKnockBackPower, &p->tmpDecapitation},
+              -265, 60, 36);
     InfoBack(b, panel, p);
 }
 

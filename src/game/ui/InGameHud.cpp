@@ -180,6 +180,11 @@ void BuildWeaponArc(Builder& b, Node* root, ScreenInGame* s) {
     x -= w + gap;
     auto* melee = ClusterBtn(b, "BtnMelee", root, {x, y}, "hud_melee", "MELEE");
     melee->onClick.AddListener([s] { s->OnBtnChangeMeleeClick(); });
+    // Melee icons stand upright; a slant fits the long ones in the button.
+    if (Node* icon = melee->node().Find("Icon")) {
+        s->imgMeleeIcon = icon->GetComponent<Image>();
+        icon->SetLocalRotation(-45);
+    }
     AddKey(s, melee->GetNode(), Key::V);
     AddPadButton(s, melee->GetNode(), PadButton::A);
     AddButtonPrompt(b, melee->GetNode(), HudLayout::CLUSTER_BUTTON, "V", PadButton::A);

@@ -8,6 +8,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/UISystem.h"
 #include "game/ads/AdsManager.h"
+#include "game/data/WeaponAsset.h"
 #include "game/framework/AudioManager.h"
 #include "game/framework/GameManager.h"
 #include "game/helper/ComboUi.h"
@@ -60,6 +61,18 @@ void ScreenInGame::UpdateLevel() {
     if (auto* gm = Gm())
         if (gm->levelManager) shownLevel = gm->levelManager->GetLevel();
     if (tmpLevel) tmpLevel->SetText(std::to_string(shownLevel));
+    UpdateMeleeIcon();
+}
+
+void ScreenInGame::UpdateMeleeIcon() {
+    DataPlayer* data = PlayerData();
+    auto* dm = Existing<DataManager>();
+    const auto* weapons = dm ? dm->GetAsset<WeaponAsset>() : nullptr;
+    const WeaponConfig* melee = data && weapons ? weapons->GetConfig(data->GetWpMelee()) : nullptr;
+    if (!melee) return;
+    meleeIcon = melee->icon;
+    // An icon the sprites do not have keeps the button's own.
+    if (imgMeleeIcon && SpriteLibrary::Default().Find(meleeIcon)) imgMeleeIcon->SetSprite(meleeIcon);
 }
 
 void ScreenInGame::SetWave(int index, int maxWave, float delay) {

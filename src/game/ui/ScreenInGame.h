@@ -44,6 +44,7 @@ class ScreenInGame : public ScreenBase {
     Node* objWarning = nullptr;
     Text* tmpWarning = nullptr;
     Image* imgBomIcon = nullptr;
+    Image* imgMeleeIcon = nullptr;  // the melee button shows the weapon it takes
     ComboUi* comboUi = nullptr;
     // The back key presses these: resume on the pause panel, else pause.
     Button* btnPause = nullptr;
@@ -51,6 +52,7 @@ class ScreenInGame : public ScreenBase {
 
     // What the read-outs last showed, also without a built layout.
     std::string bombIcon;
+    std::string meleeIcon;
     int shownLevel = 0;
 
     void OnInit() override;
@@ -62,6 +64,9 @@ class ScreenInGame : public ScreenBase {
     void SetWave(int index, int maxWave, float delay);
     void ShowWarning(const std::string& text, float time);
     void SetBombIcon(const std::string& icon);
+    // The stored melee weapon's icon on the melee button (the level start and
+    // a return from the armory equip the stored loadout).
+    void UpdateMeleeIcon();
     void UpdateBullet(float percen, int bulletCount);
     void UpdateBomCoolDown(float cd);
     void UpdateCoolDown(float cd, Button* btn, Image* imgCd);
