@@ -74,6 +74,8 @@ class LoadingScreenTest : public test::SceneTest {
         Timeline t;
         for (int i = 0; i < std::lround(limit / FRAME) && !activated; ++i) {
             Frame(FRAME);
+            // The switch's frame frees the loading scene.
+            if (activated) break;
             const double now = Time::unscaledTime;
             if (t.loadedAt < 0 && loading->async && loading->async->isLoaded()) t.loadedAt = now;
             if (t.fullAt < 0 && loading->slider->fillAmount >= 1) t.fullAt = now;
@@ -96,8 +98,13 @@ TEST_F(LoadingScreenTest, AFastLoadStillFillsTheBarForTheWholeTime) {
 
     float atHalfTime = -1;
     bool activeAtHalfTime = true;
+    // The switch frees the loading scene: what is read of it is read before.
+    const float time = loading->time;
+    std::string lastText;
     Timeline t = RunToSwitch(loading, activated, [&](const Timeline& now) {
-        if (atHalfTime < 0 && now.loadedAt >= 0 && Time::unscaledTime - now.loadedAt >= loading->time / 2) {
+        if (activated) return;
+        lastText = loading->tmpLoading->text;
+        if (atHalfTime < 0 && now.loadedAt >= 0 && Time::unscaledTime - now.loadedAt >= time / 2) {
             atHalfTime = loading->slider->fillAmount;
             activeAtHalfTime = activated;
         }
@@ -107,8 +114,8 @@ TEST_F(LoadingScreenTest, AFastLoadStillFillsTheBarForTheWholeTime) {
     // Half-way through its time the eased bar stands at three quarters.
     EXPECT_NEAR(atHalfTime, 0.75f, 0.03f);
     EXPECT_FALSE(activeAtHalfTime);
-    EXPECT_NEAR(t.fullAt - t.loadedAt, loading->time, SLACK) << "the bar took its full time";
-    EXPECT_EQ(loading->tmpLoading->text, "100%");
+    EXPECT_NEAR(t.fullAt - t.loadedAt, time, SLACK) << "the bar took its full time";
+    EXPECT_EQ(lastText, "100%");
 }
 
 TEST_F(LoadingScreenTest, WithoutAnAppOpenAdTheBannerShowsAtOnceAndTheGameOpensASecondLater) {
@@ -158,10 +165,11 @@ TEST_F(LoadingScreenTest, ASlowLoadHoldsTheBarAndTheSwitchWaitsForBoth) {
     EXPECT_GT(lastProgress, 0.2f);
     EXPECT_LT(lastProgress, 0.9f);
     EXPECT_EQ(loading->slider->fillAmount, 0) << "the bar starts once the scene is loaded";
+    const float time = loading->time;  // the switch frees the loading scene
     Timeline t = RunToSwitch(loading, activated);
     ASSERT_TRUE(activated);
     EXPECT_NEAR(t.loadedAt, LoadingControl::START_DELAY + STEPS * FRAME, 3 * FRAME);
-    EXPECT_NEAR(t.fullAt - t.loadedAt, loading->time, SLACK);
+    EXPECT_NEAR(t.fullAt - t.loadedAt, time, SLACK);
     EXPECT_GE(t.activatedAt, t.fullAt + LoadingControl::ACTIVATION_DELAY - FRAME);
 }
 
