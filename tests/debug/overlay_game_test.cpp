@@ -36,12 +36,9 @@ namespace ll::test {
 class OverlayGame : public GameSceneTest {
   public:
     void Start(bool cheat) {
-        LaunchSettings options;
-        options.level = 3;
-        options.cheat = cheat;
-        Log::SetMinLevel(LogLevel::Error);
-        ASSERT_TRUE(Prepare(options, 1));
-        ASSERT_TRUE(Launch(options, [this] { return Ready(); })) << "the level did not start";
+        ASSERT_TRUE(StartLevel(
+            3, [this] { return Ready(); }, cheat))
+            << "the level did not start";
         Frames(60);  // past the first-frame fades
         stats = scene->FindObjectOfType<RenderStatsScript>(true);
         fps = scene->FindObjectOfType<FPSDisplay>(true);

@@ -38,11 +38,7 @@ namespace ll::test {
 class HudKeysGame : public GameSceneTest {
   public:
     void SetUp() override {
-        LaunchSettings options;
-        options.level = 3;
-        Log::SetMinLevel(LogLevel::Error);
-        ASSERT_TRUE(Prepare(options, 1));
-        ASSERT_TRUE(Launch(options, [this] { return Ready(); })) << "the level did not start";
+        ASSERT_TRUE(StartLevel(3, [this] { return Ready(); })) << "the level did not start";
         Frames(60);  // past the first-frame fades
         CountPresses();
     }

@@ -72,6 +72,17 @@ class GameSceneTest : public SceneTest {
         return ::testing::AssertionSuccess();
     }
 
+    // Level `level` started from a fresh save on seed 1, as --level does, with only errors
+    // logged, and run until `ready` holds.
+    ::testing::AssertionResult StartLevel(int level, const std::function<bool()>& ready, bool cheat = false) {
+        LaunchSettings options;
+        options.level = level;
+        options.cheat = cheat;
+        Log::SetMinLevel(LogLevel::Error);
+        if (auto prepared = Prepare(options, 1); !prepared) return prepared;
+        return Launch(options, ready);
+    }
+
     std::unique_ptr<TempDir> dir;
     GameBootstrap boot;
 };
