@@ -7,6 +7,7 @@
 #include "engine/content/ContentReader.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputTape.h"
 #include "engine/services/MainThreadQueue.h"
 #include "engine/storage/Prefs.h"
 #include "game/data/SaveKey.h"
@@ -133,6 +134,9 @@ void RemoteConfigControl::FetchAsync() {
             Apply(*result, generation);
         });
     });
+    // A recorded run and its replay wait for the fetch, so its result lands on the same frame
+    // in both; otherwise it would arrive whenever the worker happens to finish.
+    if (InputTape::mode() != InputTape::Mode::Off) Stop();
 }
 
 void RemoteConfigControl::Apply(const Fetched& result, int generation) {
