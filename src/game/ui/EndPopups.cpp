@@ -262,6 +262,17 @@ void PopupRevive::OnShow() {
     SetTimeScale(0);
 }
 
+void PopupRevive::Update() {
+    // The offer waits while a full-screen ad covers it, as the level does: the
+    // revive video itself must not run the clock out on the player watching it.
+    if (!tween.IsActive()) return;
+    const bool covered = AdsManager::instance().IsCoveringScreen();
+    if (covered && tween.IsPlaying())
+        tween.Pause();
+    else if (!covered && !tween.IsPlaying())
+        tween.Play();
+}
+
 void PopupRevive::OnHide() {
     PopupBase::OnHide();
     SetTimeScale(1);

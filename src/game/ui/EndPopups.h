@@ -114,6 +114,8 @@ class PopupRevive : public PopupBase {
     void OnInit() override;
     void OnShow() override;
     void OnHide() override;
+    // Holds the countdown while a full-screen ad covers the offer.
+    void Update() override;
 
     void OnBtnCloseClick();
     void OnBtnReviveClick();
