@@ -4,18 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Viewport.h"
+#include "engine/services/HouseAds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
+#include "game/ads/AdOverlay.h"
+#include "game/ads/AdsManager.h"
 #include "game/framework/Master.h"
 #include "game/framework/UIManager.h"
 #include "game/ui/HudPad.h"
 #include "game/ui/UiNotification.h"
+#include "game/ui/Views.h"
 #include "support/GameBoot.h"
 #include "support/Offscreen.h"
 #include "support/TreeWalk.h"
@@ -107,6 +112,38 @@ TEST_F(ViewLayoutGame, ButtonWordsFitTheirButtonsAndTitlesClearTheirCloseCross) 
         }
     }
     EXPECT_GT(labels, 40) << "too few labelled buttons found to tell";
+}
+
+// The win, lose and weapon-unlocked cards share the screen with the rectangle
+// ad; none may stand under it, or the ad's weapon reads as the one just won.
+TEST_F(ViewLayoutGame, CardsThatShowTheRectangleAdStandClearOfIt) {
+    ASSERT_TRUE(RunUntil([] { return HouseAdNetwork::Primary().IsReady(AdFormat::Rectangle); }, 1200));
+    AdOverlay* overlay = scene->FindObjectOfType<AdOverlay>(true);
+    ASSERT_NE(overlay, nullptr);
+    struct Case {
+        const char* name;
+        std::function<PopupBase*()> show;
+        std::function<Node*()> card;
+    } cases[] = {
+        {"win", [this] { return ui->ShowPopup<PopupWin>(); },
+         [this] { return ui->GetPopup<PopupWin>()->panel; }},
+        {"lose", [this] { return ui->ShowPopup<PopupLose>(); },
+         [this] { return ui->GetPopup<PopupLose>()->panel; }},
+        {"weapon unlocked", [this] { return ui->ShowPopup<PopupUnlockWp>(); },
+         [this] { return ui->GetPopup<PopupUnlockWp>()->panel; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupBase* popup = c.show();
+        ASSERT_NE(popup, nullptr);
+        Run(3);  // the card has slid in
+        ASSERT_TRUE(AdsManager::instance().isMRecShowing);
+        ASSERT_TRUE(overlay->rectangle.root->activeInHierarchy()) << "the rectangle is up";
+        EXPECT_FALSE(CanvasBox(c.card()).Overlaps(CanvasBox(overlay->rectangle.root)));
+        popup->OnHide();
+        AdsManager::instance().HideMRECs();
+        Run(0.5f);
+    }
 }
 
 }  // namespace
