@@ -114,6 +114,28 @@ TEST_F(ViewLayoutGame, ButtonWordsFitTheirButtonsAndTitlesClearTheirCloseCross) 
     EXPECT_GT(labels, 40) << "too few labelled buttons found to tell";
 }
 
+// The banner ad stands at the top centre over every view but the three that
+// trade it for the rectangle: no button or words of theirs may lie under it.
+TEST_F(ViewLayoutGame, NothingAPlayerReadsOrPressesLiesUnderTheBanner) {
+    AdOverlay* overlay = scene->FindObjectOfType<AdOverlay>(true);
+    ASSERT_NE(overlay, nullptr);
+    const Box banner = CanvasBox(overlay->banner.root);
+    Offscreen target{1280, 720};
+    ASSERT_TRUE(target.ok());
+    const float scale = Viewport::Fit(1280, 720).CanvasScale();
+    for (Node* view : Views()) {
+        const std::string name = view->name();
+        if (name == "PopupWin" || name == "PopupLose" || name == "PopupUnlockWp") continue;
+        for (Button* b : ComponentsUnder<Button>(view))
+            EXPECT_FALSE(CanvasBox(b->GetNode()).Overlaps(banner)) << b->node().name() << " of " << name;
+        for (Text* t : ComponentsUnder<Text>(view)) {
+            if (t->text.empty()) continue;
+            EXPECT_FALSE(WordsOf(t, *target.renderer, scale).Overlaps(banner))
+                << "\"" << t->text << "\" of " << name;
+        }
+    }
+}
+
 // The win, lose and weapon-unlocked cards share the screen with the rectangle
 // ad; none may stand under it, or the ad's weapon reads as the one just won.
 TEST_F(ViewLayoutGame, CardsThatShowTheRectangleAdStandClearOfIt) {
