@@ -129,10 +129,13 @@ void PopupWin::OnBtnNextClick() {
     AdGated("win_next_lv_click", [this] {
         OnHide();
         if (isTutorial) {
-            if (auto* ui = Existing<UIManager>()) {
+            // Home as a level is left for it, at once: the lesson's corpses
+            // and the player's fight do not stay on the home screen's road.
+            LeaveLevelFor(false);
+            if (auto* gm = Gm())
+                gm->OnBackGame();
+            else if (auto* ui = Existing<UIManager>())
                 ui->ShowScreen<ScreenHome>();
-                ui->HideScreen<ScreenInGame>();
-            }
             return;
         }
         // The win already made the next level the current one.
