@@ -60,7 +60,7 @@ TEST_F(ScreensTest, WinButtonsLeadHomeOnOrBackIntoTheLevel) {
         bool home, inGame, list;
         int resets;  // player resets: a start, or the leave (as for home)
     } cases[] = {
-        {"tutorial next", 1, [&] { win->SetPassTutorial(); }, &PopupWin::btnNext, 0, true, false, false, 0},
+        {"tutorial next", 1, [&] { win->SetPassTutorial(); }, &PopupWin::btnNext, 0, true, false, false, 1},
         {"next", 2, [&] { win->SetLevel(1); }, &PopupWin::btnNext, 2, false, true, false, 1},
         {"replay", 3, [&] { win->SetLevel(2); }, &PopupWin::btnReplay, 2, false, true, false, 1},
         {"level list", 3, [&] { win->SetLevel(2); }, &PopupWin::btnLevel, 0, false, false, true, 1},
