@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/SourcePaths.h"
+#include "engine/input/Input.h"
 #include "engine/render/Viewport.h"
 #include "engine/services/HouseAds.h"
 #include "engine/ui/Button.h"
@@ -134,6 +138,41 @@ TEST_F(ViewLayoutGame, NothingAPlayerReadsOrPressesLiesUnderTheBanner) {
                 << "\"" << t->text << "\" of " << name;
         }
     }
+}
+
+// The banner is a small frame of fixed size: every card's title and the AD tag
+// stay inside it at each window size, however long the title.
+TEST_F(ViewLayoutGame, TheBannerAdsWordsStayInsideItsFrame) {
+    AdOverlay* overlay = scene->FindObjectOfType<AdOverlay>(true);
+    ASSERT_TRUE(overlay && overlay->banner.title && overlay->bannerBadge);
+    std::ifstream file(ll::SourceContentDir() + "/data/ads.json");
+    const nlohmann::json ads = nlohmann::json::parse(file);
+    std::vector<std::string> titles;
+    for (const auto& card : ads["cards"]) titles.push_back(card["title"].get<std::string>());
+    ASSERT_FALSE(titles.empty());
+    struct Window {
+        int w, h;
+    } windows[] = {{1920, 1080}, {1280, 720}, {800, 450}};
+    const Viewport before = Input::viewport();
+    for (const Window& win : windows) {
+        SCOPED_TRACE(testing::Message() << win.w << "x" << win.h);
+        Offscreen target{win.w, win.h};
+        ASSERT_TRUE(target.ok());
+        Input::SetViewport(Viewport::Fit(win.w, win.h));
+        Frame();
+        const float scale = Viewport::Fit(win.w, win.h).CanvasScale();
+        const Box frame = CanvasBox(overlay->banner.root);
+        auto inside = [&frame](const Box& b) {
+            return b.min.x >= frame.min.x && b.max.x <= frame.max.x && b.min.y >= frame.min.y &&
+                   b.max.y <= frame.max.y;
+        };
+        EXPECT_TRUE(inside(WordsOf(overlay->bannerBadge, *target.renderer, scale))) << "the AD tag";
+        for (const std::string& title : titles) {
+            overlay->banner.title->SetText(title);
+            EXPECT_TRUE(inside(WordsOf(overlay->banner.title, *target.renderer, scale))) << title;
+        }
+    }
+    Input::SetViewport(before);
 }
 
 // The win, lose and weapon-unlocked cards share the screen with the rectangle
