@@ -61,6 +61,7 @@ void PopupWin::OnInit() {
 
 void PopupWin::OnShow() {
     PopupBase::OnShow();
+    mainFocus_.Arm();
     // First, so the panel knows whether the rectangle takes the left.
     AdsManager::instance().ShowMRECs();
     if (panel) {
@@ -85,11 +86,14 @@ void PopupWin::OnShow() {
 }
 
 void PopupWin::Update() {
-    if (canvasGroup && canvasGroup->blocksRaycasts) panelPlace_.Follow();
+    if (!canvasGroup || !canvasGroup->blocksRaycasts) return;
+    panelPlace_.Follow();
+    mainFocus_.Land(scene(), nextShown_ ? btnNext : btnReplay);
 }
 
 void PopupWin::OnHide() {
     PopupBase::OnHide();
+    mainFocus_.Disarm();
     AdsManager::instance().HideMRECs();
 }
 
@@ -175,6 +179,7 @@ void PopupLose::OnInit() {
 
 void PopupLose::OnShow() {
     PopupBase::OnShow();
+    mainFocus_.Arm();
     AdsManager::instance().ShowMRECs();
     panelPlace_.panel = panel;
     panelPlace_.besideAd = PANEL_BESIDE_AD;
@@ -182,11 +187,14 @@ void PopupLose::OnShow() {
 }
 
 void PopupLose::Update() {
-    if (canvasGroup && canvasGroup->blocksRaycasts) panelPlace_.Follow();
+    if (!canvasGroup || !canvasGroup->blocksRaycasts) return;
+    panelPlace_.Follow();
+    mainFocus_.Land(scene(), btnReplay);
 }
 
 void PopupLose::OnHide() {
     PopupBase::OnHide();
+    mainFocus_.Disarm();
     AdsManager::instance().HideMRECs();
 }
 
