@@ -969,7 +969,6 @@ TEST_F(PhysicsTest, CollidersFollowScaleAndFindTheirBody) {
     auto* capsule = shapes->AddComponent<CapsuleCollider2D>();
     capsule->offset = {30, 0};
     capsule->Refresh();
-    EXPECT_EQ(capsule->fixtures().size(), 3u);
     EXPECT_TRUE(capsule->OverlapPoint({30, 0.45f}));
     EXPECT_FALSE(capsule->OverlapPoint({30.24f, 0.49f})) << "rounded end";
     auto* tooMany = shapes->AddComponent<PolygonCollider2D>();
@@ -987,6 +986,90 @@ TEST_F(PhysicsTest, CollidersFollowScaleAndFindTheirBody) {
     EXPECT_NEAR(hits[0].normal.y, 1, 1e-4f);
     Physics2D::RaycastAll({41, -5}, {0, 1}, 10, hits);
     EXPECT_EQ(hits.size(), 1u) << "edges are solid from both sides";
+}
+
+// A capsule is one rounded fixture on a body that is moved rather than
+// simulated and three on a dynamic one; queries, mass and contacts must not
+// tell them apart.
+TEST_F(PhysicsTest, CapsuleAnswersAlikeAsOneFixtureOrThree) {
+    world().SetGravity({0, 0});
+    struct Limb {
+        Rigidbody2D* body;
+        CapsuleCollider2D* capsule;
+    };
+    auto make = [&](const char* name, float x, RigidbodyType2D type, float angle) {
+        Node* n = scene.CreateNode(name);
+        n->SetPositionAndRotation({x, 0}, angle);
+        auto* rb = n->AddComponent<Rigidbody2D>();
+        rb->SetBodyType(type);
+        rb->SetMass(0.6f);
+        auto* c = n->AddComponent<CapsuleCollider2D>();
+        c->size = {0.2f, 1.0f};  // end centres 0.4 from the middle, radius 0.1
+        c->offset = {0, -0.1f};
+        c->Refresh();
+        return Limb{rb, c};
+    };
+    for (float angle : {0.0f, 30.0f}) {
+        SCOPED_TRACE(angle);
+        Limb moved = make("moved", 0, RigidbodyType2D::Kinematic, angle);
+        Limb simulated = make("simulated", 10, RigidbodyType2D::Dynamic, angle);
+        EXPECT_EQ(moved.capsule->fixtures().size(), 1u);
+        EXPECT_EQ(simulated.capsule->fixtures().size(), 3u);
+        moved.body->SetBodyType(RigidbodyType2D::Dynamic);
+        EXPECT_NEAR(moved.body->inertia(), simulated.body->inertia(), 1e-6f);
+        EXPECT_NEAR(moved.body->worldCenterOfMass().x, simulated.body->worldCenterOfMass().x - 10, 1e-5f);
+        EXPECT_NEAR(moved.body->worldCenterOfMass().y, simulated.body->worldCenterOfMass().y, 1e-5f);
+        moved.body->SetBodyType(RigidbodyType2D::Kinematic);
+        EXPECT_EQ(moved.capsule->fixtures().size(), 1u);
+
+        // In the capsule's own frame: points, and rays as (from, direction).
+        const Affine2 frame = Affine2::TRS({}, angle, {1, 1});
+        struct Probe {
+            const char* name;
+            Vec2 point;
+            bool inside;
+        };
+        const Probe points[] = {
+            {"middle", {0, -0.1f}, true},          {"side", {0.095f, 0.1f}, true},
+            {"round end", {0, 0.395f}, true},      {"past the end", {0, 0.41f}, false},
+            {"cut corner", {0.09f, 0.38f}, false}, {"beside", {0.11f, 0}, false},
+        };
+        for (const Probe& p : points) {
+            SCOPED_TRACE(p.name);
+            for (Limb* l : {&moved, &simulated}) {
+                Vec2 at = frame.Apply(p.point) + l->body->node().position();
+                EXPECT_EQ(l->capsule->OverlapPoint(at), p.inside);
+            }
+        }
+        struct Ray {
+            const char* name;
+            Vec2 from, dir;
+            float distance;  // < 0: a miss
+        };
+        const Ray rays[] = {
+            {"across the middle", {-1, 0}, {1, 0}, 0.9f},
+            {"onto the top", {0, 2}, {0, -1}, 1.6f},
+            {"across the round end", {-1, 0.35f}, {1, 0}, 1.0f - std::sqrt(0.01f - 0.0025f)},
+            {"past the cut corner", {-1, 0.39f}, {1, 0}, 1.0f - std::sqrt(0.01f - 0.0081f)},
+            {"over the top", {-1, 0.45f}, {1, 0}, -1},
+        };
+        for (const Ray& r : rays) {
+            SCOPED_TRACE(r.name);
+            for (Limb* l : {&moved, &simulated}) {
+                Vec2 origin = frame.Apply(r.from) + l->body->node().position();
+                Vec2 dir = frame.ApplyDir(r.dir);
+                RaycastHit2D hit = Physics2D::Raycast(origin, dir, 5);
+                ASSERT_EQ(static_cast<bool>(hit), r.distance >= 0) << l->body->node().name();
+                if (!hit) continue;
+                EXPECT_EQ(hit.collider, l->capsule);
+                // The one fixture's ends are flat for a slop's width.
+                EXPECT_NEAR(hit.distance, r.distance, 1.2f * b2_linearSlop) << l->body->node().name();
+                EXPECT_LT(Vec2::Dot(hit.normal, dir), 0) << "faces the ray";
+            }
+        }
+        scene.DestroyImmediate(moved.body->GetNode());
+        scene.DestroyImmediate(simulated.body->GetNode());
+    }
 }
 
 TEST_F(PhysicsTest, LayerNamesAndDebugDraw) {

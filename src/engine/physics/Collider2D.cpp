@@ -107,6 +107,7 @@ void Collider2D::Attach() {
         b2body_ = ownBody_;
         frame = RigidFrame(node());
     }
+    onDynamicBody_ = b2body_->GetType() == b2_dynamicBody;
     FixtureSink sink;
     sink.body = b2body_;
     sink.owner = this;
@@ -139,9 +140,19 @@ void Collider2D::Detach() {
     b2body_ = nullptr;
 }
 
+void Collider2D::AddMass(b2MassData& sum) const {
+    for (b2Fixture* f : fixtures_) {
+        b2MassData md;
+        f->GetMassData(&md);
+        sum.mass += md.mass;
+        sum.center += md.mass * md.center;
+        sum.I += md.I;
+    }
+}
+
 bool Collider2D::OverlapPoint(Vec2 p) const {
     for (b2Fixture* f : fixtures_)
-        if (f->TestPoint(B2(p))) return true;
+        if (FixtureContains(*f, B2(p))) return true;
     return false;
 }
 
@@ -207,22 +218,74 @@ void CircleCollider2D::BuildShapes(const Affine2& m, ShapeSink& sink) const {
     AddCircle(m.Apply(offset), radius * std::max(ColumnLength(m, 0), ColumnLength(m, 1)), sink);
 }
 
-void CapsuleCollider2D::BuildShapes(const Affine2& m, ShapeSink& sink) const {
+CapsuleCollider2D::Outline CapsuleCollider2D::OutlineIn(const Affine2& m) const {
     const bool vertical = direction == CapsuleDirection2D::Vertical;
     float r = 0.5f * (vertical ? size.x : size.y);
     float half = std::max(0.0f, 0.5f * (vertical ? size.y : size.x) - r);
     Vec2 axis = vertical ? Vec2{0, half} : Vec2{half, 0};
     Vec2 across = vertical ? Vec2{r, 0} : Vec2{0, r};
-    float scaledR = r * ColumnLength(m, vertical ? 0 : 1);
-    if (half > b2_linearSlop) {
-        Vec2 pts[4] = {m.Apply(offset - axis - across), m.Apply(offset - axis + across),
-                       m.Apply(offset + axis + across), m.Apply(offset + axis - across)};
-        AddPolygon(pts, 4, 0, sink);
-        AddCircle(m.Apply(offset + axis), scaledR, sink);
-        AddCircle(m.Apply(offset - axis), scaledR, sink);
-    } else {
-        AddCircle(m.Apply(offset), scaledR, sink);
+    Outline o;
+    o.radius = r * ColumnLength(m, vertical ? 0 : 1);
+    o.round = !(half > b2_linearSlop);
+    o.a = m.Apply(offset + axis);
+    o.b = m.Apply(offset - axis);
+    o.corners[0] = m.Apply(offset - axis - across);
+    o.corners[1] = m.Apply(offset - axis + across);
+    o.corners[2] = m.Apply(offset + axis + across);
+    o.corners[3] = m.Apply(offset + axis - across);
+    return o;
+}
+
+void CapsuleCollider2D::BuildShapes(const Affine2& m, ShapeSink& sink) const {
+    const Outline o = OutlineIn(m);
+    built_ = o;
+    if (o.round) {
+        AddCircle((o.a + o.b) * 0.5f, o.radius, sink);
+        return;
     }
+    if (onDynamicBody()) {
+        if (AddPolygon(o.corners, 4, 0, sink)) {
+            AddCircle(o.a, o.radius, sink);
+            AddCircle(o.b, o.radius, sink);
+        }
+        return;
+    }
+    // The segment between the end centres, widened and lengthened by a slop
+    // so Box2D takes it as a polygon; the rounding makes up the rest.
+    const float e = b2_linearSlop;
+    Vec2 u = (o.a - o.b).Normalized();
+    Vec2 n{-u.y, u.x};
+    Vec2 pts[4] = {o.b - u * e - n * e, o.b - u * e + n * e, o.a + u * e + n * e, o.a + u * e - n * e};
+    AddPolygon(pts, 4, std::max(o.radius - e, b2_polygonRadius), sink);
+}
+
+void CapsuleCollider2D::AddMass(b2MassData& sum) const {
+    if (!HasFixtures() || !(density > 0)) return;
+    const Outline& o = built_;
+    auto add = [&](const b2Shape& shape) {
+        b2MassData md;
+        shape.ComputeMass(&md, density);
+        sum.mass += md.mass;
+        sum.center += md.mass * md.center;
+        sum.I += md.I;
+    };
+    if (!(o.radius > 0)) return;
+    b2CircleShape end;
+    end.m_radius = o.radius;
+    if (o.round) {
+        end.m_p = B2((o.a + o.b) * 0.5f);
+        add(end);
+        return;
+    }
+    b2Vec2 v[4];
+    for (int i = 0; i < 4; ++i) v[i] = B2(o.corners[i]);
+    b2PolygonShape box;
+    box.Set(v, 4);
+    add(box);
+    end.m_p = B2(o.a);
+    add(end);
+    end.m_p = B2(o.b);
+    add(end);
 }
 
 void PolygonCollider2D::BuildShapes(const Affine2& m, ShapeSink& sink) const {

@@ -9,6 +9,7 @@
 class b2Body;
 class b2Fixture;
 class b2Shape;
+struct b2MassData;
 
 namespace ll {
 
@@ -25,7 +26,7 @@ class PhysicsWorld;
 // lossy scale is taken at the same moment.
 class Collider2D : public Component {
   public:
-    // Room for a capsule's three fixtures, made with the template rather than at its first spawn.
+    // Room for an edge chain's first fixtures, made with the template rather than at its first spawn.
     Collider2D() { fixtures_.reserve(3); }
     ~Collider2D() override;
 
@@ -75,6 +76,13 @@ class Collider2D : public Component {
   protected:
     // `toBody` maps the collider node's local space to the body's local space.
     virtual void BuildShapes(const Affine2& toBody, ShapeSink& sink) const = 0;
+    // Whether the shapes differ on a dynamic body; such colliders are rebuilt
+    // when their body turns dynamic or stops being so.
+    virtual bool ShapeFollowsBodyType() const { return false; }
+    bool onDynamicBody() const { return onDynamicBody_; }
+    // Adds this collider's mass at its density to `sum` (centre times mass, and
+    // inertia about the body origin, summed): by default its fixtures' own.
+    virtual void AddMass(b2MassData& sum) const;
 
   private:
     friend class PhysicsWorld;
@@ -94,6 +102,7 @@ class Collider2D : public Component {
     int slot_ = -1;
     int triggerIndex_ = -1;
     uint32_t group_ = 0;
+    bool onDynamicBody_ = false;
     // The per-pair ignores this collider is in: the other side, and where the
     // other side's link back to this one sits, so either end drops a pair at once.
     struct IgnoreLink {
@@ -122,7 +131,11 @@ class CircleCollider2D : public Collider2D {
 
 enum class CapsuleDirection2D { Vertical, Horizontal };
 
-// A box with a circle at each end. `size` is the full extent.
+// A box with a circle at each end. `size` is the full extent. On a dynamic
+// body it is those three fixtures (they roll and land as tuned); on a body
+// that is moved rather than simulated (a living ragdoll's animated limb) it is
+// one, a sliver of a polygon rounded by the radius, so the limb is one proxy
+// in the broad phase rather than three. Its mass is the three shapes' either way.
 class CapsuleCollider2D : public Collider2D {
   public:
     Vec2 size{0.5f, 1};
@@ -130,6 +143,18 @@ class CapsuleCollider2D : public Collider2D {
 
   protected:
     void BuildShapes(const Affine2& toBody, ShapeSink& sink) const override;
+    void AddMass(b2MassData& sum) const override;
+    bool ShapeFollowsBodyType() const override { return true; }
+
+  private:
+    struct Outline {
+        Vec2 a, b;        // end centres in body space
+        Vec2 corners[4];  // the straight part's box
+        float radius;
+        bool round;  // a circle only: too short for a straight part
+    };
+    Outline OutlineIn(const Affine2& toBody) const;
+    mutable Outline built_{};  // as the fixture was last built, for its mass
 };
 
 // Convex, 3 to 8 points in the node's local space (plus offset).
