@@ -988,6 +988,45 @@ TEST_F(PhysicsTest, CollidersFollowScaleAndFindTheirBody) {
     EXPECT_EQ(hits.size(), 1u) << "edges are solid from both sides";
 }
 
+// The step walks enabled bodies only; switching many on and off, and freeing
+// some, in a mixed order must leave each body doing what its state says.
+TEST_F(PhysicsTest, BodiesSwitchedOnAndOffInAnyOrderEachKeepTheirOwnState) {
+    world().SetGravity({0, -10});
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 8; ++i)
+        nodes.push_back(Box("b", {3.0f * static_cast<float>(i), 10}, {1, 1}, RigidbodyType2D::Dynamic));
+    auto body = [&](int i) { return nodes[i]->GetComponent<Rigidbody2D>(); };
+    for (int i : {1, 6, 3, 0}) nodes[i]->SetActive(false);
+    body(7)->SetSimulated(false);
+    nodes[1]->SetActive(true);  // back on while others are still off
+    scene.DestroyImmediate(nodes[4]);
+    nodes[6]->SetPosition({18, 20});  // moved while off: read afresh when it comes back
+    nodes[6]->SetActive(true);
+    Steps(10);
+    const bool falls[] = {false, true, true, false, false, true, true, false};
+    for (int i = 0; i < 8; ++i) {
+        if (i == 4) continue;
+        SCOPED_TRACE(i);
+        const float startY = i == 6 ? 20.0f : 10.0f;
+        if (falls[i])
+            EXPECT_LT(nodes[i]->position().y, startY - 0.1f);
+        else
+            EXPECT_EQ(nodes[i]->position().y, startY);
+        EXPECT_NEAR(nodes[i]->position().x, 3.0f * static_cast<float>(i), 1e-4f);
+    }
+    // The ones left off come back where their nodes are and fall from there.
+    nodes[3]->SetPosition({9, 5});
+    for (int i : {0, 3}) nodes[i]->SetActive(true);
+    body(7)->SetSimulated(true);
+    Steps(10);
+    for (int i : {0, 3, 7}) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(nodes[i]->position().y, (i == 3 ? 5.0f : 10.0f) - 0.1f);
+        EXPECT_NEAR(nodes[i]->position().x, 3.0f * static_cast<float>(i), 1e-4f);
+    }
+    EXPECT_EQ(world().bodyCount(), 7u);
+}
+
 // A capsule is one rounded fixture on a body that is moved rather than
 // simulated and three on a dynamic one; queries, mass and contacts must not
 // tell them apart.

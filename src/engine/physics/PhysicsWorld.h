@@ -133,6 +133,9 @@ class PhysicsWorld : public SceneSystem {
     // Registration.
     int AddBody(Rigidbody2D* rb);
     void RemoveBody(Rigidbody2D* rb);
+    // Enabled bodies are kept at the front of the list, so a step walks those only.
+    void SetBodyListed(Rigidbody2D* rb, bool enabled);
+    void SwapBodies(int i, int k);
     int AddImplicit(Collider2D* c, b2Body* body);
     void RemoveImplicit(Collider2D* c);
     void RegisterCollider(Collider2D* c);
@@ -173,6 +176,7 @@ class PhysicsWorld : public SceneSystem {
     b2Body* anchorBody_ = nullptr;  // static, at the origin: the far end of unconnected joints
 
     std::vector<BodyEntry> bodies_;
+    int enabledBodies_ = 0;  // bodies_[0, enabledBodies_) are enabled
     std::vector<ImplicitEntry> implicit_;
     std::vector<Collider2D*> colliderSlots_;
     std::vector<int> freeColliderSlots_;

@@ -93,6 +93,7 @@ void Rigidbody2D::ApplyEnabled() {
     if (on == body_->IsEnabled()) return;
     if (on) SyncBodyToNode();
     body_->SetEnabled(on);
+    world_->SetBodyListed(this, on);
 }
 
 void Rigidbody2D::SyncBodyToNode() {
