@@ -988,6 +988,102 @@ TEST_F(PhysicsTest, CollidersFollowScaleAndFindTheirBody) {
     EXPECT_EQ(hits.size(), 1u) << "edges are solid from both sides";
 }
 
+// A collider whose layer meets no layer is kept out of Box2D's broad phase,
+// yet queries find it where its body is, it weighs as before, and it comes
+// back into the broad phase once its layer meets something.
+TEST_F(PhysicsTest, AColliderThatMeetsNothingIsLeftOutOfTheBroadPhaseYetFound) {
+    constexpr int LONER = 7;
+    for (int l = 0; l < LAYER_COUNT; ++l) Physics2D::SetLayerCollision(LONER, l, false);
+    world().SetGravity({0, 0});
+    Node* n = scene.CreateNode("loner");
+    n->SetLayer(LONER);
+    n->SetPosition({0, 0});
+    auto* rb = n->AddComponent<Rigidbody2D>();
+    rb->SetMass(4);
+    auto* box = n->AddComponent<BoxCollider2D>();
+    box->size = {1, 2};
+    box->offset = {0, 1};
+    box->Refresh();
+    auto broadPhaseProxies = [&] {
+        return world().b2world().GetContactManager().m_broadPhase.GetProxyCount();
+    };
+    EXPECT_EQ(broadPhaseProxies(), 0);
+    EXPECT_NEAR(rb->worldCenterOfMass().y, 1, 1e-5f) << "its shape still places the mass";
+    EXPECT_NEAR(rb->mass(), 4, 1e-5f);
+
+    rb->SetVelocity({5, 0});
+    Steps(50);  // 5 units along
+    const float x = n->position().x;
+    ASSERT_NEAR(x, 5, 1e-3f);
+    struct Query {
+        const char* name;
+        std::function<bool()> finds;
+    };
+    const uint32_t mask = 1u << LONER;
+    const Query queries[] = {
+        {"ray",
+         [&] {
+             return Physics2D::Raycast({x - 3, 1}, {1, 0}, 10, mask).collider == box;
+         }},
+        {"ray from inside",
+         [&] {
+             return Physics2D::Raycast({x, 1}, {1, 0}, 10, mask).collider == box;
+         }},
+        {"all rays",
+         [&] {
+             auto hits = Physics2D::RaycastAll({x - 3, 1}, {1, 0}, 10, mask);
+             return hits.size() == 1 && hits[0].collider == box && std::fabs(hits[0].distance - 2.5f) < 1e-3f;
+         }},
+        {"circle",
+         [&] {
+             return Physics2D::OverlapCircle({x + 0.6f, 1}, 0.2f, mask) == box;
+         }},
+        {"box",
+         [&] {
+             return Physics2D::OverlapBox({x, 1.9f}, {0.2f, 0.2f}, 0, mask) == box;
+         }},
+        {"point",
+         [&] {
+             return box->OverlapPoint({x + 0.4f, 1.9f});
+         }},
+    };
+    for (const Query& q : queries) EXPECT_TRUE(q.finds()) << q.name;
+    EXPECT_FALSE(Physics2D::Raycast({x - 3, 1}, {1, 0}, 10, ~mask)) << "masks still apply";
+    EXPECT_FALSE(Physics2D::OverlapCircle({0, 1}, 0.2f, mask)) << "not where it was";
+    rb->SetSimulated(false);
+    EXPECT_FALSE(Physics2D::OverlapCircle({x, 1}, 0.2f, mask)) << "a body switched off is not found";
+    rb->SetSimulated(true);
+    rb->SetVelocity({});
+
+    // Meeting a layer again puts it back among the contacts.
+    Physics2D::SetLayerCollision(LONER, 0, true);
+    Steps(1);
+    EXPECT_GT(broadPhaseProxies(), 0);
+    for (const Query& q : queries) EXPECT_TRUE(q.finds()) << q.name << " once back";
+    EXPECT_NEAR(rb->worldCenterOfMass().y, 1, 1e-5f);
+}
+
+// A limb torn loose and asleep on the ground, its node still a child of a
+// part that keeps moving: the parent's writes drag the child's node, and the
+// body must put it back rather than be sent where the node was dragged.
+TEST_F(PhysicsTest, ASleepingChildBodyIsNotDraggedByItsMovingParent) {
+    Ground(0);
+    Node* parent = Box("arm", {0, 3}, {0.3f, 0.3f}, RigidbodyType2D::Dynamic);
+    parent->GetComponent<Rigidbody2D>()->SetGravityScale(0);
+    Node* child = Box("forearm", {2, 0.25f}, {0.5f, 0.5f}, RigidbodyType2D::Dynamic, parent);
+    auto* limb = child->GetComponent<Rigidbody2D>();
+    Steps(120);  // settles on the ground and falls asleep
+    ASSERT_TRUE(limb->IsSleeping());
+    const Vec2 rest = limb->position();
+    parent->GetComponent<Rigidbody2D>()->SetVelocity({1, -1});
+    for (int i = 0; i < 30; ++i) {
+        Steps(1);
+        EXPECT_NEAR(limb->position().x, rest.x, 1e-4f) << "step " << i;
+        EXPECT_NEAR(limb->position().y, rest.y, 1e-4f) << "step " << i;
+        EXPECT_NEAR(child->position().y, rest.y, 1e-4f) << "node left behind at step " << i;
+    }
+}
+
 // The step walks enabled bodies only; switching many on and off, and freeing
 // some, in a mixed order must leave each body doing what its state says.
 TEST_F(PhysicsTest, BodiesSwitchedOnAndOffInAnyOrderEachKeepTheirOwnState) {

@@ -364,7 +364,6 @@ TEST_F(ZombiePrefabTest, ZombiesMeetOnlyTheirOwnStripsAndAStripIsSolidOnlyWhenNe
 
     a->GetComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Static);
     scene.DestroyImmediate(road);
-    scene.DestroyImmediate(mapRoad);
     Step(3.0f);
     for (ZombieBody* part : partsA) {
         if (!part->node().activeInHierarchy()) continue;

@@ -8,11 +8,23 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
 
 namespace ll {
-class PhysicsWorld;
+
+template <typename Fn>
+void PhysicsWorld::ForEachUnswept(Fn fn) const {
+    for (Collider2D* c : unswept_) {
+        if (!c->body_ || !c->body_->body_ || !c->body_->body_->IsEnabled()) continue;
+        c->SyncShadow();
+        fn(c);
+    }
 }
+
+}  // namespace ll
 
 namespace ll::physics_detail {
 

@@ -67,7 +67,24 @@ void Collider2D::Refresh() {
 }
 
 void Collider2D::Refilter() {
+    // A layer that now meets something (or nothing) moves the fixtures into
+    // (or out of) the broad phase.
+    if (!fixtures_.empty() && body_ && unswept_ != MeetsNoLayer()) {
+        Refresh();
+        return;
+    }
     for (b2Fixture* f : fixtures_) f->Refilter();
+}
+
+bool Collider2D::MeetsNoLayer() const {
+    return Physics2D::LayerCollisionMask(node().layer() & 31) == 0;
+}
+
+void Collider2D::SyncShadow() const {
+    if (!unswept_ || !ownBody_ || !body_ || !body_->body_) return;
+    const b2Body* b = body_->body_;
+    if (ownBody_->GetPosition() != b->GetPosition() || ownBody_->GetAngle() != b->GetAngle())
+        ownBody_->SetTransform(b->GetPosition(), b->GetAngle());
 }
 
 namespace {
@@ -94,7 +111,17 @@ void Collider2D::Attach() {
     for (Node* n = GetNode(); n && !rb; n = n->parent())
         if (auto* candidate = n->GetComponent<Rigidbody2D>(); candidate && candidate->body_) rb = candidate;
     Affine2 frame;
-    if (rb) {
+    unswept_ = rb && MeetsNoLayer();
+    if (unswept_) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position = rb->body_->GetPosition();
+        def.angle = rb->body_->GetAngle();
+        def.enabled = false;
+        ownBody_ = world_->b2world().CreateBody(&def);
+        b2body_ = ownBody_;
+        frame = RigidFrame(rb->node());
+    } else if (rb) {
         b2body_ = rb->body_;
         frame = RigidFrame(rb->node());
     } else {
@@ -107,7 +134,7 @@ void Collider2D::Attach() {
         b2body_ = ownBody_;
         frame = RigidFrame(node());
     }
-    onDynamicBody_ = b2body_->GetType() == b2_dynamicBody;
+    onDynamicBody_ = (rb ? rb->body_ : b2body_)->GetType() == b2_dynamicBody;
     FixtureSink sink;
     sink.body = b2body_;
     sink.owner = this;
@@ -118,12 +145,15 @@ void Collider2D::Attach() {
         rb->colliders_.push_back(this);
         rb->ApplyMass();
     }
+    if (unswept_) world_->SetUnswept(this, true);
     if (isTrigger_ && !fixtures_.empty()) world_->SetTriggerListed(this, true);
 }
 
 void Collider2D::Detach() {
     if (!world_) return;
     world_->SetTriggerListed(this, false);
+    world_->SetUnswept(this, false);
+    unswept_ = false;
     if (b2body_)
         for (b2Fixture* f : fixtures_) b2body_->DestroyFixture(f);
     fixtures_.clear();
@@ -151,6 +181,7 @@ void Collider2D::AddMass(b2MassData& sum) const {
 }
 
 bool Collider2D::OverlapPoint(Vec2 p) const {
+    SyncShadow();
     for (b2Fixture* f : fixtures_)
         if (FixtureContains(*f, B2(p))) return true;
     return false;
@@ -158,6 +189,7 @@ bool Collider2D::OverlapPoint(Vec2 p) const {
 
 bool Collider2D::OverlapCircle(Vec2 center, float radius) const {
     if (radius <= 0) return OverlapPoint(center);
+    SyncShadow();
     b2CircleShape circle;
     circle.m_radius = radius;
     b2Transform at;

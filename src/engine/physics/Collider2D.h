@@ -24,6 +24,12 @@ class PhysicsWorld;
 // Shape values (size, radius, offset, points, density, friction, bounciness) are
 // read when the fixtures are built: on enable, and on Refresh(). The node's
 // lossy scale is taken at the same moment.
+//
+// A collider on a body whose layer meets no layer can make no contact and no
+// trigger pair, so it stays out of Box2D's broad phase (where a moving one is
+// found against everything it passes): its fixtures sit on a disabled body of
+// their own that takes the attached body's pose when a query asks, and the
+// queries test such colliders one by one. It still counts for the body's mass.
 class Collider2D : public Component {
   public:
     // Room for an edge chain's first fixtures, made with the template rather than at its first spawn.
@@ -87,9 +93,13 @@ class Collider2D : public Component {
   private:
     friend class PhysicsWorld;
     friend class Rigidbody2D;
+    friend struct Physics2D;
     void Attach();
     void Detach();
     void Unregister();
+    bool MeetsNoLayer() const;
+    // An off-broad-phase collider's fixtures take the attached body's pose.
+    void SyncShadow() const;
 
     PhysicsWorld* world_ = nullptr;
     Rigidbody2D* body_ = nullptr;
@@ -103,6 +113,8 @@ class Collider2D : public Component {
     int triggerIndex_ = -1;
     uint32_t group_ = 0;
     bool onDynamicBody_ = false;
+    bool unswept_ = false;  // off the broad phase (see above)
+    int unsweptIndex_ = -1;
     // The per-pair ignores this collider is in: the other side, and where the
     // other side's link back to this one sits, so either end drops a pair at once.
     struct IgnoreLink {

@@ -99,14 +99,41 @@ struct RayCallback : b2RayCastCallback {
 // colliders are hits at fraction 0, facing back along the ray. Calls `fn` once
 // per containing collider, in no particular order.
 template <typename Fn>
-void ForEachContaining(const b2World& w, b2Vec2 origin, uint32_t mask, bool triggers, Fn fn) {
+void ForEachContaining(PhysicsWorld& world, b2Vec2 origin, uint32_t mask, bool triggers, Fn fn) {
     b2AABB box;
     box.lowerBound = origin;
     box.upperBound = origin;
-    Query(w, box, [&](b2Fixture* f) {
+    Query(world.b2world(), box, [&](b2Fixture* f) {
         Collider2D* c = ColliderOf(f);
         if (Accepts(c, mask, triggers) && FixtureContains(*f, origin)) fn(c);
         return true;
+    });
+    world.ForEachUnswept([&](Collider2D* c) {
+        if (!Accepts(c, mask, triggers)) return;
+        for (b2Fixture* f : c->fixtures())
+            if (FixtureContains(*f, origin)) {
+                fn(c);
+                return;
+            }
+    });
+}
+
+// The ray against the colliders the broad phase does not hold: each hit goes
+// to the callback as Box2D's cast would report it, clipped as it answers.
+void RayCastUnswept(PhysicsWorld& world, b2RayCastCallback& cb, b2Vec2 p1, b2Vec2 p2, float maxFraction) {
+    b2RayCastInput input;
+    input.p1 = p1;
+    input.p2 = p2;
+    input.maxFraction = maxFraction;
+    world.ForEachUnswept([&](Collider2D* c) {
+        for (b2Fixture* f : c->fixtures())
+            for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                b2RayCastOutput out;
+                if (input.maxFraction <= 0 || !RayCastFixture(*f, child, input, out)) continue;
+                b2Vec2 point = (1.0f - out.fraction) * p1 + out.fraction * p2;
+                float clip = cb.ReportFixture(f, point, out.normal, out.fraction);
+                if (clip >= 0) input.maxFraction = std::min(input.maxFraction, clip);
+            }
     });
 }
 
@@ -231,11 +258,12 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uin
     // What holds the origin is nearer than anything the cast can report; among
     // several, the lowest id keeps the answer independent of the tree's order.
     Collider2D* inside = nullptr;
-    ForEachContaining(w, p1, layerMask, hitTriggers, [&](Collider2D* c) {
+    ForEachContaining(*world, p1, layerMask, hitTriggers, [&](Collider2D* c) {
         if (!inside || c->id() < inside->id()) inside = c;
     });
     if (inside) return RaycastHit2D{inside, origin, -direction.Normalized(), 0, 0};
     physics_detail::RayCast(w, cb, p1, p2);
+    RayCastUnswept(*world, cb, p1, p2, cb.nearest ? cb.nearest.fraction : 1.0f);
     cb.nearest.distance = cb.nearest.fraction * length;
     return cb.nearest;
 }
@@ -261,8 +289,9 @@ void Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, std::vec
     cb.all = true;
     cb.out = &out;
     physics_detail::RayCast(w, cb, p1, p2);
+    RayCastUnswept(*world, cb, p1, p2, 1.0f);
     const Vec2 back = -direction.Normalized();
-    ForEachContaining(w, p1, layerMask, hitTriggers, [&](Collider2D* c) {
+    ForEachContaining(*world, p1, layerMask, hitTriggers, [&](Collider2D* c) {
         out.push_back(RaycastHit2D{c, origin, back, 0, 0});
     });
     std::sort(out.begin(), out.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
@@ -299,6 +328,15 @@ void OverlapShape(PhysicsWorld* world, const b2Shape& shape, const b2Transform& 
                 break;
             }
         return true;
+    });
+    world->ForEachUnswept([&](Collider2D* c) {
+        if (!Accepts(c, mask, triggers)) return;
+        for (b2Fixture* f : c->fixtures())
+            for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i)
+                if (b2TestOverlap(&shape, 0, f->GetShape(), i, xf, f->GetBody()->GetTransform())) {
+                    out.push_back(c);
+                    return;
+                }
     });
     std::sort(out.begin(), out.end(), [](Collider2D* a, Collider2D* b) { return a->id() < b->id(); });
     out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -344,6 +382,8 @@ Collider2D* Physics2D::OverlapBox(Vec2 center, Vec2 size, float angleDeg, uint32
 ColliderDistance2D Physics2D::Distance(const Collider2D& a, const Collider2D& b) {
     ColliderDistance2D best;
     if (a.fixtures().empty() || b.fixtures().empty()) return best;
+    a.SyncShadow();
+    b.SyncShadow();
     best.isValid = true;
     best.distance = INFINITY;
     const b2Transform& xa = a.b2body()->GetTransform();

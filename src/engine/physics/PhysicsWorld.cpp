@@ -331,8 +331,10 @@ bool PhysicsWorld::GetIgnoreCollision(const Collider2D& a, const Collider2D& b) 
 }
 
 void PhysicsWorld::RefilterAll() {
-    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    // Through the colliders, so one whose layer now meets something (or
+    // nothing) also moves into (or out of) the broad phase.
+    for (Collider2D* c : colliderSlots_)
+        if (c) c->Refilter();
 }
 
 // ---- the step -----------------------------------------------------------
@@ -452,8 +454,7 @@ void PhysicsWorld::WriteBackPoses() {
     writeOrder_.clear();
     for (int i = 0; i < enabledBodies_; ++i) {
         auto& e = bodies_[i];
-        if (e.followsNode || !e.body->IsEnabled() || !e.body->IsAwake()) continue;
-        if (e.body->GetType() == b2_staticBody) continue;
+        if (e.followsNode || e.body->GetType() == b2_staticBody) continue;
         e.depth = Depth(e.node);
         writeOrder_.push_back(i);
     }
@@ -463,6 +464,10 @@ void PhysicsWorld::WriteBackPoses() {
     });
     for (int i : writeOrder_) {
         auto& e = bodies_[i];
+        // A sleeping body is written only when a parent's write dragged its
+        // node away (a limb torn loose at rest under a settling arm); left
+        // there, the next step would take the node's pose for a move.
+        if (!e.body->IsAwake() && e.node->transformVersion() == e.seenVersion) continue;
         const Vec2 p = V(e.body->GetPosition());
         const float deg = e.body->GetAngle() * RAD2DEG;
         // A body at rest where its node already is (a zombie standing at the

@@ -88,6 +88,10 @@ class PhysicsWorld : public SceneSystem {
     void DebugDraw(const PhysicsDebugDraw& draw);
 
     b2World& b2world() { return *world_; }
+    // The colliders the broad phase does not hold, each with its pose up to
+    // date and its body enabled: queries test them one by one (Box2DBridge.h).
+    template <typename Fn>
+    void ForEachUnswept(Fn fn) const;
     size_t bodyCount() const { return bodies_.size(); }
 
   private:
@@ -141,6 +145,7 @@ class PhysicsWorld : public SceneSystem {
     void RegisterCollider(Collider2D* c);
     void UnregisterCollider(Collider2D* c);
     void SetTriggerListed(Collider2D* c, bool listed);
+    void SetUnswept(Collider2D* c, bool listed);
     void RegisterJoint(Joint2D* j);
     void UnregisterJoint(Joint2D* j);
     void OnBodyDestroying(Rigidbody2D* rb);
@@ -181,6 +186,7 @@ class PhysicsWorld : public SceneSystem {
     std::vector<Collider2D*> colliderSlots_;
     std::vector<int> freeColliderSlots_;
     std::vector<Collider2D*> triggers_;
+    std::vector<Collider2D*> unswept_;  // colliders kept off the broad phase
     std::vector<Joint2D*> jointSlots_;
     std::vector<int> freeJointSlots_;
     std::vector<Handle> pendingJoints_;

@@ -55,6 +55,11 @@ void Rigidbody2D::Release() {
     std::vector<Collider2D*> orphans;
     orphans.swap(colliders_);
     for (Collider2D* c : orphans) {
+        // Fixtures kept off the broad phase live on a body of their own.
+        if (c->unswept_) {
+            c->Detach();
+            continue;
+        }
         // Box2D frees the fixtures with the body.
         c->fixtures_.clear();
         c->body_ = nullptr;
