@@ -168,7 +168,9 @@ class FightScript : public Component {
         auto* gm = GameManager::Instance();
         Player* player = gm ? gm->GetPlayer() : nullptr;
         if (!player || !gm->spawner) return;
-        // The player stands through the minute: the fire is what is measured.
+        // The player stands through the minute: the fire is what is measured. A
+        // full bar alone does not hold when a big crowd bites at once.
+        player->isImmortal = true;
         if (auto* health = player->GetCom<PlayerHealth>()) health->currentHp = health->maxHp;
         Recycle();
         if (player->isDead || !player->isActive) return;
