@@ -417,15 +417,15 @@ TEST(RasterCache, FrameStatsCountBatchesTextureSwitchesAndTheAtlas) {
     r.BeginFrame(Color::Black());
     r.DrawSprite(s, Affine2{40, 0, 0, -40, 40, 100}, Color::White());
     r.DrawSprite(s, Affine2{40, 0, 0, -40, 90, 100}, Color::White());  // same page: same batch
-    r.FillRect({0, 0, 10, 10}, Color::White());                        // untextured: a new batch
+    r.FillRect({0, 0, 10, 10}, Color::White());  // untextured: the page's white texel, same batch
     r.DrawSprite(s, Affine2{40, 0, 0, -40, 140, 100}, Color::White());
     r.SetBlendMode(BlendMode::Add);  // same texture, other blend: a batch, no texture switch
     r.DrawSprite(s, Affine2{40, 0, 0, -40, 190, 100}, Color::White());
     r.EndFrame();
     const FrameStats& f = r.lastFrameStats();
-    EXPECT_EQ(f.drawCalls, 4);
-    EXPECT_EQ(f.stateChanges, 4);
-    EXPECT_EQ(f.textureSwitches, 3);
+    EXPECT_EQ(f.drawCalls, 2);
+    EXPECT_EQ(f.stateChanges, 2);
+    EXPECT_EQ(f.textureSwitches, 1);
     EXPECT_EQ(f.vertices, 4 * 5);
     EXPECT_EQ(f.rasters, 1);
     EXPECT_EQ(f.atlasPages, 1);

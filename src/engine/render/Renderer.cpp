@@ -124,6 +124,16 @@ struct Renderer::Impl {
     SDL_Surface* softTarget = nullptr;
     bool softChecked = false, softOk = false;  // the target takes the pages' layout
     SDL_Window* softWindow = nullptr;          // a software renderer's window
+    // Untextured vertices just handed out that draw with a page's white
+    // texel: their texture coordinates are set once the caller wrote them.
+    int whiteBase = -1, whiteCount = 0;
+    Vec2 whiteUv{};
+    void ApplyWhite() {
+        if (whiteBase < 0) return;
+        for (int i = whiteBase; i < whiteBase + whiteCount; ++i)
+            vertices[static_cast<size_t>(i)].tex_coord = whiteUv;
+        whiteBase = -1;
+    }
 
     TTF_Font* Font(int size, bool bold) {
         size = std::clamp(size, 4, 400);
@@ -228,6 +238,7 @@ void Renderer::EndFrame() {
 
 void Renderer::Flush() {
     Impl& m = *impl_;
+    m.ApplyWhite();
     if (m.indices.empty()) {
         m.vertices.clear();
         return;
@@ -276,6 +287,17 @@ void Renderer::Flush() {
 
 Renderer::GeometrySpan Renderer::Allocate(int vertexCount, int indexCount, SDL_Texture* texture) {
     Impl& m = *impl_;
+    m.ApplyWhite();
+    bool white = false;
+    if (!texture && rasterOn_ && sdl_) {
+        // A fill joins the open page batch (or starts one) through the
+        // page's white texel, so sprites and fills in between stay one batch.
+        if (RasterCache* rc = rasterCache()) {
+            texture = rc->IsPage(m.texture) ? m.texture : rc->FillPage();
+            white = texture != nullptr;
+            m.whiteUv = rc->whiteUv();
+        }
+    }
     if (texture != m.texture) {
         Flush();
         m.texture = texture;
@@ -284,6 +306,10 @@ Renderer::GeometrySpan Renderer::Allocate(int vertexCount, int indexCount, SDL_T
     if (m.vertices.size() + vertexCount > (1u << 20)) Flush();
     int base = static_cast<int>(m.vertices.size());
     m.vertices.resize(m.vertices.size() + vertexCount);
+    if (white) {
+        m.whiteBase = base;
+        m.whiteCount = vertexCount;
+    }
     size_t i0 = m.indices.size();
     m.indices.resize(i0 + indexCount);
     return {m.vertices.data() + base, m.indices.data() + i0, base};
