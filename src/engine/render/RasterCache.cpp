@@ -236,7 +236,16 @@ bool RasterCache::Scratch() {
     return true;
 }
 
+bool RasterCache::Prepare(const Sprite& sprite, const Affine2& toPixels) {
+    unbudgeted_ = true;
+    Quad q[MAX_TILES];
+    const int n = SpriteQuads(sprite, toPixels, q, MAX_TILES);
+    unbudgeted_ = false;
+    return n > 0;
+}
+
 bool RasterCache::InBudget(int w, int h) const {
+    if (unbudgeted_) return true;
     return rastersThisFrame_ < settings_.maxRastersPerFrame &&
            rasterPixelsThisFrame_ + static_cast<long long>(w) * h <= settings_.maxRasterPixelsPerFrame;
 }

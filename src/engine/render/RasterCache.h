@@ -72,6 +72,10 @@ class RasterCache {
     // The quads that draw `sprite` through toPixels (local units to window
     // pixels), one or a tile each; 0 when the mesh has to be drawn instead.
     int SpriteQuads(const Sprite& sprite, const Affine2& toPixels, Quad* out, int maxQuads);
+    // Makes now the rasters a draw through toPixels would use, whatever this
+    // frame's budget (for loading time: a pool's looks before a wave); false
+    // when the sprite is drawn as its mesh.
+    bool Prepare(const Sprite& sprite, const Affine2& toPixels);
     // A text run rendered by the caller (white, straight alpha, RGBA32) the
     // first time: `render` is called only on a miss and returns the surface,
     // which the cache frees. The quad covers w x h pixels at topLeft.
@@ -162,6 +166,7 @@ class RasterCache {
     size_t live_ = 0;
     uint64_t frame_ = 0;
     int rastersThisFrame_ = 0;
+    bool unbudgeted_ = false;  // Prepare: the frame's budget does not apply
     long long rasterPixelsThisFrame_ = 0;
     // Scratch target for rasterising: a software renderer on a surface, with
     // a renderer of our own for its procedural textures.

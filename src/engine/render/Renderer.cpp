@@ -366,6 +366,11 @@ void Renderer::DrawSprite(const Sprite& sprite, const Affine2& toPixels, Color t
     DrawMesh(*this, sprite.mesh, toPixels, tint);
 }
 
+bool Renderer::PrerasterSprite(const Sprite& sprite, const Affine2& toPixels) {
+    RasterCache* rc = rasterCache();
+    return rc && rc->Prepare(sprite, toPixels);
+}
+
 void Renderer::FillRect(const RectF& r, Color color) {
     FillQuad({r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}, color);
 }

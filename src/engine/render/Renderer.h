@@ -74,6 +74,9 @@ class Renderer {
     // A sprite through toPixels (local units to window pixels), tinted: one
     // quad from the raster cache, or its mesh where the cache cannot serve.
     void DrawSprite(const Sprite& sprite, const Affine2& toPixels, Color tint);
+    // Rasterises now what DrawSprite through toPixels would draw, so its
+    // first draw makes nothing (see RasterCache::Prepare).
+    bool PrerasterSprite(const Sprite& sprite, const Affine2& toPixels);
     // A textured quad: corners and texture coordinates in drawing order.
     void DrawQuad(SDL_Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Color8 color);
     // The cache (made on first use); nullptr when off or without a target.
