@@ -148,5 +148,69 @@ TEST(SoftwareTriangles, WhiteTexelFillsMatchUntexturedFills) {
     for (auto [x, y] : points) EXPECT_LE(Far(cached.Pixel(x, y), plain.Pixel(x, y)), 6) << x << "," << y;
 }
 
+// Batches merge across others only where nothing overlaps: sprites of the
+// sprites' page, labels of the labels' page and fills, laid over each other
+// and side by side, draw the same picture as drawing each on its own.
+TEST(Batching, MergedBatchesKeepTheDrawingOrder) {
+    auto disc = [](const char* name, Color fill) {
+        Sprite s;
+        s.name = name;
+        Shape c;
+        c.type = Shape::Type::Circle;
+        c.radius = {0.5f, 0.5f};
+        c.fill = fill;
+        c.hasOutline = true;
+        s.shapes.push_back(c);
+        return SpriteLibrary::Default().Add(std::move(s));
+    };
+    const Sprite& red = *disc("batching_test_red", {0.9f, 0.1f, 0.1f, 1});
+    const Sprite& green = *disc("batching_test_green", {0.1f, 0.8f, 0.2f, 1});
+    auto draw = [&](Renderer& r, bool eachOnItsOwn) {
+        auto step = [&] {
+            if (eachOnItsOwn) r.Flush();
+        };
+        r.BeginFrame(Color::Black());
+        for (int row = 0; row < 2; ++row) {
+            const float y = 50.0f + 100.0f * static_cast<float>(row);
+            r.DrawSprite(red, Affine2{60, 0, 0, -60, 50, y}, Color::White());
+            step();
+            r.DrawText("Over", 28, true, {1, 1, 0.2f, 1}, {30, y - 20});  // on the red disc
+            step();
+            r.DrawSprite(green, Affine2{60, 0, 0, -60, 90, y}, Color::White());  // on the label
+            step();
+            r.FillRect({100, y - 10, 60, 20}, {0.2f, 0.4f, 1, 0.7f});  // on the green disc
+            step();
+            r.DrawSprite(red, Affine2{50, 0, 0, -50, 260, y}, {1, 1, 1, 0.5f});  // clear of all
+            step();
+            r.DrawText("Side", 24, false, Color::White(), {200, y + 25});
+            step();
+        }
+        r.SetBlendMode(BlendMode::Add);
+        r.FillRect({40, 40, 40, 120}, {0.3f, 0.3f, 0.3f, 1});  // added over both rows
+        step();
+        r.SetBlendMode(BlendMode::Blend);
+        r.DrawSprite(green, Affine2{40, 0, 0, -40, 60, 100}, Color::White());  // over what was added
+        r.EndFrame();
+    };
+    Offscreen batched(320, 200), single(320, 200);
+    ASSERT_TRUE(batched.ok() && single.ok());
+    for (int frame = 0; frame < 2; ++frame) {  // the second from rasters made in the first
+        draw(*batched.renderer, false);
+        draw(*single.renderer, true);
+    }
+    const int calls = batched.renderer->lastFrameStats().drawCalls;
+    EXPECT_LE(calls, single.renderer->lastFrameStats().drawCalls - 5) << "runs of a page merged";
+    EXPECT_GE(calls, 4) << "overlapping draws of other pages keep their own batches";
+    int far = 0, drawn = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const SDL_Color a = batched.Pixel(x, y), b = single.Pixel(x, y);
+            drawn += a.r + a.g + a.b > 0;
+            if (Far(a, b) > 2) ++far;
+        }
+    EXPECT_GT(drawn, 10000);
+    EXPECT_EQ(far, 0);
+}
+
 }  // namespace
 }  // namespace ll

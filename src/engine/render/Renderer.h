@@ -41,8 +41,10 @@ enum class TextVAlign { Top, Middle, Bottom };
 Color8 ToColor8(Color c);
 
 // Draws batched triangles into an SDL renderer (a window or a software
-// surface). All coordinates here are window pixels. Consecutive submissions
-// with the same texture, blend mode and clip are merged into one SDL_RenderGeometry call.
+// surface). All coordinates here are window pixels. Submissions with the same
+// texture and blend mode are merged into one SDL_RenderGeometry call, also
+// across others of other textures when those do not overlap them (so the
+// picture is as drawn in call order); a clip change ends every batch.
 class Renderer {
   public:
     // With rasterCache, sprites and labels are drawn from atlas pages (see
@@ -134,6 +136,10 @@ class Renderer {
     bool SavePng(const std::string& path);
 
   private:
+    // Places the primitive last handed out in a batch.
+    void Commit();
+    void Submit(int batch);
+    void SubmitOldest();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     SDL_Renderer* sdl_;
