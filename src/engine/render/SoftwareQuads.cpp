@@ -175,8 +175,10 @@ void BlendSpan(uint32_t* out, int count, const uint32_t* texels, size_t texSize,
     for (; i < count; ++i, ++out, u += du, v += dv) BlendPixel<PLAIN>(*out, texel(u, v), tint, keep);
 }
 
+// A triangle v0 v1 v2, or with v3 the parallelogram v0 v1 v2 v3 (one colour,
+// coordinates affine over it): one pass over its rows instead of two.
 void Triangle(SDL_Surface* dst, const RectI& clip, const SoftTexture& tex, const Vertex& v0, const Vertex& v1,
-              const Vertex& v2, Setup k) {
+              const Vertex& v2, Setup k, const Vertex* v3 = nullptr) {
     const float x0 = v0.position.x, y0 = v0.position.y;
     const float ex1 = v1.position.x - x0, ey1 = v1.position.y - y0;
     const float ex2 = v2.position.x - x0, ey2 = v2.position.y - y0;
@@ -206,11 +208,13 @@ void Triangle(SDL_Surface* dst, const RectI& clip, const SoftTexture& tex, const
         }
     }
 
-    const Vec2 p[3] = {v0.position, v1.position, v2.position};
-    const float ymin = std::min({p[0].y, p[1].y, p[2].y}), ymax = std::max({p[0].y, p[1].y, p[2].y});
-    float slope[3], edgeLo[3], edgeHi[3];
-    for (int e = 0; e < 3; ++e) {
-        const Vec2 a = p[e], b = p[(e + 1) % 3];
+    const int corners = v3 ? 4 : 3;
+    const Vec2 p[4] = {v0.position, v1.position, v2.position, v3 ? v3->position : v2.position};
+    float ymin = std::min({p[0].y, p[1].y, p[2].y}), ymax = std::max({p[0].y, p[1].y, p[2].y});
+    if (v3) ymin = std::min(ymin, p[3].y), ymax = std::max(ymax, p[3].y);
+    float slope[4], edgeLo[4], edgeHi[4];
+    for (int e = 0; e < corners; ++e) {
+        const Vec2 a = p[e], b = p[(e + 1) % corners];
         edgeLo[e] = std::min(a.y, b.y);
         edgeHi[e] = std::max(a.y, b.y);
         slope[e] = b.y != a.y ? (b.x - a.x) / (b.y - a.y) : 0;
@@ -226,7 +230,7 @@ void Triangle(SDL_Surface* dst, const RectI& clip, const SoftTexture& tex, const
     for (int row = rowStart; row < rowEnd; ++row) {
         const float yc = static_cast<float>(row) + 0.5f;
         float xl = 1e30f, xr = -1e30f;
-        for (int e = 0; e < 3; ++e) {
+        for (int e = 0; e < corners; ++e) {
             if (yc < edgeLo[e] || yc >= edgeHi[e]) continue;
             const float x = p[e].x + (yc - p[e].y) * slope[e];
             xl = std::min(xl, x);
@@ -314,13 +318,30 @@ void DrawSoftwareTriangles(SDL_Surface* dst, const RectI& clip, const SoftTextur
     const SDL_PixelFormat& f = *dst->format;
     Setup k{f.Rshift, f.Gshift, f.Bshift, tex.alphaShift, f.Amask ? (255u << tex.alphaShift) : 0u, 255, 255,
             255,      255,      true,     blend};
+    auto same = [](Color8 x, Color8 y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
     for (int i = 0; i + 2 < indexCount; i += 3) {
         const Vertex& a = vertices[indices[i]];
         const Vertex& b = vertices[indices[i + 1]];
         const Vertex& d = vertices[indices[i + 2]];
         const Color8 col = a.color;
-        auto same = [](Color8 x, Color8 y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
         k.shaded = !same(col, b.color) || !same(col, d.color);
+        // A quad as its two triangles (0 1 2, 0 2 3) that is a parallelogram
+        // of one colour, texture coordinates included: drawn in one pass.
+        if (!k.shaded && i + 5 < indexCount && indices[i + 3] == indices[i] &&
+            indices[i + 4] == indices[i + 2]) {
+            const Vertex& e = vertices[indices[i + 5]];
+            auto near = [](Vec2 x, Vec2 y, float eps) {
+                return std::fabs(x.x - y.x) <= eps && std::fabs(x.y - y.y) <= eps;
+            };
+            if (same(col, e.color) && near(a.position + d.position, b.position + e.position, 1e-3f) &&
+                near(a.tex_coord + d.tex_coord, b.tex_coord + e.tex_coord, 1e-6f)) {
+                k.tr = col.r, k.tg = col.g, k.tb = col.b, k.ta = col.a;
+                k.plain = col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
+                if (col.a != 0) Triangle(dst, c, tex, a, b, d, k, &e);
+                i += 3;
+                continue;
+            }
+        }
         k.tr = col.r, k.tg = col.g, k.tb = col.b, k.ta = col.a;
         k.plain = col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
         if (col.a == 0 && b.color.a == 0 && d.color.a == 0) continue;
