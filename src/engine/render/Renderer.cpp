@@ -221,8 +221,14 @@ void Renderer::BeginFrame(Color clear) {
     if (!sdl_ || !impl_->submit) return;
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
+    // Bars only where the 16:9 area leaves room: a pass over every pixel
+    // costs a software renderer as much as a layer of art.
+    const bool bars = viewport_.x > 0 || viewport_.y > 0 || viewport_.w < viewport_.windowW ||
+                      viewport_.h < viewport_.windowH;
+    if (bars) {
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+    }
     Color8 c = ToColor8(clear);
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, 255);
     SDL_Rect area{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
