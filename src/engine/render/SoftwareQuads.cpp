@@ -222,6 +222,8 @@ void Triangle(SDL_Surface* dst, const RectI& clip, const SoftTexture& tex, const
     int rowStart = std::max(static_cast<int>(std::ceil(ymin - 0.5f)), clip.y);
     int rowEnd = std::min(static_cast<int>(std::ceil(ymax - 0.5f)), clip.y + clip.h);
     const int maxTexel = tex.size - 1;
+    const int32_t stepU = static_cast<int32_t>(dudx * 65536.0f),
+                  stepV = static_cast<int32_t>(dvdx * 65536.0f);
     const size_t texSize = static_cast<size_t>(tex.size);
     const uint32_t* const texels = tex.pixels;
     const uint32_t alphaBits = 255u << k.as;
@@ -246,11 +248,16 @@ void Triangle(SDL_Surface* dst, const RectI& clip, const SoftTexture& tex, const
         const float ua = u0 + dudx * fx + dudy * fy, va = w0 + dvdx * fx + dvdy * fy;
         const float n = static_cast<float>(xe - xs - 1);
         const float lim = static_cast<float>(maxTexel) + 0.999f;
-        const float ub = std::clamp(ua + dudx * n, 0.0f, lim), vb = std::clamp(va + dvdx * n, 0.0f, lim);
+        const float ue = ua + dudx * n, ve = va + dvdx * n;
         const float uc = std::clamp(ua, 0.0f, lim), vc = std::clamp(va, 0.0f, lim);
         int32_t u = static_cast<int32_t>(uc * 65536.0f), v = static_cast<int32_t>(vc * 65536.0f);
-        int32_t du = n > 0 ? static_cast<int32_t>((ub - uc) / n * 65536.0f) : 0;
-        int32_t dv = n > 0 ? static_cast<int32_t>((vb - vc) / n * 65536.0f) : 0;
+        int32_t du = stepU, dv = stepV;
+        if (uc != ua || vc != va || ue < 0 || ue > lim || ve < 0 || ve > lim) {
+            // An end outside the page (a sample on the art's very edge): the step from the clamped ends.
+            const float ub = std::clamp(ue, 0.0f, lim), vb = std::clamp(ve, 0.0f, lim);
+            du = n > 0 ? static_cast<int32_t>((ub - uc) / n * 65536.0f) : 0;
+            dv = n > 0 ? static_cast<int32_t>((vb - vc) / n * 65536.0f) : 0;
+        }
         // Art drawn at its own scale and upright steps a texel a pixel along
         // one row but for rounding: take the exact step where the span drifts
         // by less than a quarter of a texel, so the span reads its row straight.
