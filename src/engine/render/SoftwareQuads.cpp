@@ -65,6 +65,13 @@ inline void Put(uint32_t& d, uint32_t s, Setup k) {
     d = (orr << k.rs) | (og << k.gs) | (ob << k.bs) | ((oa << k.as) & k.dstAlpha);
 }
 
+// The least whole number not below x, for pixel coordinates (well inside
+// int's range): without SSE4.1 std::ceil is a library call, twice a row.
+inline int CeilInt(float x) {
+    const int i = static_cast<int>(x);
+    return i + (x > static_cast<float>(i));
+}
+
 // x / 255, rounded, for x up to 255 * 255 (exact at both ends: a texel
 // of alpha 255 replaces the target, one of alpha 0 leaves it as it was).
 inline uint32_t Div255(uint32_t x) {
@@ -219,8 +226,8 @@ void Triangle(SDL_Surface* dst, const RectI& clip, const SoftTexture& tex, const
         edgeHi[e] = std::max(a.y, b.y);
         slope[e] = b.y != a.y ? (b.x - a.x) / (b.y - a.y) : 0;
     }
-    int rowStart = std::max(static_cast<int>(std::ceil(ymin - 0.5f)), clip.y);
-    int rowEnd = std::min(static_cast<int>(std::ceil(ymax - 0.5f)), clip.y + clip.h);
+    int rowStart = std::max(CeilInt(std::max(ymin, -1e6f) - 0.5f), clip.y);
+    int rowEnd = std::min(CeilInt(std::min(ymax, 1e6f) - 0.5f), clip.y + clip.h);
     const int maxTexel = tex.size - 1;
     const int32_t stepU = static_cast<int32_t>(dudx * 65536.0f),
                   stepV = static_cast<int32_t>(dvdx * 65536.0f);
@@ -239,8 +246,8 @@ void Triangle(SDL_Surface* dst, const RectI& clip, const SoftTexture& tex, const
             xr = std::max(xr, x);
         }
         if (xl > xr) continue;
-        const int xs = std::max(static_cast<int>(std::ceil(xl - 0.5f)), clip.x);
-        const int xe = std::min(static_cast<int>(std::ceil(xr - 0.5f)), clip.x + clip.w);
+        const int xs = std::max(CeilInt(std::max(xl, -1e6f) - 0.5f), clip.x);
+        const int xe = std::min(CeilInt(std::min(xr, 1e6f) - 0.5f), clip.x + clip.w);
         if (xs >= xe) continue;
         const float fx = static_cast<float>(xs) + 0.5f - x0, fy = yc - y0;
         // 16.16 fixed point along the span, clamped into the page at its ends
