@@ -4,6 +4,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 #include <algorithm>
@@ -273,6 +274,20 @@ void Triangle(SDL_Surface* dst, const RectI& clip, const SoftTexture& tex, const
         if (std::fabs(static_cast<float>(du - 65536)) * n < DRIFT && (uc + n) * 65536.0f <= lim * 65536.0f)
             du = 65536;
         auto* out = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(row) * pitch) + xs;
+#if defined(__SSE2__)
+        // The target's next rows are read in turn: ask for them now, as a
+        // small sprite's spans are too short for the hardware to see it coming.
+        if (row + 2 < rowEnd) {
+            const char* ahead = reinterpret_cast<const char*>(out) + 2 * pitch;
+            _mm_prefetch(ahead, _MM_HINT_T0);
+            _mm_prefetch(ahead + 64, _MM_HINT_T0);
+            // And the texels where the row after next starts.
+            const float un = std::clamp(ua + 2 * dudy, 0.0f, lim), vn = std::clamp(va + 2 * dvdy, 0.0f, lim);
+            _mm_prefetch(reinterpret_cast<const char*>(texels + static_cast<size_t>(vn) * texSize +
+                                                       static_cast<size_t>(un)),
+                         _MM_HINT_T0);
+        }
+#endif
         if (k.shaded) {
             float c[4];
             for (int ch = 0; ch < 4; ++ch) c[ch] = col0[ch] + dcdx[ch] * fx + dcdy[ch] * fy;
