@@ -111,7 +111,7 @@ TEST_F(WeaponTemplateTest, DroppedMagazinesAreReusedOldestFirst) {
         size_t before = thrown.size();
         for (size_t r = 0; r < scene->rootCount(); ++r) {
             Node* n = scene->rootAt(r);
-            if (n->name().find("(dropped)") != std::string::npos &&
+            if (n->name().find("(dropped)") != std::string::npos && n->activeSelf() &&
                 std::find(thrown.begin(), thrown.end(), n) == thrown.end())
                 thrown.push_back(n);
         }

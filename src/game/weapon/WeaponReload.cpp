@@ -41,6 +41,12 @@ void WeaponReload::TakeMagazine() {
     Mount(MagazinePos_1);
 }
 
+void WeaponReload::Awake() {
+    if (!objMagazine_2) return;
+    for (Dropped& slot : dropped_)
+        if (!slot.node) slot.node = BuildDropped();
+}
+
 Node* WeaponReload::BuildDropped() {
     Node* copy = scene().CreateNode(objMagazine_2->name() + " (dropped)");
     copy->SetActive(false);
