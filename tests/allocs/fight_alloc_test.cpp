@@ -67,6 +67,38 @@ TEST_F(FightAllocTest, ABlastOnAZombieRecordsItWithoutGrowing) {
     EXPECT_EQ(count.Count(), 0u) << "room made when the zombie was built";
 }
 
+TEST_F(FightAllocTest, ZombiesWalkingIntoANewWallTakeItsSpareRecords) {
+    // Lights a wall here and counts the frames in which a zombie walks in.
+    auto light = [this](BodyRig& z, FireWall*& wall) {
+        wall = Spawn(BombTemplates::FIRE_WALL, {0, -0.5f})->GetComponent<FireWall>();
+        Run(0.9f);  // the flames grow; the area is not yet live
+        bench::ScopedAllocationCount count;
+        Run(0.3f);
+        const uint64_t n = count.Count();
+        EXPECT_TRUE(wall->isBurning());
+        EXPECT_NE(wall->FindZombie(z.zombie), nullptr);
+        return n;
+    };
+    // The first, with a stand-in trigger over the zombie, warms the engine's
+    // trigger lists for two; it stays lit, so the pool builds a second wall
+    // for the second zombie.
+    Node* standIn = scene->CreateNode("StandIn");
+    standIn->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+    auto* box = standIn->AddComponent<BoxCollider2D>();
+    box->size = {6, 6};
+    box->SetTrigger(true);
+    BodyRig first = Build();
+    FireWall* a = nullptr;
+    light(first, a);
+    first.root->SetActive(false);
+    standIn->SetActive(false);
+    BodyRig second = Build();
+    FireWall* b = nullptr;
+    EXPECT_EQ(light(second, b), 0u);
+    EXPECT_NE(a, b);
+    EXPECT_GT(b->FindZombie(second.zombie)->bodyList.size(), 2u);
+}
+
 // A recycler of plain components, built into one parent.
 struct Beeper : Component {
     bool busy = false;
