@@ -125,6 +125,16 @@ TEST_F(WeaponTemplateTest, DroppedMagazinesAreReusedOldestFirst) {
     EXPECT_EQ(Dropped(), 0);
 }
 
+TEST_F(WeaponTemplateTest, DroppedMagazinesAreBuiltBeforeTheFirstReload) {
+    auto* gun = Spawn<WeaponGun>("Weapon_GLOCK_17", 5);
+    ASSERT_TRUE(gun);
+    size_t kept = 0;
+    for (size_t r = 0; r < scene->rootCount(); ++r)
+        kept += scene->rootAt(r)->name().find("(dropped)") != std::string::npos;
+    EXPECT_EQ(kept, WeaponReload::DROPPED_KEPT) << "made as the gun comes into play, not mid-fight";
+    EXPECT_EQ(Dropped(), 0) << "none shown yet";
+}
+
 TEST_F(WeaponTemplateTest, RifleCockEjectsOneShellAndMakesItReady) {
     auto* rifle = Spawn<Rifle>("Weapon_Rifle", 5);
     ASSERT_TRUE(rifle);
