@@ -42,6 +42,9 @@ void WeaponReload::TakeMagazine() {
 }
 
 void WeaponReload::Awake() {
+    // The fresh magazine travels between the two mounts at every reload.
+    for (Node* mount : {MagazinePos_1, MagazinePos_2})
+        if (mount) mount->ReserveChildren(mount->childCount() + 1);
     if (!objMagazine_2) return;
     for (Dropped& slot : dropped_)
         if (!slot.node) slot.node = BuildDropped();
