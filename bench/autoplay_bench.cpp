@@ -6,9 +6,11 @@
 // fights (the win and lose popups, the next level's or the replay's start).
 //
 //   autoplay_bench [--levels A-B] [--seed N] [--skill NAME] [--log] [--sites [fight|between]]
-//   (default 1-10, seed 1, expert; --skill novice loses levels, so the lose
-//   popup and the replay are measured too; --log: the bot's log lines;
-//   --sites: where warm frames still allocate, in fights or between them only when named)
+//   (default 1-10, seed 1, expert; a weaker --skill such as novice takes
+//   hits, runs long and may lose, for the lose popup and the replay; --log:
+//   the bot's log lines; --sites: where warm frames still allocate, only in
+//   frames that start fighting or only in the others when named. The bot's
+//   own report lines are formatted between levels and count there.)
 #include <sys/resource.h>
 #include <unistd.h>
 
