@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -77,6 +78,7 @@ constexpr float DT = 1.0f / 60;  // the headless program's frame
 constexpr int MINUTE = 3600;     // frames
 int g_frames = MINUTE;           // of each minute; --frames shortens it
 int g_zombies = 40;              // the crowd of this fight
+bool g_pairs = false;            // --pairs: the broad phase's overlaps at the end of each fight
 constexpr int BOOT_FRAMES_MAX = 600;
 const PoolType KINDS[] = {PoolType::Normal_zombie, PoolType::Run_zombie, PoolType::Dog_zombie,
                           PoolType::Tank_zombie, PoolType::Vomit_zombie};
@@ -92,6 +94,14 @@ constexpr float FIRE_WALL_DAMAGE = 4;
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// This thread's processor time: on a shared machine it leaves out the time
+// other programs held the core, which wall time counts.
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
 // Times the fixed steps: each from the end of the frame's PostUpdate (or the
@@ -129,6 +139,7 @@ class FightScript : public Component {
 
     void Begin() {
         zombies_.reserve(2 * static_cast<size_t>(g_zombies));
+        kinds_.reserve(2 * static_cast<size_t>(g_zombies));
         corpses_.reserve(2 * static_cast<size_t>(g_zombies));
         t0_ = Time::time;
         // The fight replaces the level's waves: test mode keeps the spawner from
@@ -157,7 +168,9 @@ class FightScript : public Component {
         auto* gm = GameManager::Instance();
         Player* player = gm ? gm->GetPlayer() : nullptr;
         if (!player || !gm->spawner) return;
-        // The player stands through the minute: the fire is what is measured.
+        // The player stands through the minute: the fire is what is measured. A
+        // full bar alone does not hold when a big crowd bites at once.
+        player->isImmortal = true;
         if (auto* health = player->GetCom<PlayerHealth>()) health->currentHp = health->maxHp;
         Recycle();
         if (player->isDead || !player->isActive) return;
@@ -188,6 +201,7 @@ class FightScript : public Component {
     struct Corpse {
         Zombie* zombie;
         float diedAt;
+        PoolType kind;
     };
 
     Zombie* Nearest(Vec2 from) const {
@@ -251,17 +265,21 @@ class FightScript : public Component {
 
     // As the arena does: place, set up, rate, sort by lane, and let the zombies
     // already on the road pass through the newcomer's ground.
-    void Spawn(float x) {
+    // A fresh zombie takes the place of one of its own kind, so the crowd keeps
+    // the mix it started with (the tough kinds would otherwise gather in it).
+    void Spawn(float x) { Spawn(x, KINDS[(kind_++) % std::size(KINDS)]); }
+    void Spawn(float x, PoolType kind) {
         auto* gm = GameManager::Instance();
         auto* pm = PoolManager::Instance();
         Spawner* spawner = gm->spawner;
         float y = Random::Range(LANE_BOTTOM, LANE_TOP);
-        Node* n = pm->SpawnObject(KINDS[(kind_++) % std::size(KINDS)], {x, y}, 0, spawner->enemyBodyTf);
+        Node* n = pm->SpawnObject(kind, {x, y}, 0, spawner->enemyBodyTf);
         Zombie* z = spawner->AddZombie(n, 1);
         if (!z) return;
         if (auto* g = n->GetComponent<SortingGroup>())
             g->sortingOrder = 20 + static_cast<int>((LANE_TOP - y) * 20);
         zombies_.push_back(z);
+        kinds_.push_back(kind);
         ++spawns;
     }
 
@@ -273,9 +291,11 @@ class FightScript : public Component {
                 ++i;
                 continue;
             }
-            corpses_.push_back({z, now});
+            corpses_.push_back({z, now, kinds_[i]});
             zombies_[i] = zombies_.back();
             zombies_.pop_back();
+            kinds_[i] = kinds_.back();
+            kinds_.pop_back();
             ++kills;
         }
         Camera* cam = Camera::Main();
@@ -288,11 +308,12 @@ class FightScript : public Component {
             }
             corpses_[i] = corpses_.back();
             corpses_.pop_back();
-            Spawn(right + Random::Range(0.0f, 1.5f));
+            Spawn(right + Random::Range(0.0f, 1.5f), c.kind);
         }
     }
 
     std::vector<Zombie*> zombies_;
+    std::vector<PoolType> kinds_;  // of each in zombies_
     std::vector<Corpse> corpses_;
     size_t kind_ = 0;
     float t0_ = -1;
@@ -300,8 +321,71 @@ class FightScript : public Component {
     Vec2 lastPx_{};
 };
 
+// What the broad phase finds for each proxy of a body that moves (awake, not
+// static), as the world stands: the overlaps of its fat box, by how Box2D or
+// the filter turns them down. Every one of them costs a tree visit and a pair.
+struct PairCensus {
+    const b2BroadPhase* broadPhase;
+    b2Fixture* fixture;
+    int child;
+    long* counts;  // same body, neither dynamic, same group, groups apart, to the filter
+    bool QueryCallback(int32 id) {
+        auto* other = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(id));
+        if (other->fixture == fixture && other->childIndex == child) return true;
+        const b2Body* a = fixture->GetBody();
+        const b2Body* b = other->fixture->GetBody();
+        auto* ca = reinterpret_cast<const Collider2D*>(fixture->GetUserData().pointer);
+        auto* cb = reinterpret_cast<const Collider2D*>(other->fixture->GetUserData().pointer);
+        const uint32_t ga = ca ? ca->collisionGroup() : 0, gb = cb ? cb->collisionGroup() : 0;
+        int k = 4;
+        if (a == b)
+            k = 0;
+        else if (a->GetType() != b2_dynamicBody && b->GetType() != b2_dynamicBody)
+            k = 1;
+        else if (ga && ga == gb)
+            k = 2;
+        else if (ga && gb)
+            k = 3;
+        ++counts[k];
+        return true;
+    }
+};
+
+void PrintPairs(const b2World& w) {
+    const char* KIND_NAMES[] = {"zombie roots", "living parts", "corpse parts", "others"};
+    long counts[4][5] = {}, proxies[4] = {};
+    const b2BroadPhase& bp = w.GetContactManager().m_broadPhase;
+    for (const b2Body* b = w.GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled()) continue;
+        for (b2Fixture* f = const_cast<b2Body*>(b)->GetFixtureList(); f; f = f->GetNext()) {
+            auto* c = reinterpret_cast<const Collider2D*>(f->GetUserData().pointer);
+            const std::string& layer = c ? Physics2D::LayerToName(c->node().layer()) : std::string();
+            const int kind = layer == "ZombieRoot"       ? 0
+                             : layer == "ZombieBody"     ? 1
+                             : layer == "ZombieDeadBody" ? 2
+                                                         : 3;
+            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+                ++proxies[kind];
+                b2AABB box = f->GetAABB(i);
+                const b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
+                box.lowerBound -= margin;
+                box.upperBound += margin;
+                PairCensus census{&bp, f, i, counts[kind]};
+                bp.Query(&census, box);
+            }
+        }
+    }
+    std::printf(
+        "          broad-phase overlaps of moving proxies (same body, neither dynamic, same group, "
+        "groups apart, to the filter):\n");
+    for (int k = 0; k < 4; ++k)
+        std::printf("            %-13s %5ld proxies: %6ld %7ld %6ld %6ld %6ld\n", KIND_NAMES[k], proxies[k],
+                    counts[k][0], counts[k][1], counts[k][2], counts[k][3], counts[k][4]);
+}
+
 struct Figures {
     double frameMs = 0, medianMs = 0, worstFrameMs = 0, p99Ms = 0;
+    double cpuMs = 0;  // the frame's processor time, mean
     // Drawn runs: the renderer's frame stats, averaged over the measured minute,
     // and the atlas as the minute left it.
     double drawCalls = 0, vertices = 0, textureSwitches = 0, rasters = 0;
@@ -375,15 +459,18 @@ bool Fight(GameBootstrap& boot, const LaunchSettings& options, Renderer* rendere
     const int kills0 = script->kills, shots0 = script->shots, bombs0 = script->bombs, walls0 = script->walls;
     uint64_t allocs = 0, bytes = 0;
     size_t contacts = 0;
+    double cpu = 0;
     if (sites) {
         bench::AllocationCounter::ClearSites();
         bench::AllocationCounter::TraceSites(true);
     }
     for (int f = 0; f < g_frames; ++f) {
         bench::AllocationCounter::Start();
+        const double c0 = CpuMs();
         Clock::time_point t0 = Clock::now();
         scene.Frame(DT);
         Clock::time_point t1 = Clock::now();
+        cpu += CpuMs() - c0;
         bench::AllocationCounter::Stop();
         frames.push_back(Ms(t1 - t0));
         uint64_t n = bench::AllocationCounter::Count();
@@ -402,6 +489,7 @@ bool Fight(GameBootstrap& boot, const LaunchSettings& options, Renderer* rendere
             out.atlasBytes = st.atlasBytes;
         }
     }
+    if (g_pairs) PrintPairs(probe->world->b2world());
     out.drawCalls /= g_frames;
     out.vertices /= g_frames;
     out.textureSwitches /= g_frames;
@@ -424,6 +512,7 @@ bool Fight(GameBootstrap& boot, const LaunchSettings& options, Renderer* rendere
     for (double ms : frames) total += ms;
     const double n = g_frames;
     out.frameMs = total / n;
+    out.cpuMs = cpu / n;
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
     out.medianMs = sorted[sorted.size() / 2];
@@ -456,8 +545,9 @@ void Print(const char* label, const Figures& f) {
         f.fixedMs / f.b2Ms, f.frameMs / f.b2Ms, f.bodies, f.contacts, f.kills, f.shots, f.bombs, f.walls,
         f.allocsPerFrame, f.framesWithAllocs);
     std::printf(
-        "          Box2D per frame: collide %.3f, solve %.3f (broad phase %.3f), time of impact %.3f ms\n",
-        f.collideMs, f.solveMs, f.broadphaseMs, f.toiMs);
+        "          frame cpu %.3f ms; Box2D per frame: collide %.3f, solve %.3f (broad phase %.3f), time of "
+        "impact %.3f ms\n",
+        f.cpuMs, f.collideMs, f.solveMs, f.broadphaseMs, f.toiMs);
     std::printf("          boot %.0f ms; allocations in each sixth of the warm minute:", f.bootMs);
     for (uint64_t n : f.warmAllocs) std::printf(" %llu", static_cast<unsigned long long>(n));
     std::printf("\n");
@@ -490,13 +580,15 @@ int main(int argc, char** argv) {
     // --frames N: minutes of N frames instead of 3600;
     // --render: also a minute drawn by the software renderer; --sites [N]: the N
     // call sites (10 by default) that allocate most in the measured minute;
-    // --pools: how many instances each template of the game's pool ended with.
+    // --pools: how many instances each template of the game's pool ended with;
+    // --pairs: what the broad phase finds for each moving proxy, by kind.
     bool withRender = false, pools = false;
     int sites = 0;
     std::vector<int> counts{40};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--render") == 0) withRender = true;
         if (std::strcmp(argv[i], "--pools") == 0) pools = true;
+        if (std::strcmp(argv[i], "--pairs") == 0) g_pairs = true;
         if (std::strcmp(argv[i], "--sites") == 0)
             sites = i + 1 < argc && std::atoi(argv[i + 1]) > 0 ? std::atoi(argv[++i]) : 10;
         if (std::strcmp(argv[i], "--zombies") == 0 && (i + 1 >= argc || !ParseCounts(argv[++i], counts))) {
@@ -549,11 +641,13 @@ int main(int argc, char** argv) {
         size_t base = 0;
         for (size_t i = 0; i < counts.size(); ++i)
             if (counts[i] == 40) base = i;
-        std::printf("crowd  frame/frame@%d  fixed/b2  p99/median  max/median\n", counts[base]);
+        std::printf("crowd  frame/frame@%d  cpu/cpu@%d  fixed/b2  p99/median  max/median\n", counts[base],
+                    counts[base]);
         for (size_t i = 0; i < counts.size(); ++i) {
             const Figures& f = undrawn[i];
-            std::printf("%5d  %13.2f  %8.2f  %10.2f  %10.2f\n", counts[i], f.frameMs / undrawn[base].frameMs,
-                        f.fixedMs / f.b2Ms, f.p99Ms / f.medianMs, f.worstFrameMs / f.medianMs);
+            std::printf("%5d  %13.2f  %11.2f  %8.2f  %10.2f  %10.2f\n", counts[i],
+                        f.frameMs / undrawn[base].frameMs, f.cpuMs / undrawn[base].cpuMs, f.fixedMs / f.b2Ms,
+                        f.p99Ms / f.medianMs, f.worstFrameMs / f.medianMs);
         }
     }
     if (withRender) {

@@ -969,7 +969,6 @@ TEST_F(PhysicsTest, CollidersFollowScaleAndFindTheirBody) {
     auto* capsule = shapes->AddComponent<CapsuleCollider2D>();
     capsule->offset = {30, 0};
     capsule->Refresh();
-    EXPECT_EQ(capsule->fixtures().size(), 3u);
     EXPECT_TRUE(capsule->OverlapPoint({30, 0.45f}));
     EXPECT_FALSE(capsule->OverlapPoint({30.24f, 0.49f})) << "rounded end";
     auto* tooMany = shapes->AddComponent<PolygonCollider2D>();
@@ -987,6 +986,225 @@ TEST_F(PhysicsTest, CollidersFollowScaleAndFindTheirBody) {
     EXPECT_NEAR(hits[0].normal.y, 1, 1e-4f);
     Physics2D::RaycastAll({41, -5}, {0, 1}, 10, hits);
     EXPECT_EQ(hits.size(), 1u) << "edges are solid from both sides";
+}
+
+// A collider whose layer meets no layer is kept out of Box2D's broad phase,
+// yet queries find it where its body is, it weighs as before, and it comes
+// back into the broad phase once its layer meets something.
+TEST_F(PhysicsTest, AColliderThatMeetsNothingIsLeftOutOfTheBroadPhaseYetFound) {
+    constexpr int LONER = 7;
+    for (int l = 0; l < LAYER_COUNT; ++l) Physics2D::SetLayerCollision(LONER, l, false);
+    world().SetGravity({0, 0});
+    Node* n = scene.CreateNode("loner");
+    n->SetLayer(LONER);
+    n->SetPosition({0, 0});
+    auto* rb = n->AddComponent<Rigidbody2D>();
+    rb->SetMass(4);
+    auto* box = n->AddComponent<BoxCollider2D>();
+    box->size = {1, 2};
+    box->offset = {0, 1};
+    box->Refresh();
+    auto broadPhaseProxies = [&] {
+        return world().b2world().GetContactManager().m_broadPhase.GetProxyCount();
+    };
+    EXPECT_EQ(broadPhaseProxies(), 0);
+    EXPECT_NEAR(rb->worldCenterOfMass().y, 1, 1e-5f) << "its shape still places the mass";
+    EXPECT_NEAR(rb->mass(), 4, 1e-5f);
+
+    rb->SetVelocity({5, 0});
+    Steps(50);  // 5 units along
+    const float x = n->position().x;
+    ASSERT_NEAR(x, 5, 1e-3f);
+    struct Query {
+        const char* name;
+        std::function<bool()> finds;
+    };
+    const uint32_t mask = 1u << LONER;
+    const Query queries[] = {
+        {"ray",
+         [&] {
+             return Physics2D::Raycast({x - 3, 1}, {1, 0}, 10, mask).collider == box;
+         }},
+        {"ray from inside",
+         [&] {
+             return Physics2D::Raycast({x, 1}, {1, 0}, 10, mask).collider == box;
+         }},
+        {"all rays",
+         [&] {
+             auto hits = Physics2D::RaycastAll({x - 3, 1}, {1, 0}, 10, mask);
+             return hits.size() == 1 && hits[0].collider == box && std::fabs(hits[0].distance - 2.5f) < 1e-3f;
+         }},
+        {"circle",
+         [&] {
+             return Physics2D::OverlapCircle({x + 0.6f, 1}, 0.2f, mask) == box;
+         }},
+        {"box",
+         [&] {
+             return Physics2D::OverlapBox({x, 1.9f}, {0.2f, 0.2f}, 0, mask) == box;
+         }},
+        {"point",
+         [&] {
+             return box->OverlapPoint({x + 0.4f, 1.9f});
+         }},
+    };
+    for (const Query& q : queries) EXPECT_TRUE(q.finds()) << q.name;
+    EXPECT_FALSE(Physics2D::Raycast({x - 3, 1}, {1, 0}, 10, ~mask)) << "masks still apply";
+    EXPECT_FALSE(Physics2D::OverlapCircle({0, 1}, 0.2f, mask)) << "not where it was";
+    rb->SetSimulated(false);
+    EXPECT_FALSE(Physics2D::OverlapCircle({x, 1}, 0.2f, mask)) << "a body switched off is not found";
+    rb->SetSimulated(true);
+    rb->SetVelocity({});
+
+    // Meeting a layer again puts it back among the contacts.
+    Physics2D::SetLayerCollision(LONER, 0, true);
+    Steps(1);
+    EXPECT_GT(broadPhaseProxies(), 0);
+    for (const Query& q : queries) EXPECT_TRUE(q.finds()) << q.name << " once back";
+    EXPECT_NEAR(rb->worldCenterOfMass().y, 1, 1e-5f);
+}
+
+// A limb torn loose and asleep on the ground, its node still a child of a
+// part that keeps moving: the parent's writes drag the child's node, and the
+// body must put it back rather than be sent where the node was dragged.
+TEST_F(PhysicsTest, ASleepingChildBodyIsNotDraggedByItsMovingParent) {
+    Ground(0);
+    Node* parent = Box("arm", {0, 3}, {0.3f, 0.3f}, RigidbodyType2D::Dynamic);
+    parent->GetComponent<Rigidbody2D>()->SetGravityScale(0);
+    Node* child = Box("forearm", {2, 0.25f}, {0.5f, 0.5f}, RigidbodyType2D::Dynamic, parent);
+    auto* limb = child->GetComponent<Rigidbody2D>();
+    Steps(120);  // settles on the ground and falls asleep
+    ASSERT_TRUE(limb->IsSleeping());
+    const Vec2 rest = limb->position();
+    parent->GetComponent<Rigidbody2D>()->SetVelocity({1, -1});
+    for (int i = 0; i < 30; ++i) {
+        Steps(1);
+        EXPECT_NEAR(limb->position().x, rest.x, 1e-4f) << "step " << i;
+        EXPECT_NEAR(limb->position().y, rest.y, 1e-4f) << "step " << i;
+        EXPECT_NEAR(child->position().y, rest.y, 1e-4f) << "node left behind at step " << i;
+    }
+}
+
+// The step walks enabled bodies only; switching many on and off, and freeing
+// some, in a mixed order must leave each body doing what its state says.
+TEST_F(PhysicsTest, BodiesSwitchedOnAndOffInAnyOrderEachKeepTheirOwnState) {
+    world().SetGravity({0, -10});
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 8; ++i)
+        nodes.push_back(Box("b", {3.0f * static_cast<float>(i), 10}, {1, 1}, RigidbodyType2D::Dynamic));
+    auto body = [&](int i) { return nodes[i]->GetComponent<Rigidbody2D>(); };
+    for (int i : {1, 6, 3, 0}) nodes[i]->SetActive(false);
+    body(7)->SetSimulated(false);
+    nodes[1]->SetActive(true);  // back on while others are still off
+    scene.DestroyImmediate(nodes[4]);
+    nodes[6]->SetPosition({18, 20});  // moved while off: read afresh when it comes back
+    nodes[6]->SetActive(true);
+    Steps(10);
+    const bool falls[] = {false, true, true, false, false, true, true, false};
+    for (int i = 0; i < 8; ++i) {
+        if (i == 4) continue;
+        SCOPED_TRACE(i);
+        const float startY = i == 6 ? 20.0f : 10.0f;
+        if (falls[i])
+            EXPECT_LT(nodes[i]->position().y, startY - 0.1f);
+        else
+            EXPECT_EQ(nodes[i]->position().y, startY);
+        EXPECT_NEAR(nodes[i]->position().x, 3.0f * static_cast<float>(i), 1e-4f);
+    }
+    // The ones left off come back where their nodes are and fall from there.
+    nodes[3]->SetPosition({9, 5});
+    for (int i : {0, 3}) nodes[i]->SetActive(true);
+    body(7)->SetSimulated(true);
+    Steps(10);
+    for (int i : {0, 3, 7}) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(nodes[i]->position().y, (i == 3 ? 5.0f : 10.0f) - 0.1f);
+        EXPECT_NEAR(nodes[i]->position().x, 3.0f * static_cast<float>(i), 1e-4f);
+    }
+    EXPECT_EQ(world().bodyCount(), 7u);
+}
+
+// A capsule is one rounded fixture on a body that is moved rather than
+// simulated and three on a dynamic one; queries, mass and contacts must not
+// tell them apart.
+TEST_F(PhysicsTest, CapsuleAnswersAlikeAsOneFixtureOrThree) {
+    world().SetGravity({0, 0});
+    struct Limb {
+        Rigidbody2D* body;
+        CapsuleCollider2D* capsule;
+    };
+    auto make = [&](const char* name, float x, RigidbodyType2D type, float angle) {
+        Node* n = scene.CreateNode(name);
+        n->SetPositionAndRotation({x, 0}, angle);
+        auto* rb = n->AddComponent<Rigidbody2D>();
+        rb->SetBodyType(type);
+        rb->SetMass(0.6f);
+        auto* c = n->AddComponent<CapsuleCollider2D>();
+        c->size = {0.2f, 1.0f};  // end centres 0.4 from the middle, radius 0.1
+        c->offset = {0, -0.1f};
+        c->Refresh();
+        return Limb{rb, c};
+    };
+    for (float angle : {0.0f, 30.0f}) {
+        SCOPED_TRACE(angle);
+        Limb moved = make("moved", 0, RigidbodyType2D::Kinematic, angle);
+        Limb simulated = make("simulated", 10, RigidbodyType2D::Dynamic, angle);
+        EXPECT_EQ(moved.capsule->fixtures().size(), 1u);
+        EXPECT_EQ(simulated.capsule->fixtures().size(), 3u);
+        moved.body->SetBodyType(RigidbodyType2D::Dynamic);
+        EXPECT_NEAR(moved.body->inertia(), simulated.body->inertia(), 1e-6f);
+        EXPECT_NEAR(moved.body->worldCenterOfMass().x, simulated.body->worldCenterOfMass().x - 10, 1e-5f);
+        EXPECT_NEAR(moved.body->worldCenterOfMass().y, simulated.body->worldCenterOfMass().y, 1e-5f);
+        moved.body->SetBodyType(RigidbodyType2D::Kinematic);
+        EXPECT_EQ(moved.capsule->fixtures().size(), 1u);
+
+        // In the capsule's own frame: points, and rays as (from, direction).
+        const Affine2 frame = Affine2::TRS({}, angle, {1, 1});
+        struct Probe {
+            const char* name;
+            Vec2 point;
+            bool inside;
+        };
+        const Probe points[] = {
+            {"middle", {0, -0.1f}, true},          {"side", {0.095f, 0.1f}, true},
+            {"round end", {0, 0.395f}, true},      {"past the end", {0, 0.41f}, false},
+            {"cut corner", {0.09f, 0.38f}, false}, {"beside", {0.11f, 0}, false},
+        };
+        for (const Probe& p : points) {
+            SCOPED_TRACE(p.name);
+            for (Limb* l : {&moved, &simulated}) {
+                Vec2 at = frame.Apply(p.point) + l->body->node().position();
+                EXPECT_EQ(l->capsule->OverlapPoint(at), p.inside);
+            }
+        }
+        struct Ray {
+            const char* name;
+            Vec2 from, dir;
+            float distance;  // < 0: a miss
+        };
+        const Ray rays[] = {
+            {"across the middle", {-1, 0}, {1, 0}, 0.9f},
+            {"onto the top", {0, 2}, {0, -1}, 1.6f},
+            {"across the round end", {-1, 0.35f}, {1, 0}, 1.0f - std::sqrt(0.01f - 0.0025f)},
+            {"past the cut corner", {-1, 0.39f}, {1, 0}, 1.0f - std::sqrt(0.01f - 0.0081f)},
+            {"over the top", {-1, 0.45f}, {1, 0}, -1},
+        };
+        for (const Ray& r : rays) {
+            SCOPED_TRACE(r.name);
+            for (Limb* l : {&moved, &simulated}) {
+                Vec2 origin = frame.Apply(r.from) + l->body->node().position();
+                Vec2 dir = frame.ApplyDir(r.dir);
+                RaycastHit2D hit = Physics2D::Raycast(origin, dir, 5);
+                ASSERT_EQ(static_cast<bool>(hit), r.distance >= 0) << l->body->node().name();
+                if (!hit) continue;
+                EXPECT_EQ(hit.collider, l->capsule);
+                // The one fixture's ends are flat for a slop's width.
+                EXPECT_NEAR(hit.distance, r.distance, 1.2f * b2_linearSlop) << l->body->node().name();
+                EXPECT_LT(Vec2::Dot(hit.normal, dir), 0) << "faces the ray";
+            }
+        }
+        scene.DestroyImmediate(moved.body->GetNode());
+        scene.DestroyImmediate(simulated.body->GetNode());
+    }
 }
 
 TEST_F(PhysicsTest, LayerNamesAndDebugDraw) {

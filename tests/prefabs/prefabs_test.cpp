@@ -17,6 +17,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/enemy/ZombieLayers.h"
 #include "game/framework/GameManager.h"
 #include "game/map/MapController.h"
 #include "game/player/Player.h"
@@ -131,6 +132,7 @@ TEST_F(PrefabTest, MapsCarryTheirBossColourTwoTilesAndGrounds) {
         auto ground = tagged("Ground");
         ASSERT_NE(ground, colliders.end());
         EXPECT_EQ(Physics2D::LayerToName((*ground)->node().layer()), "Ground");
+        EXPECT_EQ((*ground)->collisionGroup(), NO_ZOMBIE_GROUND_GROUP) << "zombies rest on their own strips";
         ASSERT_NE(tagged("playerGround"), colliders.end());
     }
     // Each map's mood is its own.

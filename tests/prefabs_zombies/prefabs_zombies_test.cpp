@@ -322,6 +322,15 @@ TEST_F(ZombiePrefabTest, ZombiesMeetOnlyTheirOwnStripsAndAStripIsSolidOnlyWhenNe
     auto* roadCol = road->AddComponent<BoxCollider2D>();
     roadCol->size = {40, 1};
     roadCol->Refresh();
+    // The map's road belongs to no zombie: kept from their parts up front, not
+    // by an ignore each part records when it first lands there.
+    Node* mapRoad = scene.CreateNode("MapRoad");
+    mapRoad->SetLayer(GroundLayer());
+    mapRoad->SetPosition({0, -8});
+    auto* mapRoadCol = mapRoad->AddComponent<BoxCollider2D>();
+    mapRoadCol->size = {40, 1};
+    mapRoadCol->SetCollisionGroup(NO_ZOMBIE_GROUND_GROUP);
+    mapRoadCol->Refresh();
     Node* thrown = scene.CreateNode("Thrown");
     auto* thrownCol = thrown->AddComponent<CircleCollider2D>();
 
@@ -338,6 +347,9 @@ TEST_F(ZombiePrefabTest, ZombiesMeetOnlyTheirOwnStripsAndAStripIsSolidOnlyWhenNe
         {"torn limb x own strip", propA, groundA, true},
         {"torn limb x other strip", propA, groundB, false},
         {"corpse part x road", chestA, roadCol, true},
+        {"corpse part x map road", chestA, mapRoadCol, false},
+        {"torn limb x map road", propA, mapRoadCol, false},
+        {"bomb x map road", thrownCol, mapRoadCol, true},
         {"bomb x strip", thrownCol, groundB, true},
         {"strip x strip", groundA, groundB, false},
     };

@@ -8,11 +8,23 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
 
 namespace ll {
-class PhysicsWorld;
+
+template <typename Fn>
+void PhysicsWorld::ForEachUnswept(Fn fn) const {
+    for (Collider2D* c : unswept_) {
+        if (!c->body_ || !c->body_->body_ || !c->body_->body_->IsEnabled()) continue;
+        c->SyncShadow();
+        fn(c);
+    }
 }
+
+}  // namespace ll
 
 namespace ll::physics_detail {
 
@@ -49,6 +61,15 @@ inline Affine2 RigidFrame(const Node& n) {
 inline Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
+
+// Point and ray tests of a fixture's shape as contacts see it: a polygon's
+// rounding (a capsule is one rounded sliver) counts, which Box2D's own tests
+// leave out. Plain polygons keep Box2D's answer (their skin is not hit).
+bool FixtureContains(const b2Fixture& f, b2Vec2 worldPoint);
+bool RayCastFixture(const b2Fixture& f, int child, const b2RayCastInput& in, b2RayCastOutput& out);
+
+// Box2D's ray cast through its broad phase, with the shapes tested as above.
+void RayCast(const b2World& w, b2RayCastCallback& cb, b2Vec2 p1, b2Vec2 p2);
 
 // The key of an unordered pair of collider ids.
 inline uint64_t PairKey(uint32_t a, uint32_t b) {

@@ -67,7 +67,24 @@ void Collider2D::Refresh() {
 }
 
 void Collider2D::Refilter() {
+    // A layer that now meets something (or nothing) moves the fixtures into
+    // (or out of) the broad phase.
+    if (!fixtures_.empty() && body_ && unswept_ != MeetsNoLayer()) {
+        Refresh();
+        return;
+    }
     for (b2Fixture* f : fixtures_) f->Refilter();
+}
+
+bool Collider2D::MeetsNoLayer() const {
+    return Physics2D::LayerCollisionMask(node().layer() & 31) == 0;
+}
+
+void Collider2D::SyncShadow() const {
+    if (!unswept_ || !ownBody_ || !body_ || !body_->body_) return;
+    const b2Body* b = body_->body_;
+    if (ownBody_->GetPosition() != b->GetPosition() || ownBody_->GetAngle() != b->GetAngle())
+        ownBody_->SetTransform(b->GetPosition(), b->GetAngle());
 }
 
 namespace {
@@ -94,7 +111,17 @@ void Collider2D::Attach() {
     for (Node* n = GetNode(); n && !rb; n = n->parent())
         if (auto* candidate = n->GetComponent<Rigidbody2D>(); candidate && candidate->body_) rb = candidate;
     Affine2 frame;
-    if (rb) {
+    unswept_ = rb && MeetsNoLayer();
+    if (unswept_) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position = rb->body_->GetPosition();
+        def.angle = rb->body_->GetAngle();
+        def.enabled = false;
+        ownBody_ = world_->b2world().CreateBody(&def);
+        b2body_ = ownBody_;
+        frame = RigidFrame(rb->node());
+    } else if (rb) {
         b2body_ = rb->body_;
         frame = RigidFrame(rb->node());
     } else {
@@ -107,6 +134,7 @@ void Collider2D::Attach() {
         b2body_ = ownBody_;
         frame = RigidFrame(node());
     }
+    onDynamicBody_ = (rb ? rb->body_ : b2body_)->GetType() == b2_dynamicBody;
     FixtureSink sink;
     sink.body = b2body_;
     sink.owner = this;
@@ -117,12 +145,15 @@ void Collider2D::Attach() {
         rb->colliders_.push_back(this);
         rb->ApplyMass();
     }
+    if (unswept_) world_->SetUnswept(this, true);
     if (isTrigger_ && !fixtures_.empty()) world_->SetTriggerListed(this, true);
 }
 
 void Collider2D::Detach() {
     if (!world_) return;
     world_->SetTriggerListed(this, false);
+    world_->SetUnswept(this, false);
+    unswept_ = false;
     if (b2body_)
         for (b2Fixture* f : fixtures_) b2body_->DestroyFixture(f);
     fixtures_.clear();
@@ -139,14 +170,26 @@ void Collider2D::Detach() {
     b2body_ = nullptr;
 }
 
+void Collider2D::AddMass(b2MassData& sum) const {
+    for (b2Fixture* f : fixtures_) {
+        b2MassData md;
+        f->GetMassData(&md);
+        sum.mass += md.mass;
+        sum.center += md.mass * md.center;
+        sum.I += md.I;
+    }
+}
+
 bool Collider2D::OverlapPoint(Vec2 p) const {
+    SyncShadow();
     for (b2Fixture* f : fixtures_)
-        if (f->TestPoint(B2(p))) return true;
+        if (FixtureContains(*f, B2(p))) return true;
     return false;
 }
 
 bool Collider2D::OverlapCircle(Vec2 center, float radius) const {
     if (radius <= 0) return OverlapPoint(center);
+    SyncShadow();
     b2CircleShape circle;
     circle.m_radius = radius;
     b2Transform at;
@@ -207,22 +250,74 @@ void CircleCollider2D::BuildShapes(const Affine2& m, ShapeSink& sink) const {
     AddCircle(m.Apply(offset), radius * std::max(ColumnLength(m, 0), ColumnLength(m, 1)), sink);
 }
 
-void CapsuleCollider2D::BuildShapes(const Affine2& m, ShapeSink& sink) const {
+CapsuleCollider2D::Outline CapsuleCollider2D::OutlineIn(const Affine2& m) const {
     const bool vertical = direction == CapsuleDirection2D::Vertical;
     float r = 0.5f * (vertical ? size.x : size.y);
     float half = std::max(0.0f, 0.5f * (vertical ? size.y : size.x) - r);
     Vec2 axis = vertical ? Vec2{0, half} : Vec2{half, 0};
     Vec2 across = vertical ? Vec2{r, 0} : Vec2{0, r};
-    float scaledR = r * ColumnLength(m, vertical ? 0 : 1);
-    if (half > b2_linearSlop) {
-        Vec2 pts[4] = {m.Apply(offset - axis - across), m.Apply(offset - axis + across),
-                       m.Apply(offset + axis + across), m.Apply(offset + axis - across)};
-        AddPolygon(pts, 4, 0, sink);
-        AddCircle(m.Apply(offset + axis), scaledR, sink);
-        AddCircle(m.Apply(offset - axis), scaledR, sink);
-    } else {
-        AddCircle(m.Apply(offset), scaledR, sink);
+    Outline o;
+    o.radius = r * ColumnLength(m, vertical ? 0 : 1);
+    o.round = !(half > b2_linearSlop);
+    o.a = m.Apply(offset + axis);
+    o.b = m.Apply(offset - axis);
+    o.corners[0] = m.Apply(offset - axis - across);
+    o.corners[1] = m.Apply(offset - axis + across);
+    o.corners[2] = m.Apply(offset + axis + across);
+    o.corners[3] = m.Apply(offset + axis - across);
+    return o;
+}
+
+void CapsuleCollider2D::BuildShapes(const Affine2& m, ShapeSink& sink) const {
+    const Outline o = OutlineIn(m);
+    built_ = o;
+    if (o.round) {
+        AddCircle((o.a + o.b) * 0.5f, o.radius, sink);
+        return;
     }
+    if (onDynamicBody()) {
+        if (AddPolygon(o.corners, 4, 0, sink)) {
+            AddCircle(o.a, o.radius, sink);
+            AddCircle(o.b, o.radius, sink);
+        }
+        return;
+    }
+    // The segment between the end centres, widened and lengthened by a slop
+    // so Box2D takes it as a polygon; the rounding makes up the rest.
+    const float e = b2_linearSlop;
+    Vec2 u = (o.a - o.b).Normalized();
+    Vec2 n{-u.y, u.x};
+    Vec2 pts[4] = {o.b - u * e - n * e, o.b - u * e + n * e, o.a + u * e + n * e, o.a + u * e - n * e};
+    AddPolygon(pts, 4, std::max(o.radius - e, b2_polygonRadius), sink);
+}
+
+void CapsuleCollider2D::AddMass(b2MassData& sum) const {
+    if (!HasFixtures() || !(density > 0)) return;
+    const Outline& o = built_;
+    auto add = [&](const b2Shape& shape) {
+        b2MassData md;
+        shape.ComputeMass(&md, density);
+        sum.mass += md.mass;
+        sum.center += md.mass * md.center;
+        sum.I += md.I;
+    };
+    if (!(o.radius > 0)) return;
+    b2CircleShape end;
+    end.m_radius = o.radius;
+    if (o.round) {
+        end.m_p = B2((o.a + o.b) * 0.5f);
+        add(end);
+        return;
+    }
+    b2Vec2 v[4];
+    for (int i = 0; i < 4; ++i) v[i] = B2(o.corners[i]);
+    b2PolygonShape box;
+    box.Set(v, 4);
+    add(box);
+    end.m_p = B2(o.a);
+    add(end);
+    end.m_p = B2(o.b);
+    add(end);
 }
 
 void PolygonCollider2D::BuildShapes(const Affine2& m, ShapeSink& sink) const {

@@ -9,6 +9,7 @@
 class b2Body;
 class b2Fixture;
 class b2Shape;
+struct b2MassData;
 
 namespace ll {
 
@@ -23,9 +24,15 @@ class PhysicsWorld;
 // Shape values (size, radius, offset, points, density, friction, bounciness) are
 // read when the fixtures are built: on enable, and on Refresh(). The node's
 // lossy scale is taken at the same moment.
+//
+// A collider on a body whose layer meets no layer can make no contact and no
+// trigger pair, so it stays out of Box2D's broad phase (where a moving one is
+// found against everything it passes): its fixtures sit on a disabled body of
+// their own that takes the attached body's pose when a query asks, and the
+// queries test such colliders one by one. It still counts for the body's mass.
 class Collider2D : public Component {
   public:
-    // Room for a capsule's three fixtures, made with the template rather than at its first spawn.
+    // Room for an edge chain's first fixtures, made with the template rather than at its first spawn.
     Collider2D() { fixtures_.reserve(3); }
     ~Collider2D() override;
 
@@ -75,13 +82,24 @@ class Collider2D : public Component {
   protected:
     // `toBody` maps the collider node's local space to the body's local space.
     virtual void BuildShapes(const Affine2& toBody, ShapeSink& sink) const = 0;
+    // Whether the shapes differ on a dynamic body; such colliders are rebuilt
+    // when their body turns dynamic or stops being so.
+    virtual bool ShapeFollowsBodyType() const { return false; }
+    bool onDynamicBody() const { return onDynamicBody_; }
+    // Adds this collider's mass at its density to `sum` (centre times mass, and
+    // inertia about the body origin, summed): by default its fixtures' own.
+    virtual void AddMass(b2MassData& sum) const;
 
   private:
     friend class PhysicsWorld;
     friend class Rigidbody2D;
+    friend struct Physics2D;
     void Attach();
     void Detach();
     void Unregister();
+    bool MeetsNoLayer() const;
+    // An off-broad-phase collider's fixtures take the attached body's pose.
+    void SyncShadow() const;
 
     PhysicsWorld* world_ = nullptr;
     Rigidbody2D* body_ = nullptr;
@@ -94,6 +112,9 @@ class Collider2D : public Component {
     int slot_ = -1;
     int triggerIndex_ = -1;
     uint32_t group_ = 0;
+    bool onDynamicBody_ = false;
+    bool unswept_ = false;  // off the broad phase (see above)
+    int unsweptIndex_ = -1;
     // The per-pair ignores this collider is in: the other side, and where the
     // other side's link back to this one sits, so either end drops a pair at once.
     struct IgnoreLink {
@@ -122,7 +143,11 @@ class CircleCollider2D : public Collider2D {
 
 enum class CapsuleDirection2D { Vertical, Horizontal };
 
-// A box with a circle at each end. `size` is the full extent.
+// A box with a circle at each end. `size` is the full extent. On a dynamic
+// body it is those three fixtures (they roll and land as tuned); on a body
+// that is moved rather than simulated (a living ragdoll's animated limb) it is
+// one, a sliver of a polygon rounded by the radius, so the limb is one proxy
+// in the broad phase rather than three. Its mass is the three shapes' either way.
 class CapsuleCollider2D : public Collider2D {
   public:
     Vec2 size{0.5f, 1};
@@ -130,6 +155,18 @@ class CapsuleCollider2D : public Collider2D {
 
   protected:
     void BuildShapes(const Affine2& toBody, ShapeSink& sink) const override;
+    void AddMass(b2MassData& sum) const override;
+    bool ShapeFollowsBodyType() const override { return true; }
+
+  private:
+    struct Outline {
+        Vec2 a, b;        // end centres in body space
+        Vec2 corners[4];  // the straight part's box
+        float radius;
+        bool round;  // a circle only: too short for a straight part
+    };
+    Outline OutlineIn(const Affine2& toBody) const;
+    mutable Outline built_{};  // as the fixture was last built, for its mass
 };
 
 // Convex, 3 to 8 points in the node's local space (plus offset).

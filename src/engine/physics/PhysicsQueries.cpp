@@ -3,6 +3,7 @@
 #include <box2d/b2_distance.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "engine/core/Scene.h"
@@ -98,14 +99,41 @@ struct RayCallback : b2RayCastCallback {
 // colliders are hits at fraction 0, facing back along the ray. Calls `fn` once
 // per containing collider, in no particular order.
 template <typename Fn>
-void ForEachContaining(const b2World& w, b2Vec2 origin, uint32_t mask, bool triggers, Fn fn) {
+void ForEachContaining(PhysicsWorld& world, b2Vec2 origin, uint32_t mask, bool triggers, Fn fn) {
     b2AABB box;
     box.lowerBound = origin;
     box.upperBound = origin;
-    Query(w, box, [&](b2Fixture* f) {
+    Query(world.b2world(), box, [&](b2Fixture* f) {
         Collider2D* c = ColliderOf(f);
-        if (Accepts(c, mask, triggers) && f->TestPoint(origin)) fn(c);
+        if (Accepts(c, mask, triggers) && FixtureContains(*f, origin)) fn(c);
         return true;
+    });
+    world.ForEachUnswept([&](Collider2D* c) {
+        if (!Accepts(c, mask, triggers)) return;
+        for (b2Fixture* f : c->fixtures())
+            if (FixtureContains(*f, origin)) {
+                fn(c);
+                return;
+            }
+    });
+}
+
+// The ray against the colliders the broad phase does not hold: each hit goes
+// to the callback as Box2D's cast would report it, clipped as it answers.
+void RayCastUnswept(PhysicsWorld& world, b2RayCastCallback& cb, b2Vec2 p1, b2Vec2 p2, float maxFraction) {
+    b2RayCastInput input;
+    input.p1 = p1;
+    input.p2 = p2;
+    input.maxFraction = maxFraction;
+    world.ForEachUnswept([&](Collider2D* c) {
+        for (b2Fixture* f : c->fixtures())
+            for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                b2RayCastOutput out;
+                if (input.maxFraction <= 0 || !RayCastFixture(*f, child, input, out)) continue;
+                b2Vec2 point = (1.0f - out.fraction) * p1 + out.fraction * p2;
+                float clip = cb.ReportFixture(f, point, out.normal, out.fraction);
+                if (clip >= 0) input.maxFraction = std::min(input.maxFraction, clip);
+            }
     });
 }
 
@@ -119,6 +147,102 @@ bool RayEnds(Vec2 origin, Vec2 direction, float distance, b2Vec2& p1, b2Vec2& p2
 }
 
 }  // namespace
+
+namespace physics_detail {
+namespace {
+
+// A polygon whose rounding is more than Box2D's skin: a capsule, a rounded box.
+const b2PolygonShape* Rounded(const b2Shape* s) {
+    if (s->GetType() != b2Shape::e_polygon || !(s->m_radius > 1.5f * b2_polygonRadius)) return nullptr;
+    return static_cast<const b2PolygonShape*>(s);
+}
+
+float SegmentDistanceSquared(b2Vec2 p, b2Vec2 a, b2Vec2 b) {
+    b2Vec2 e = b - a;
+    float len2 = b2Dot(e, e);
+    float t = len2 > 0 ? b2Clamp(b2Dot(p - a, e) / len2, 0.0f, 1.0f) : 0.0f;
+    return b2DistanceSquared(p, a + t * e);
+}
+
+}  // namespace
+
+bool FixtureContains(const b2Fixture& f, b2Vec2 worldPoint) {
+    const b2PolygonShape* poly = Rounded(f.GetShape());
+    if (!poly) return f.TestPoint(worldPoint);
+    b2Vec2 p = b2MulT(f.GetBody()->GetTransform(), worldPoint);
+    bool inCore = true;
+    float nearest2 = FLT_MAX;
+    for (int32 i = 0; i < poly->m_count; ++i) {
+        b2Vec2 v1 = poly->m_vertices[i], v2 = poly->m_vertices[(i + 1) % poly->m_count];
+        if (b2Dot(poly->m_normals[i], p - v1) > 0) inCore = false;
+        nearest2 = std::min(nearest2, SegmentDistanceSquared(p, v1, v2));
+    }
+    return inCore || nearest2 <= poly->m_radius * poly->m_radius;
+}
+
+bool RayCastFixture(const b2Fixture& f, int child, const b2RayCastInput& in, b2RayCastOutput& out) {
+    const b2PolygonShape* poly = Rounded(f.GetShape());
+    if (!poly) return f.RayCast(&out, in, child);
+    // The core grown by the radius: each side moved out along its normal, and
+    // a circle at each corner. The first entry along the ray is the hit.
+    const b2Transform& xf = f.GetBody()->GetTransform();
+    b2Vec2 p = b2MulT(xf.q, in.p1 - xf.p);
+    b2Vec2 d = b2MulT(xf.q, in.p2 - in.p1);
+    const float r = poly->m_radius, dd = b2Dot(d, d);
+    if (dd < b2_epsilon) return false;
+    float best = in.maxFraction;
+    b2Vec2 normal;
+    bool hit = false;
+    for (int32 i = 0; i < poly->m_count; ++i) {
+        b2Vec2 v1 = poly->m_vertices[i], v2 = poly->m_vertices[(i + 1) % poly->m_count];
+        b2Vec2 n = poly->m_normals[i];
+        float towards = b2Dot(n, d);
+        if (towards < 0) {
+            b2Vec2 a = v1 + r * n, e = v2 - v1;
+            float t = b2Dot(n, a - p) / towards;
+            float s = b2Dot(p + t * d - a, e) / b2Dot(e, e);
+            if (t >= 0 && t <= best && s >= 0 && s <= 1) best = t, normal = n, hit = true;
+        }
+        b2Vec2 m = p - v1;
+        float b = b2Dot(m, d), c = b2Dot(m, m) - r * r, sigma = b * b - dd * c;
+        if (c > 0 && sigma >= 0) {
+            float t = -(b + std::sqrt(sigma)) / dd;
+            if (t >= 0 && t <= best) {
+                best = t, hit = true;
+                normal = m + t * d;
+                normal.Normalize();
+            }
+        }
+    }
+    if (!hit) return false;
+    out.fraction = best;
+    out.normal = b2Mul(xf.q, normal);
+    return true;
+}
+
+void RayCast(const b2World& w, b2RayCastCallback& cb, b2Vec2 p1, b2Vec2 p2) {
+    struct Wrapper {
+        const b2BroadPhase* broadPhase;
+        b2RayCastCallback* callback;
+        float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+            auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+            b2RayCastOutput output;
+            if (!RayCastFixture(*proxy->fixture, proxy->childIndex, input, output)) return input.maxFraction;
+            const float fraction = output.fraction;
+            b2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
+            return callback->ReportFixture(proxy->fixture, point, output.normal, fraction);
+        }
+    };
+    const b2BroadPhase& bp = w.GetContactManager().m_broadPhase;
+    Wrapper wrapper{&bp, &cb};
+    b2RayCastInput input;
+    input.p1 = p1;
+    input.p2 = p2;
+    input.maxFraction = 1.0f;
+    bp.RayCast(&wrapper, input);
+}
+
+}  // namespace physics_detail
 
 RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask,
                                 bool hitTriggers) {
@@ -134,11 +258,12 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uin
     // What holds the origin is nearer than anything the cast can report; among
     // several, the lowest id keeps the answer independent of the tree's order.
     Collider2D* inside = nullptr;
-    ForEachContaining(w, p1, layerMask, hitTriggers, [&](Collider2D* c) {
+    ForEachContaining(*world, p1, layerMask, hitTriggers, [&](Collider2D* c) {
         if (!inside || c->id() < inside->id()) inside = c;
     });
     if (inside) return RaycastHit2D{inside, origin, -direction.Normalized(), 0, 0};
-    w.RayCast(&cb, p1, p2);
+    physics_detail::RayCast(w, cb, p1, p2);
+    RayCastUnswept(*world, cb, p1, p2, cb.nearest ? cb.nearest.fraction : 1.0f);
     cb.nearest.distance = cb.nearest.fraction * length;
     return cb.nearest;
 }
@@ -163,9 +288,10 @@ void Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, std::vec
     cb.triggers = hitTriggers;
     cb.all = true;
     cb.out = &out;
-    w.RayCast(&cb, p1, p2);
+    physics_detail::RayCast(w, cb, p1, p2);
+    RayCastUnswept(*world, cb, p1, p2, 1.0f);
     const Vec2 back = -direction.Normalized();
-    ForEachContaining(w, p1, layerMask, hitTriggers, [&](Collider2D* c) {
+    ForEachContaining(*world, p1, layerMask, hitTriggers, [&](Collider2D* c) {
         out.push_back(RaycastHit2D{c, origin, back, 0, 0});
     });
     std::sort(out.begin(), out.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
@@ -202,6 +328,15 @@ void OverlapShape(PhysicsWorld* world, const b2Shape& shape, const b2Transform& 
                 break;
             }
         return true;
+    });
+    world->ForEachUnswept([&](Collider2D* c) {
+        if (!Accepts(c, mask, triggers)) return;
+        for (b2Fixture* f : c->fixtures())
+            for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i)
+                if (b2TestOverlap(&shape, 0, f->GetShape(), i, xf, f->GetBody()->GetTransform())) {
+                    out.push_back(c);
+                    return;
+                }
     });
     std::sort(out.begin(), out.end(), [](Collider2D* a, Collider2D* b) { return a->id() < b->id(); });
     out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -247,6 +382,8 @@ Collider2D* Physics2D::OverlapBox(Vec2 center, Vec2 size, float angleDeg, uint32
 ColliderDistance2D Physics2D::Distance(const Collider2D& a, const Collider2D& b) {
     ColliderDistance2D best;
     if (a.fixtures().empty() || b.fixtures().empty()) return best;
+    a.SyncShadow();
+    b.SyncShadow();
     best.isValid = true;
     best.distance = INFINITY;
     const b2Transform& xa = a.b2body()->GetTransform();

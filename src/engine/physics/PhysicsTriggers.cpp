@@ -25,6 +25,20 @@ void PhysicsWorld::SetTriggerListed(Collider2D* c, bool listed) {
     }
 }
 
+void PhysicsWorld::SetUnswept(Collider2D* c, bool listed) {
+    if (listed == (c->unsweptIndex_ >= 0)) return;
+    if (listed) {
+        c->unsweptIndex_ = static_cast<int>(unswept_.size());
+        unswept_.push_back(c);
+    } else {
+        int i = c->unsweptIndex_;
+        unswept_[i] = unswept_.back();
+        unswept_[i]->unsweptIndex_ = i;
+        unswept_.pop_back();
+        c->unsweptIndex_ = -1;
+    }
+}
+
 void PhysicsWorld::ComputeTriggers() {
     curTriggers_.clear();
     for (Collider2D* t : triggers_) {

@@ -122,11 +122,31 @@ int PhysicsWorld::AddBody(Rigidbody2D* rb) {
     return static_cast<int>(bodies_.size()) - 1;
 }
 
-void PhysicsWorld::RemoveBody(Rigidbody2D* rb) {
-    int i = rb->entry_;
-    if (i < 0) return;
-    bodies_[i] = bodies_.back();
+void PhysicsWorld::SwapBodies(int i, int k) {
+    if (i == k) return;
+    std::swap(bodies_[i], bodies_[k]);
     bodies_[i].rb->entry_ = i;
+    bodies_[k].rb->entry_ = k;
+}
+
+void PhysicsWorld::SetBodyListed(Rigidbody2D* rb, bool enabled) {
+    int i = rb->entry_;
+    if (i < 0 || enabled == (i < enabledBodies_)) return;
+    if (enabled) {
+        // A body that was off missed the node's moves: its pose is read afresh.
+        rb->node().localToWorld();
+        bodies_[i].seenVersion = rb->node().transformVersion();
+        SwapBodies(i, enabledBodies_++);
+    } else {
+        SwapBodies(i, --enabledBodies_);
+    }
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody2D* rb) {
+    if (rb->entry_ < 0) return;
+    SetBodyListed(rb, false);
+    int i = rb->entry_;
+    SwapBodies(i, static_cast<int>(bodies_.size()) - 1);
     bodies_.pop_back();
     rb->entry_ = -1;
 }
@@ -311,8 +331,10 @@ bool PhysicsWorld::GetIgnoreCollision(const Collider2D& a, const Collider2D& b) 
 }
 
 void PhysicsWorld::RefilterAll() {
-    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    // Through the colliders, so one whose layer now meets something (or
+    // nothing) also moves into (or out of) the broad phase.
+    for (Collider2D* c : colliderSlots_)
+        if (c) c->Refilter();
 }
 
 // ---- the step -----------------------------------------------------------
@@ -336,7 +358,8 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::PushNodePoses(float dt) {
     const float invDt = 1.0f / dt;
-    for (auto& e : bodies_) {
+    for (int i = 0; i < enabledBodies_; ++i) {
+        BodyEntry& e = bodies_[i];
         e.driven = e.followsNode = false;
         Rigidbody2D* rb = e.rb;
         b2Body* b = e.body;
@@ -392,8 +415,8 @@ void PhysicsWorld::PushNodePoses(float dt) {
 }
 
 void PhysicsWorld::RestoreDriven() {
-    for (auto& e : bodies_)
-        if (e.driven) {
+    for (int i = 0; i < enabledBodies_; ++i)
+        if (BodyEntry& e = bodies_[i]; e.driven) {
             e.body->SetLinearVelocity(B2(e.savedVelocity));
             e.body->SetAngularVelocity(e.savedAngular);
         }
@@ -402,33 +425,38 @@ void PhysicsWorld::RestoreDriven() {
 void PhysicsWorld::CheckJointBreaks(float dt) {
     brokenJoints_.clear();
     const float invDt = 1.0f / dt;
-    for (Joint2D* j : jointSlots_) {
-        if (!j || !j->joint_ || !j->joint_->IsEnabled()) continue;
-        if (!std::isfinite(j->breakForce) && !std::isfinite(j->breakTorque)) continue;
+    // Box2D's list holds the joints that exist, not every pooled one.
+    for (b2Joint* b = world_->GetJointList(); b; b = b->GetNext()) {
         // Box2D solves no joint between two bodies of which neither is dynamic
         // (a living ragdoll's animated parts, a frozen corpse): its reaction is
         // the one already checked when it was last solved.
-        if (j->joint_->GetBodyA()->GetType() != b2_dynamicBody &&
-            j->joint_->GetBodyB()->GetType() != b2_dynamicBody)
+        if (b->GetBodyA()->GetType() != b2_dynamicBody && b->GetBodyB()->GetType() != b2_dynamicBody)
             continue;
-        float force = j->joint_->GetReactionForce(invDt).Length();
-        float torque = std::fabs(j->joint_->GetReactionTorque(invDt));
-        if (force > j->breakForce || torque > j->breakTorque) {
-            j->DestroyJoint();
-            j->broken_ = true;
-            brokenJoints_.push_back({j->index_, j->id_});
-        }
+        if (!b->IsEnabled()) continue;
+        auto* j = reinterpret_cast<Joint2D*>(b->GetUserData().pointer);
+        if (!j || j->joint_ != b) continue;
+        if (!std::isfinite(j->breakForce) && !std::isfinite(j->breakTorque)) continue;
+        float force = b->GetReactionForce(invDt).Length();
+        float torque = std::fabs(b->GetReactionTorque(invDt));
+        if (force > j->breakForce || torque > j->breakTorque) brokenJoints_.push_back({j->index_, j->id_});
+    }
+    // Destroyed after the walk (it unlinks them from the list), in slot order as they are told.
+    std::sort(brokenJoints_.begin(), brokenJoints_.end(),
+              [](const Handle& a, const Handle& b) { return a.slot < b.slot; });
+    for (const Handle& h : brokenJoints_) {
+        Joint2D* j = ResolveJoint(h);
+        j->DestroyJoint();
+        j->broken_ = true;
     }
 }
 
 void PhysicsWorld::WriteBackPoses() {
     writeOrder_.clear();
-    for (size_t i = 0; i < bodies_.size(); ++i) {
+    for (int i = 0; i < enabledBodies_; ++i) {
         auto& e = bodies_[i];
-        if (e.followsNode || !e.body->IsEnabled() || !e.body->IsAwake()) continue;
-        if (e.body->GetType() == b2_staticBody) continue;
+        if (e.followsNode || e.body->GetType() == b2_staticBody) continue;
         e.depth = Depth(e.node);
-        writeOrder_.push_back(static_cast<int>(i));
+        writeOrder_.push_back(i);
     }
     // Parents first: a parent's write moves its children's nodes.
     std::sort(writeOrder_.begin(), writeOrder_.end(), [this](int a, int b) {
@@ -436,7 +464,19 @@ void PhysicsWorld::WriteBackPoses() {
     });
     for (int i : writeOrder_) {
         auto& e = bodies_[i];
-        e.node->SetPositionAndRotation(V(e.body->GetPosition()), e.body->GetAngle() * RAD2DEG);
+        // A sleeping body is written only when a parent's write dragged its
+        // node away (a limb torn loose at rest under a settling arm); left
+        // there, the next step would take the node's pose for a move.
+        if (!e.body->IsAwake() && e.node->transformVersion() == e.seenVersion) continue;
+        const Vec2 p = V(e.body->GetPosition());
+        const float deg = e.body->GetAngle() * RAD2DEG;
+        // A body at rest where its node already is (a zombie standing at the
+        // player) leaves the node and its subtree clean.
+        if (e.node->position() == p && e.node->rotation() == deg) {
+            e.seenVersion = e.node->transformVersion();
+            continue;
+        }
+        e.node->SetPositionAndRotation(p, deg);
         e.node->localToWorld();
         e.seenVersion = e.node->transformVersion();
     }

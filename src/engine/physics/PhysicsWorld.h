@@ -88,6 +88,10 @@ class PhysicsWorld : public SceneSystem {
     void DebugDraw(const PhysicsDebugDraw& draw);
 
     b2World& b2world() { return *world_; }
+    // The colliders the broad phase does not hold, each with its pose up to
+    // date and its body enabled: queries test them one by one (Box2DBridge.h).
+    template <typename Fn>
+    void ForEachUnswept(Fn fn) const;
     size_t bodyCount() const { return bodies_.size(); }
 
   private:
@@ -133,11 +137,15 @@ class PhysicsWorld : public SceneSystem {
     // Registration.
     int AddBody(Rigidbody2D* rb);
     void RemoveBody(Rigidbody2D* rb);
+    // Enabled bodies are kept at the front of the list, so a step walks those only.
+    void SetBodyListed(Rigidbody2D* rb, bool enabled);
+    void SwapBodies(int i, int k);
     int AddImplicit(Collider2D* c, b2Body* body);
     void RemoveImplicit(Collider2D* c);
     void RegisterCollider(Collider2D* c);
     void UnregisterCollider(Collider2D* c);
     void SetTriggerListed(Collider2D* c, bool listed);
+    void SetUnswept(Collider2D* c, bool listed);
     void RegisterJoint(Joint2D* j);
     void UnregisterJoint(Joint2D* j);
     void OnBodyDestroying(Rigidbody2D* rb);
@@ -173,10 +181,12 @@ class PhysicsWorld : public SceneSystem {
     b2Body* anchorBody_ = nullptr;  // static, at the origin: the far end of unconnected joints
 
     std::vector<BodyEntry> bodies_;
+    int enabledBodies_ = 0;  // bodies_[0, enabledBodies_) are enabled
     std::vector<ImplicitEntry> implicit_;
     std::vector<Collider2D*> colliderSlots_;
     std::vector<int> freeColliderSlots_;
     std::vector<Collider2D*> triggers_;
+    std::vector<Collider2D*> unswept_;  // colliders kept off the broad phase
     std::vector<Joint2D*> jointSlots_;
     std::vector<int> freeJointSlots_;
     std::vector<Handle> pendingJoints_;

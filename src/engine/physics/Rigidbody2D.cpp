@@ -55,6 +55,11 @@ void Rigidbody2D::Release() {
     std::vector<Collider2D*> orphans;
     orphans.swap(colliders_);
     for (Collider2D* c : orphans) {
+        // Fixtures kept off the broad phase live on a body of their own.
+        if (c->unswept_) {
+            c->Detach();
+            continue;
+        }
         // Box2D frees the fixtures with the body.
         c->fixtures_.clear();
         c->body_ = nullptr;
@@ -93,6 +98,7 @@ void Rigidbody2D::ApplyEnabled() {
     if (on == body_->IsEnabled()) return;
     if (on) SyncBodyToNode();
     body_->SetEnabled(on);
+    world_->SetBodyListed(this, on);
 }
 
 void Rigidbody2D::SyncBodyToNode() {
@@ -101,12 +107,26 @@ void Rigidbody2D::SyncBodyToNode() {
 }
 
 void Rigidbody2D::ApplyMass() {
-    if (!body_ || type_ != RigidbodyType2D::Dynamic || useAutoMass_) return;
-    body_->ResetMassData();
+    if (!body_ || type_ != RigidbodyType2D::Dynamic) return;
+    // Summed by the colliders rather than Box2D's fixtures: a shape's mass may
+    // be other than its one fixture's (a capsule's).
     b2MassData md;
-    body_->GetMassData(&md);
-    bool fromShapes = !colliders_.empty() && md.mass > 0;
-    for (Collider2D* c : colliders_) fromShapes = fromShapes && c->density > 0;
+    md.mass = md.I = 0;
+    md.center.SetZero();
+    bool fromShapes = !colliders_.empty();
+    for (Collider2D* c : colliders_) {
+        fromShapes = fromShapes && c->density > 0;
+        c->AddMass(md);
+    }
+    if (md.mass > 0) md.center *= 1.0f / md.mass;
+    if (useAutoMass_) {
+        if (md.mass > 0)
+            body_->SetMassData(&md);
+        else
+            body_->ResetMassData();  // Box2D's default for a body without mass
+        return;
+    }
+    fromShapes = fromShapes && md.mass > 0;
     if (fromShapes) {
         float k = explicitMass_ / md.mass;
         md.I *= k;  // about the body origin, so the centre term scales too
@@ -123,6 +143,16 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     type_ = type;
     if (!body_) return;
     body_->SetType(ToB2(type));
+    // Shapes built for the old type are built again (each Refresh re-applies the mass).
+    static std::vector<Collider2D*> scratch;
+    std::vector<Collider2D*> list;
+    list.swap(scratch);
+    list.clear();
+    for (Collider2D* c : colliders_)
+        if (c->ShapeFollowsBodyType() && c->onDynamicBody() != (type == RigidbodyType2D::Dynamic))
+            list.push_back(c);
+    for (Collider2D* c : list) c->Refresh();
+    scratch.swap(list);
     ApplyMass();
 }
 
@@ -159,11 +189,7 @@ void Rigidbody2D::SetMass(float mass) {
 void Rigidbody2D::SetUseAutoMass(bool autoMass) {
     if (autoMass == useAutoMass_) return;
     useAutoMass_ = autoMass;
-    if (!body_ || type_ != RigidbodyType2D::Dynamic) return;
-    if (autoMass)
-        body_->ResetMassData();
-    else
-        ApplyMass();
+    ApplyMass();
 }
 
 float Rigidbody2D::inertia() const {

@@ -47,7 +47,7 @@ void SetupZombieLayers() {
 void GiveOwnCollisionGroup(Node* root) {
     static uint32_t last = 0;
     if (!root) return;
-    if (++last == 0) ++last;  // 0 is no group
+    if (++last == NO_ZOMBIE_GROUND_GROUP) last = 1;  // 0 is no group
     std::vector<Collider2D*> colliders;
     root->GetComponentsInChildren(colliders, true);
     for (Collider2D* c : colliders) c->SetCollisionGroup(last);

@@ -9,6 +9,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/data/SaveKey.h"
+#include "game/enemy/ZombieLayers.h"
 #include "game/map/MapController.h"
 
 namespace ll {
@@ -82,8 +83,8 @@ Node* BuildTile(Scene& scene, Node* parent, const MapArt& art, int index, float 
 }
 
 // A long static box whose top is at `topY`.
-void AddGround(Scene& scene, Node* root, const char* name, const char* tag, const char* layer, float topY,
-               float thickness) {
+Collider2D* AddGround(Scene& scene, Node* root, const char* name, const char* tag, const char* layer,
+                      float topY, float thickness) {
     Node* n = scene.CreateNode(name, root);
     n->SetTag(tag);
     if (int l = EnsurePhysicsLayer(layer); l >= 0) n->SetLayer(l);
@@ -93,10 +94,11 @@ void AddGround(Scene& scene, Node* root, const char* name, const char* tag, cons
     auto* box = n->AddComponent<BoxCollider2D>();
     box->size = {width, thickness};
     box->friction = 0.8f;
+    return box;
 }
 
 // The player's ground holds up only the player: a falling prop or corpse must
-// pass it and settle on the road's ground (or its zombie's own strip).
+// pass it and settle on the road's ground (a zombie's on its own strip).
 void ConfigurePlayerGroundLayer() {
     int ground = EnsurePhysicsLayer(MapLayers::PLAYER_GROUND);
     int player = EnsurePhysicsLayer(MapLayers::PLAYER);
@@ -120,7 +122,9 @@ Node* BuildMap(Scene& scene, const MapArt& art) {
     loop->bg_1 = first;
     loop->bg_2 = second;
 
-    AddGround(scene, root, "Ground", SaveKey::ground, MapLayers::GROUND, MapLayout::GROUND_Y, 1.0f);
+    // Zombies rest on their own strips only: the road is kept from their parts up front.
+    AddGround(scene, root, "Ground", SaveKey::ground, MapLayers::GROUND, MapLayout::GROUND_Y, 1.0f)
+        ->SetCollisionGroup(NO_ZOMBIE_GROUND_GROUP);
     AddGround(scene, root, "PlayerGround", SaveKey::playerGroundTag, MapLayers::PLAYER_GROUND,
               MapLayout::PLAYER_LANE_Y, 0.4f);
     return root;

@@ -19,7 +19,6 @@ void ZombieHealth::OnInits(Enemy* control) {
     currentHp = zControl ? static_cast<float>(zControl->GetConfig().hp) : 0;
     playerAttackTime = -1;
     bombDamgeList.clear();
-    bombDamgeList.reserve(4);  // a frame's explosions: the first one does not grow the list mid-fight
     // A whole living zombie has nothing of its own to hold up; its strip would
     // only be found against every part of the crowd near it, step after step.
     HoldGround(false);

@@ -21,6 +21,10 @@ enum class FallType { None = 0, KneelDown = 1, DownBack = 2, DownFront = 3 };
 // ragdoll death of a zombie.
 class ZombieHealth : public ZombieComponent {
   public:
+    // Room for a frame's explosions, made with the template: a pooled copy's
+    // first life (maybe mid-fight) then records a blast without growing the list.
+    ZombieHealth() { bombDamgeList.reserve(4); }
+
     float restingTime = 2;  // set by each fall and kept across lives
     Collider2D* ground = nullptr;
     std::vector<ClipPtr> clipList;
