@@ -42,6 +42,15 @@ float HpOf(const Player* player) {
 
 // ---- Harness ----
 
+AutoPlayer::AutoPlayer() {
+    // A zombie offers its head and chest; a boss and rocks one point each.
+    candidates_.reserve(3 * CROWD);
+    live_.reserve(CROWD);
+    livePrev_.reserve(CROWD);
+    ownerEnemy_.reserve(CROWD);
+    ownerPace_.reserve(CROWD);
+}
+
 void AutoPlayer::Update() {
     fire_.Sync();
     keyFire_.Sync();

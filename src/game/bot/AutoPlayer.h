@@ -105,6 +105,11 @@ class AutoPlayer : public Component {
     // Full-screen ads the bot has closed.
     int adsClosed() const { return adsClosed_; }
 
+    // Room for a crowd's worth of what it tracks, so its own bookkeeping
+    // stays off the heap during a fight.
+    static constexpr size_t CROWD = 64;
+    AutoPlayer();
+
     void Update() override;
     void OnDisable() override;
 

@@ -196,7 +196,18 @@ void Spawner::PreloadPools(const GameLevelConfig& level) {
 void Spawner::SpawnLevel(int level) {
     ClearlAll();
     gameLevelConfig = asset ? asset->GetConfig(level) : nullptr;
-    if (gameLevelConfig) PreloadPools(*gameLevelConfig);
+    if (gameLevelConfig) {
+        PreloadPools(*gameLevelConfig);
+        // Room for everyone the level sends, so a growing crowd does not
+        // regrow the lists mid-fight.
+        size_t zombies = 0, bosses = 0;
+        for (const WaveConfig& w : gameLevelConfig->WaveList) {
+            zombies += w.enemyConfigList.size();
+            bosses += w.bossConfigList.size();
+        }
+        zombieList.reserve(zombies);
+        bossList.reserve(bosses);
+    }
     waveIndex = 0;
     isPlayerDead = false;
     spawnedCount = killedCount = bossKilledCount = 0;
