@@ -136,7 +136,8 @@ void AutoPlayer::WaitForStart(GameManager* gm, Player* player) {
     reactTo_ = nullptr;
     seen_.clear();
     reloadRolled_ = false;
-    reloadForgotUntil_ = throwSeenAt_ = retreatWantAt_ = -1;
+    reloadForgotUntil_ = throwSeenAt_ = -1;
+    feet_.Reset();
     Log::Info("Autoplay: level {} attempt {}", level_, attempt_);
 }
 
