@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -465,17 +466,23 @@ void PhysicsWorld::CheckJointBreaks(float dt) {
 }
 
 void PhysicsWorld::WriteBackPoses() {
-    writeOrder_.clear();
+    writeList_.clear();
+    depthStarts_.clear();
     for (int i = 0; i < enabledBodies_; ++i) {
         auto& e = bodies_[i];
         if (e.followsNode || e.type == RigidbodyType2D::Static) continue;
         e.depth = Depth(e.node);
-        writeOrder_.push_back(i);
+        if (e.depth >= static_cast<int>(depthStarts_.size())) depthStarts_.resize(e.depth + 1, 0);
+        ++depthStarts_[e.depth];
+        writeList_.push_back(i);
     }
-    // Parents first: a parent's write moves its children's nodes.
-    std::sort(writeOrder_.begin(), writeOrder_.end(), [this](int a, int b) {
-        return bodies_[a].depth != bodies_[b].depth ? bodies_[a].depth < bodies_[b].depth : a < b;
-    });
+    // Parents first: a parent's write moves its children's nodes. Depths are
+    // few, so the list is bucketed by depth (in list order within one) rather
+    // than sorted: thousands of limbs every step.
+    int start = 0;
+    for (int& n : depthStarts_) start += std::exchange(n, start);
+    writeOrder_.resize(writeList_.size());
+    for (int i : writeList_) writeOrder_[depthStarts_[bodies_[i].depth]++] = i;
     for (int i : writeOrder_) {
         auto& e = bodies_[i];
         // A sleeping body is written only when a parent's write dragged its

@@ -198,7 +198,7 @@ class PhysicsWorld : public SceneSystem {
     PairSet ignored_;
 
     // Per-step scratch, kept for its capacity.
-    std::vector<int> writeOrder_;
+    std::vector<int> writeList_, writeOrder_, depthStarts_;
     std::vector<CollisionEvent> collisions_;
     std::vector<TriggerPair> prevTriggers_, curTriggers_, enters_, exits_;
     std::vector<Handle> brokenJoints_;
