@@ -1,11 +1,16 @@
 // The bot plays a range of levels in the real game scene, headless and
 // without drawing, from a fresh data folder: the game's frames per second,
 // the peak resident memory, and heap allocations per frame once the first
-// level is over (every pool it needs has been filled by then), split into
-// frames of fighting and frames between levels.
+// level is over (every pool it needs has been filled by then), split by the
+// kind of level fought (plain waves, each boss) and the frames between
+// fights (the win and lose popups, the next level's or the replay's start).
 //
-//   autoplay_bench [--levels A-B] [--seed N] [--log] [--sites]
-//   (default 1-10, seed 1; --log: the bot's log lines; --sites: where warm frames still allocate)
+//   autoplay_bench [--levels A-B] [--seed N] [--skill NAME] [--log] [--sites [fight|between]]
+//   (default 1-10, seed 1, expert; a weaker --skill such as novice takes
+//   hits, runs long and may lose, for the lose popup and the replay; --log:
+//   the bot's log lines; --sites: where warm frames still allocate, only in
+//   frames that start fighting or only in the others when named. The bot's
+//   own report lines are formatted between levels and count there.)
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CountingAllocator.h"
@@ -25,6 +31,8 @@
 #include "engine/render/App.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/BotReport.h"
+#include "game/bot/BotSkill.h"
+#include "game/data/GameLevelAsset.h"
 #include "game/framework/GameManager.h"
 #include "game/load/GameScene.h"
 #include "game/load/LaunchSettings.h"
@@ -50,6 +58,16 @@ struct Tally {
     double PerFrame() const { return frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0; }
 };
 
+// A level's kind: the boss templates it brings in, or plain waves.
+std::string LevelKind(const GameLevelAsset& levels, int level) {
+    std::string kind;
+    if (const GameLevelConfig* config = levels.GetConfig(level))
+        for (const WaveConfig& wave : config->WaveList)
+            for (const BossWaveConfig& boss : wave.bossConfigList)
+                if (kind.find(boss.pf) == std::string::npos) kind += (kind.empty() ? "" : " + ") + boss.pf;
+    return kind.empty() ? "waves" : kind;
+}
+
 bool Fighting() {
     if (!GameManager::HasInstance()) return false;
     GameManager* gm = GameManager::Instance();
@@ -64,6 +82,8 @@ int main(int argc, char** argv) {
     uint64_t seed = 1;
     bool log = false;
     bool sites = false;
+    enum class SitesOf { All, Fight, Between } sitesOf = SitesOf::All;
+    std::string skill;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc) {
             if (!ParseLevelRange(argv[++i], first, last)) {
@@ -74,10 +94,18 @@ int main(int argc, char** argv) {
             seed = std::strtoull(argv[++i], nullptr, 10);
         } else if (std::strcmp(argv[i], "--log") == 0) {
             log = true;
+        } else if (std::strcmp(argv[i], "--skill") == 0 && i + 1 < argc) {
+            skill = argv[++i];
         } else if (std::strcmp(argv[i], "--sites") == 0) {
             sites = true;
+            if (i + 1 < argc && std::strcmp(argv[i + 1], "fight") == 0)
+                sitesOf = SitesOf::Fight, ++i;
+            else if (i + 1 < argc && std::strcmp(argv[i + 1], "between") == 0)
+                sitesOf = SitesOf::Between, ++i;
         } else {
-            std::fprintf(stderr, "usage: autoplay_bench [--levels A-B] [--seed N] [--log] [--sites]\n");
+            std::fprintf(stderr,
+                         "usage: autoplay_bench [--levels A-B] [--seed N] [--skill NAME] [--log] "
+                         "[--sites [fight|between]]\n");
             return 2;
         }
     }
@@ -100,7 +128,26 @@ int main(int argc, char** argv) {
 
     Time::Reset();
     Random::Seed(seed);
+    const BotSkill* botSkill = skill.empty() ? nullptr : boot.content.botSkills.Find(skill);
+    if (!skill.empty() && !botSkill) {
+        std::fprintf(stderr, "autoplay_bench: no bot skill named %s in bot.json\n", skill.c_str());
+        return 2;
+    }
     bench::AllocationCounter::TraceSites(sites);
+    // Per kind of level, in the order first met; reserved so that no tally
+    // is added inside a counted frame.
+    std::vector<std::pair<std::string, Tally>> kinds;
+    kinds.reserve(static_cast<size_t>(last - first + 2));
+    for (int level = first; level <= last; ++level) {
+        std::string kind = LevelKind(*boot.content.levels, level);
+        bool seen = false;
+        for (auto& [name, tally] : kinds) seen |= name == kind;
+        if (!seen) kinds.emplace_back(std::move(kind), Tally{});
+    }
+    std::vector<Tally*> kindOf(static_cast<size_t>(last + 1), nullptr);
+    for (int level = first; level <= last; ++level)
+        for (auto& [name, tally] : kinds)
+            if (name == LevelKind(*boot.content.levels, level)) kindOf[static_cast<size_t>(level)] = &tally;
     Tally fight, between;
     uint64_t frames = 0;
     double seconds = 0;
@@ -112,6 +159,8 @@ int main(int argc, char** argv) {
         auto* bot = scene.CreateNode("AutoPlayer")->AddComponent<AutoPlayer>();
         bot->settings.firstLevel = first;
         bot->settings.lastLevel = last;
+        if (botSkill) bot->SetSkill(*botSkill);
+        lines.reserve(static_cast<size_t>(last - first + 1));
         bot->onLine = [&](const std::string& line) {
             lines.push_back(line);
             std::printf("%s\n", line.c_str());
@@ -121,13 +170,22 @@ int main(int argc, char** argv) {
         const Clock::time_point t0 = Clock::now();
         while (!finished && frames < static_cast<uint64_t>(GAME_SECONDS_MAX / DT)) {
             const bool warm = !lines.empty();
-            const bool fighting = Fighting();
+            bool fighting = Fighting();
+            // The bot decides its levels in order, each with one line.
+            const int level = first + static_cast<int>(lines.size());
+            if (sites && sitesOf != SitesOf::All)
+                bench::AllocationCounter::TraceSites(fighting == (sitesOf == SitesOf::Fight));
             if (warm) bench::AllocationCounter::Start();
             scene.Frame(DT);
             if (warm) {
                 bench::AllocationCounter::Stop();
-                (fighting ? fight : between)
-                    .Add(bench::AllocationCounter::Count(), bench::AllocationCounter::Bytes());
+                const uint64_t n = bench::AllocationCounter::Count(), b = bench::AllocationCounter::Bytes();
+                // The frame that ends a fight (the win's or the loss's saves
+                // and events) belongs to the way between levels.
+                fighting = fighting && Fighting();
+                (fighting ? fight : between).Add(n, b);
+                if (fighting && level >= first && level <= last)
+                    kindOf[static_cast<size_t>(level)]->Add(n, b);
             }
             ++frames;
         }
@@ -149,12 +207,17 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(fight.frames), fight.PerFrame(),
         static_cast<unsigned long long>(fight.framesWithAllocs),
         fight.frames ? static_cast<double>(fight.bytes) / static_cast<double>(fight.frames) : 0.0);
+    for (const auto& [name, tally] : kinds)
+        if (tally.frames)
+            std::printf("    %-28s %8llu frames, %.3f allocations a frame, %llu frames with any\n",
+                        name.c_str(), static_cast<unsigned long long>(tally.frames), tally.PerFrame(),
+                        static_cast<unsigned long long>(tally.framesWithAllocs));
     std::printf("  between levels: %llu frames, %.3f allocations a frame, %llu frames with any\n",
                 static_cast<unsigned long long>(between.frames), between.PerFrame(),
                 static_cast<unsigned long long>(between.framesWithAllocs));
     if (sites) {
         std::printf("\nwhere warm frames allocate:\n");
-        bench::AllocationCounter::PrintSites(stdout, 12);
+        bench::AllocationCounter::PrintSites(stdout, 400);
     }
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

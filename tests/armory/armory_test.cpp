@@ -227,12 +227,20 @@ TEST_F(ArmoryTest, TheEquipButtonShowsOnlyWhereItChangesTheLoadout) {
           {WT::GLOCK_17, false, "IN SLOT 2"},
           {WT::DESERT, true, nullptr},
           {WT::Rifle, false, nullptr}}},
+        // Shown again (as a details popup's back does) with the secondary list
+        // last up: the primary slot is chosen, and the buttons are for it.
+        {"reopened",
+         {{WT::AKM, false, "IN SLOT 1"},
+          {WT::GLOCK_17, true, "IN SLOT 2"},
+          {WT::DESERT, true, nullptr},
+          {WT::Rifle, false, nullptr}}},
         {"melee", {{WT::KNIFE, false, "EQUIPPED"}, {WT::AXE, false, nullptr}}},
     };
     OpenFromHome();
     for (const Case& c : cases) {
         const std::string list = c.list;
         if (list == "secondary") armory->secondaryItem->btnClick->Press();
+        if (list == "reopened") armory->OnShow();
         if (list == "melee") armory->meleeItem->btnClick->Press();
         Run(0.7f);
         for (const Row& r : c.rows) {

@@ -195,14 +195,14 @@ TEST(DebugRenderStats, StateChangesDrawCallsAndVerticesOfAFrame) {
         r.SetBlendMode(BlendMode::Add);
         r.FillRect({20, 0, 10, 10}, Color::White());
         r.SetBlendMode(BlendMode::Blend);
-        r.FillRect({30, 0, 10, 10}, Color::White());
-        r.SetClip({0, 0, 32, 32});  // a new clip is a new state even with the same blend
+        r.FillRect({30, 0, 10, 10}, Color::White());  // clear of the added one: joins the first batch
+        r.SetClip({0, 0, 32, 32});                    // a new clip is a new state even with the same blend
         r.FillRect({0, 20, 10, 10}, Color::White());
         r.EndFrame();
-        EXPECT_EQ(r.lastFrameStats().drawCalls, 4);
-        EXPECT_EQ(r.lastFrameStats().stateChanges, 4);
-        EXPECT_EQ(setPass.LastValue(), 4);
-        EXPECT_EQ(draws.LastValue(), 4);
+        EXPECT_EQ(r.lastFrameStats().drawCalls, 3);
+        EXPECT_EQ(r.lastFrameStats().stateChanges, 3);
+        EXPECT_EQ(setPass.LastValue(), 3);
+        EXPECT_EQ(draws.LastValue(), 3);
         EXPECT_EQ(verts.LastValue(), 20);
         EXPECT_EQ(tris.LastValue(), 10);
         EXPECT_GT(mem.LastValue(), 1048576);

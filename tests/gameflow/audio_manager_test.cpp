@@ -119,16 +119,25 @@ TEST_F(AudioManagerTest, MusicWithoutAClipStopsTheMusic) {
 
 TEST_F(AudioManagerTest, SoundSourcesAreRecycledOnceStopped) {
     am->OnInit();
+    auto sources = [this] {
+        size_t n = 0;
+        for (size_t i = 0; i < am->node().childCount(); ++i)
+            n += am->node().child(i)->GetComponent<AudioSource>() != nullptr;
+        return n;
+    };
+    const size_t built = sources();
+    EXPECT_GE(built, AudioManager::SOUND_SOURCES) << "built at start, not mid-fight";
     am->PlaySound(click, 1);
     AudioSource* first = am->soundSource;
     am->PlaySound(click, 1);
-    AudioSource* second = am->soundSource;
-    EXPECT_NE(first, second) << "the first is still playing";
-    Run(0.3f);  // both clicks are over
-    am->PlaySound(click, 1);
-    EXPECT_TRUE(am->soundSource == first || am->soundSource == second);
-    am->PlaySound(click, 1);
-    EXPECT_TRUE(am->soundSource == first || am->soundSource == second);
+    EXPECT_NE(first, am->soundSource) << "the first is still playing";
+    // Far more sounds than sources, two at a time: the stopped ones come back.
+    for (size_t i = 0; i < AudioManager::SOUND_SOURCES; ++i) {
+        Run(0.3f);  // the last clicks are over
+        am->PlaySound(click, 1);
+        am->PlaySound(click, 1);
+    }
+    EXPECT_EQ(sources(), built);
     EXPECT_EQ(VoicesOf("click"), 2u);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIRect.h"
+#include "game/ads/AdOverlay.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/UIManager.h"
@@ -125,6 +126,23 @@ TEST_F(HudLayoutGame, EveryControlTakesAFingerAndNoneCoversTheMagazine) {
         }
     }
     if (hand) hand->SetActive(false);
+}
+
+// The read-outs along the top (health, level, the wave banner, its warning
+// line, the kill streak) and the banner ad over them never cover one another.
+TEST_F(HudLayoutGame, TheTopReadOutsAndTheBannerAdStandApart) {
+    auto* overlay = scene->FindObjectOfType<AdOverlay>(true);
+    ASSERT_NE(overlay, nullptr);
+    std::vector<std::pair<std::string, CanvasBox>> boxes{{"banner ad", BoxOf(overlay->banner.root)}};
+    for (const char* name : {"Health", "Level", "Wave", "Warning", "Combo"}) {
+        Node* n = hud->node().FindDeep(name);
+        ASSERT_NE(n, nullptr) << name;
+        boxes.emplace_back(name, BoxOf(n));
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(boxes[i].second.Overlaps(boxes[j].second))
+                << boxes[i].first << " and " << boxes[j].first;
 }
 
 }  // namespace

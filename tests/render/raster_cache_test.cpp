@@ -8,12 +8,16 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SourcePaths.h"
 #include "engine/render/Atlas.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RasterCache.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "support/Offscreen.h"
 
@@ -417,15 +421,15 @@ TEST(RasterCache, FrameStatsCountBatchesTextureSwitchesAndTheAtlas) {
     r.BeginFrame(Color::Black());
     r.DrawSprite(s, Affine2{40, 0, 0, -40, 40, 100}, Color::White());
     r.DrawSprite(s, Affine2{40, 0, 0, -40, 90, 100}, Color::White());  // same page: same batch
-    r.FillRect({0, 0, 10, 10}, Color::White());                        // untextured: a new batch
+    r.FillRect({0, 0, 10, 10}, Color::White());  // untextured: the page's white texel, same batch
     r.DrawSprite(s, Affine2{40, 0, 0, -40, 140, 100}, Color::White());
     r.SetBlendMode(BlendMode::Add);  // same texture, other blend: a batch, no texture switch
     r.DrawSprite(s, Affine2{40, 0, 0, -40, 190, 100}, Color::White());
     r.EndFrame();
     const FrameStats& f = r.lastFrameStats();
-    EXPECT_EQ(f.drawCalls, 4);
-    EXPECT_EQ(f.stateChanges, 4);
-    EXPECT_EQ(f.textureSwitches, 3);
+    EXPECT_EQ(f.drawCalls, 2);
+    EXPECT_EQ(f.stateChanges, 2);
+    EXPECT_EQ(f.textureSwitches, 1);
     EXPECT_EQ(f.vertices, 4 * 5);
     EXPECT_EQ(f.rasters, 1);
     EXPECT_EQ(f.atlasPages, 1);
@@ -468,6 +472,58 @@ TEST(RasterCache, ALevelsArtAt1080pFitsTheAtlasBudget) {
     EXPECT_EQ(rc.evictions(), 0) << "a level's art fits without emptying a page";
     EXPECT_LE(rc.bytes(), 64u << 20);
     EXPECT_GT(rc.entryCount(), 50u);
+}
+
+// A pool's instance, inactive under its pool, prerasterised with a look it
+// may take later: its first frame on screen, with that look, makes nothing.
+TEST(RasterCache, PrerasterMakesEveryLookBeforeItsFirstDraw) {
+    auto sprite = [](const char* name, Color fill, float r) {
+        Sprite s;
+        s.name = name;
+        Shape c;
+        c.type = Shape::Type::Circle;
+        c.radius = {r, r};
+        c.fill = fill;
+        s.shapes.push_back(c);
+        return SpriteLibrary::Default().Add(std::move(s));
+    };
+    const Sprite* body = sprite("preraster_body", {0.5f, 0.6f, 0.4f, 1}, 0.4f);
+    const Sprite* overlay = sprite("preraster_overlay", {0.6f, 0.1f, 0.1f, 1}, 0.2f);
+    const Sprite* otherLook = sprite("preraster_other_look", {0.2f, 0.2f, 0.6f, 1}, 0.3f);
+
+    for (bool preraster : {false, true}) {
+        SCOPED_TRACE(preraster ? "prerasterised" : "not prerasterised");
+        Offscreen o(640, 360);
+        ASSERT_TRUE(o.ok());
+        Scene scene;
+        RenderSystem& rs = RenderSystem::Of(scene);
+        rs.SetRenderer(o.renderer.get());
+        Node* camNode = scene.CreateNode("Main Camera");
+        camNode->SetTag("MainCamera");
+        camNode->AddComponent<Camera>();
+        Camera::SetScreen(o.renderer->viewport());
+        Node* pool = scene.CreateNode("Pool");
+        Node* instance = scene.CreateNode("Zombie", pool);
+        Node* part = scene.CreateNode("Chest", instance);
+        part->SetLocalScale({1.5f, 1.5f});
+        part->AddComponent<SpriteRenderer>(body);
+        auto* hidden = scene.CreateNode("Blood", part)->AddComponent<SpriteRenderer>(overlay);
+        hidden->flipX = true;
+        hidden->SetEnabled(false);
+        instance->SetActive(false);
+        if (preraster) rs.Preraster(*instance, {otherLook});
+
+        // The spawn: out of the pool, the overlay shown, another look on the chest.
+        instance->SetActive(true);
+        instance->SetPosition({2, 1});
+        hidden->SetEnabled(true);
+        scene.CreateNode("Hat", instance)->AddComponent<SpriteRenderer>(otherLook);
+        rs.Draw();
+        const FrameStats& f = o.renderer->lastFrameStats();
+        EXPECT_EQ(f.drawCalls, 1);
+        EXPECT_EQ(f.vertices, 3 * 4) << "each drawn from the cache";
+        EXPECT_EQ(f.rasters, preraster ? 0 : 3);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/storage/Prefs.h"
+#include "engine/ui/Focus.h"
 #include "game/data/SaveKey.h"
 #include "screens_fixture.h"
 
@@ -60,7 +61,7 @@ TEST_F(ScreensTest, WinButtonsLeadHomeOnOrBackIntoTheLevel) {
         bool home, inGame, list;
         int resets;  // player resets: a start, or the leave (as for home)
     } cases[] = {
-        {"tutorial next", 1, [&] { win->SetPassTutorial(); }, &PopupWin::btnNext, 0, true, false, false, 0},
+        {"tutorial next", 1, [&] { win->SetPassTutorial(); }, &PopupWin::btnNext, 0, true, false, false, 1},
         {"next", 2, [&] { win->SetLevel(1); }, &PopupWin::btnNext, 2, false, true, false, 1},
         {"replay", 3, [&] { win->SetLevel(2); }, &PopupWin::btnReplay, 2, false, true, false, 1},
         {"level list", 3, [&] { win->SetLevel(2); }, &PopupWin::btnLevel, 0, false, false, true, 1},
@@ -82,6 +83,47 @@ TEST_F(ScreensTest, WinButtonsLeadHomeOnOrBackIntoTheLevel) {
         EXPECT_EQ(Shown(list), c.list);
         ui->HideScreen<ScreenHome>();
         ui->HideScreen<ScreenLevel>();
+    }
+}
+
+// With the keyboard or a pad in use the ring lands on the card's main button,
+// though beside the rectangle ad a side button sits nearer the middle.
+TEST_F(ScreensTest, TheFocusLandsOnTheEndCardsMainButton) {
+    Boot({.levels = 3});
+    AdsManager::instance().isDebug = false;  // the cards stand beside the rectangle
+    struct Case {
+        const char* name;
+        std::function<PopupBase*()> open;
+        std::function<Button*()> main;
+    } cases[] = {
+        {"win",
+         [&] {
+             auto* p = ui->ShowPopup<PopupWin>();
+             p->SetLevel(1);
+             return p;
+         },
+         [&] { return win->btnNext; }},
+        {"win of the last level",
+         [&] {
+             auto* p = ui->ShowPopup<PopupWin>();
+             p->SetLevel(3);
+             return p;
+         },
+         [&] { return win->btnReplay; }},
+        {"lose", [&] { return ui->ShowPopup<PopupLose>(); }, [&] { return lose->btnReplay; }},
+    };
+    FocusSystem& focus = FocusSystem::Of(*scene);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayLevel(1);
+        Input::SetLastDevice(InputDevice::Keyboard);
+        PopupBase* popup = c.open();
+        Run(1.5f);
+        ASSERT_TRUE(AdsManager::instance().isMRecShowing);
+        EXPECT_EQ(focus.focused(), c.main())
+            << (focus.focused() ? focus.focused()->node().name() : "nothing");
+        popup->OnHide();
+        Run(0.2f);
     }
 }
 

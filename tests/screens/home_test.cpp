@@ -113,7 +113,11 @@ TEST_F(ScreensTest, LevelButtonsShowProgressAndOnlyReachableLevelsOpenTheArmory)
         for (const ButtonLevel* b : list->buttonLevelList) {
             SCOPED_TRACE(b->level);
             const bool locked = b->level > 5;
-            const char* look = b->level == current ? "level_current" : locked ? "level_lock" : "level_unlock";
+            // Only a won level (up to 4) carries the won look; 5 is open for its first win.
+            const char* look = b->level == current ? "level_current"
+                               : locked            ? "level_lock"
+                               : b->level == 5     ? "level_open"
+                                                   : "level_unlock";
             EXPECT_EQ(b->imgFace->sprite(), look);
             EXPECT_EQ(b->btnClick->enabled(), !locked);
             EXPECT_EQ(b->tmpLevel->text, std::to_string(b->level));

@@ -63,6 +63,20 @@ TEST_F(SpawnerTest, TwoWaveLevelIsAnnouncedSpawnedAndWonOnce) {
     EXPECT_EQ(sp->zombieDeadList.size(), 3u) << "the corpses stay on the road";
 }
 
+TEST_F(SpawnerTest, TheWholeLevelsCrowdFitsTheListsFromTheStart) {
+    Start(Levels(
+        {{WaveOf(1, {Entry(EnemyType::Normal), Entry(EnemyType::Normal, 0.1f), Entry(EnemyType::Run, 0.1f)}),
+          WaveOf(1, {Entry(EnemyType::Normal), Entry(EnemyType::Normal, 0.1f)})}}));
+    Spawner* sp = world->spawner;
+    world->Play(1);
+    // Taken at the start, so zombies walking in mid-fight never regrow it.
+    EXPECT_GE(sp->zombieList.capacity(), 5u);
+    const Zombie* const* storage = sp->zombieList.data();
+    Run(4);
+    EXPECT_EQ(sp->zombieList.size(), 3u);
+    EXPECT_EQ(sp->zombieList.data(), storage);
+}
+
 TEST_F(SpawnerTest, AKillWhileTheWaveIsSpawningDoesNotEndIt) {
     Start(Levels({{WaveOf(0, {Entry(EnemyType::Normal), Entry(EnemyType::Normal, 2)}),
                    WaveOf(0, {Entry(EnemyType::Normal)})}}));

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -18,6 +19,7 @@
 #include "engine/storage/Prefs.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
+#include "game/enemy/zombie/ZombieHuman.h"
 #include "game/load/GameScene.h"
 #include "game/load/LaunchSettings.h"
 #include "game/player/Player.h"
@@ -41,6 +43,8 @@ struct Result {
     bool batOwned = false;
     bool targetCleared = false;
     bool hudBack = false;
+    int zombiesOnTheRoad = -1;  // the lesson's zombies, dead or alive, still shown at home
+    bool playerActive = true;
 };
 
 bool Shown(const PopupBase* p) {
@@ -86,8 +90,17 @@ Result PlayTutorial(const std::function<void(GameManager&, TutorialDriver&)>& ea
             for (const char* name : {"BtnRocket", "BtnHealth", "BtnPause", "BtnLeft", "Level"})
                 if (Node* n = hud->node().Find(name); !n || !n->activeSelf()) r.hudBack = false;
         }
-        if (Player* p = gm->GetPlayer())
+        if (Player* p = gm->GetPlayer()) {
             if (auto* in = p->GetCom<PlayerInput>()) r.targetCleared = in->target == nullptr;
+            r.playerActive = p->isActive;
+        }
+        if (Node* enemies = gm->tutorialManager->enemyContainer) {
+            std::vector<ZombieHuman*> zombies;
+            enemies->GetComponentsInChildren(zombies, true);
+            r.zombiesOnTheRoad = 0;
+            for (ZombieHuman* z : zombies)
+                if (z->node().activeInHierarchy()) ++r.zombiesOnTheRoad;
+        }
         scene.ApplicationQuit();
     }
     Log::SetMinLevel(LogLevel::Info);
@@ -107,6 +120,8 @@ TEST(TutorialGame, AFirstRunPlaysEveryStepAndLandsOnTheHomeScreenWithContinue) {
     EXPECT_TRUE(r.batOwned);
     EXPECT_TRUE(r.targetCleared) << "the aim goes back to the finger";
     EXPECT_TRUE(r.hudBack) << "the parts hidden for the lesson are back for the levels";
+    EXPECT_EQ(r.zombiesOnTheRoad, 0) << "the lesson's corpses are cleared off the home screen's road";
+    EXPECT_FALSE(r.playerActive) << "the player stands idle at home";
 }
 
 // The lesson cannot be lost: a blow far past the player's hit points at the

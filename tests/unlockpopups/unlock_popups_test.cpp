@@ -245,10 +245,10 @@ TEST_F(UnlockPopupsTest, UnlockSlidesInPanelThenWeaponThenNameThenEquip) {
         float nameY;
         bool equip;
     } stages[] = {
-        {0.5f, 250, 2000, false, 0, false},
-        {1.375f, -500, 1000, false, 0, false},
-        {2.25f, -500, 0, true, -37.5f, false},
-        {3, -500, 0, true, -75, true},
+        {0.5f, 750, 2000, false, 0, false},
+        {1.375f, 500, 1000, false, 0, false},
+        {2.25f, 500, 0, true, -37.5f, false},
+        {3, 500, 0, true, -75, true},
     };
     float now = 0;
     for (const Stage& s : stages) {

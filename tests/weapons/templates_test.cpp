@@ -111,7 +111,7 @@ TEST_F(WeaponTemplateTest, DroppedMagazinesAreReusedOldestFirst) {
         size_t before = thrown.size();
         for (size_t r = 0; r < scene->rootCount(); ++r) {
             Node* n = scene->rootAt(r);
-            if (n->name().find("(dropped)") != std::string::npos &&
+            if (n->name().find("(dropped)") != std::string::npos && n->activeSelf() &&
                 std::find(thrown.begin(), thrown.end(), n) == thrown.end())
                 thrown.push_back(n);
         }
@@ -123,6 +123,16 @@ TEST_F(WeaponTemplateTest, DroppedMagazinesAreReusedOldestFirst) {
     EXPECT_EQ(Dropped(), static_cast<int>(WeaponReload::DROPPED_KEPT)) << "all in the air or on the road";
     Run(5.5f);
     EXPECT_EQ(Dropped(), 0);
+}
+
+TEST_F(WeaponTemplateTest, DroppedMagazinesAreBuiltBeforeTheFirstReload) {
+    auto* gun = Spawn<WeaponGun>("Weapon_GLOCK_17", 5);
+    ASSERT_TRUE(gun);
+    size_t kept = 0;
+    for (size_t r = 0; r < scene->rootCount(); ++r)
+        kept += scene->rootAt(r)->name().find("(dropped)") != std::string::npos;
+    EXPECT_EQ(kept, WeaponReload::DROPPED_KEPT) << "made as the gun comes into play, not mid-fight";
+    EXPECT_EQ(Dropped(), 0) << "none shown yet";
 }
 
 TEST_F(WeaponTemplateTest, RifleCockEjectsOneShellAndMakesItReady) {

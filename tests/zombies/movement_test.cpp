@@ -14,7 +14,7 @@ TEST_F(ZombieTest, FollowPlayerWalksLeftOnTheLaneAndChasesOnlyWhenCloseAndOffThe
         {0.21f, 10, false},   // off the lane at the chase radius
         {-3, 6, true},        // below the player
         {3, 15, false},       // far off and far away
-        // Past the player every zombie turns back to it.
+        // Past the player every zombie turns back to its front.
         {0, 0.5f, true, -1},
         {0.2f, 5, true, -1},
         {3, 15, true, -1},
@@ -26,11 +26,35 @@ TEST_F(ZombieTest, FollowPlayerWalksLeftOnTheLaneAndChasesOnlyWhenCloseAndOffThe
         Vec2 at{c.side * std::sqrt(c.distance * c.distance - c.laneOffset * c.laneOffset), c.laneOffset};
         r.root->SetPosition(at);
         r.move->FollowPlayer();
-        Vec2 want = c.chases ? (Vec2{} - at).Normalized() : Vec2::Left();
+        // Past the player it heads for the player's front.
+        Vec2 goal = c.side < 0 ? Vec2{EnemyMove::frontGap, 0} : Vec2{};
+        Vec2 want = c.chases ? (goal - at).Normalized() : Vec2::Left();
         Vec2 got = r.move->dir / r.move->moveSpeed;
         EXPECT_NEAR(got.x, want.x, 1e-4f);
         EXPECT_NEAR(got.y, want.y, 1e-4f);
         EXPECT_NEAR(r.anim->GetFloat(AnimationKey::velocity), std::abs(want.x) * r.move->moveSpeed, 1e-4f);
+    }
+}
+
+// A zombie that ran or was pushed past the player faces away from it there: it
+// must neither stand biting the air behind the player nor stay where no shot
+// reaches it, or its wave never ends.
+TEST_F(ZombieTest, AZombieBehindThePlayerWalksBackRoundAndBitesFromTheFront) {
+    const struct {
+        Kind kind;
+        Vec2 at;
+    } cases[] = {{Kind::Dog, {-0.5f, 0}}, {Kind::Dog, {-2, 0.3f}}, {Kind::Human, {-0.4f, -0.1f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "kind " << static_cast<int>(c.kind) << " at " << c.at.x << ", " << c.at.y);
+        Rig r = Build(c.kind, c.at);
+        Frame();
+        EXPECT_FALSE(r.zombie->isAttackAble) << "no bite from behind";
+        EXPECT_GT(r.move->dir.x, 0) << "it turns back";
+        for (float t = 0; t < 5 && !r.zombie->isAttackAble; t += DT) Frame();
+        EXPECT_TRUE(r.zombie->isAttackAble) << "it reached the player's front";
+        EXPECT_GE(r.root->position().x, 0);
+        r.root->SetActive(false);
     }
 }
 

@@ -51,6 +51,9 @@ class Component {
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
+    // Once, when a pool has built the (inactive) copy this component is part of:
+    // the place to take the room a first use would otherwise allocate mid-play.
+    virtual void OnPooled() {}
 
     // Physics notifications, delivered after the fixed step.
     virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}

@@ -44,6 +44,10 @@ bool Log::ParseLevel(std::string_view text, LogLevel& out) {
     return found.has_value();
 }
 
+bool Log::Wanted(LogLevel level) {
+    return g_capture || (g_enabled && level >= g_min);
+}
+
 void Log::Write(LogLevel level, std::string_view message) {
     if (g_capture) g_captured.emplace_back(message);
     if (!g_enabled || level < g_min) return;

@@ -21,21 +21,24 @@ class Log {
     static bool ParseLevel(std::string_view text, LogLevel& out);
 
     static void Write(LogLevel level, std::string_view message);
+    // The line would be written or captured: a line nobody keeps is not
+    // formatted, so muted logging costs no string.
+    static bool Wanted(LogLevel level);
     static void Info(std::string_view m) { Write(LogLevel::Info, m); }
     static void Warning(std::string_view m) { Write(LogLevel::Warning, m); }
     static void Error(std::string_view m) { Write(LogLevel::Error, m); }
 
     template <typename... Args>
     static void Info(FormatString<std::type_identity_t<Args>...> f, const Args&... args) {
-        Write(LogLevel::Info, VFormat(f.text, {MakeFormatArg(args)...}));
+        if (Wanted(LogLevel::Info)) Write(LogLevel::Info, VFormat(f.text, {MakeFormatArg(args)...}));
     }
     template <typename... Args>
     static void Warning(FormatString<std::type_identity_t<Args>...> f, const Args&... args) {
-        Write(LogLevel::Warning, VFormat(f.text, {MakeFormatArg(args)...}));
+        if (Wanted(LogLevel::Warning)) Write(LogLevel::Warning, VFormat(f.text, {MakeFormatArg(args)...}));
     }
     template <typename... Args>
     static void Error(FormatString<std::type_identity_t<Args>...> f, const Args&... args) {
-        Write(LogLevel::Error, VFormat(f.text, {MakeFormatArg(args)...}));
+        if (Wanted(LogLevel::Error)) Write(LogLevel::Error, VFormat(f.text, {MakeFormatArg(args)...}));
     }
 
     // Writes "[Exception]{0}" with the exception's text at error level.

@@ -39,6 +39,8 @@ class Node {
     // Hierarchy. A top-level node has no parent.
     Node* parent() const;
     size_t childCount() const { return children_.size(); }
+    // Room for this many children, for a mount that things are parented to mid-play.
+    void ReserveChildren(size_t count) { children_.reserve(count); }
     Node* child(size_t i) const { return children_[i].get(); }
     // Moves this node under parent (nullptr: scene top level). With
     // worldPositionStays the world pose is kept, otherwise the local one.

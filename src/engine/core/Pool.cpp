@@ -149,6 +149,10 @@ PoolMember* SpawnPool::Build(int slot) {
     auto* member = root->AddComponent<PoolMember>();
     member->pool_ = this;
     member->slot_ = slot;
+    // Building allocates anyway; let the copy take its first-use room now.
+    std::vector<Component*> parts;
+    root->GetComponentsInChildren<Component>(parts, true);
+    for (Component* c : parts) c->OnPooled();
     Slot& s = slots_[slot];
     s.instances.push_back(member);
     // Room for every instance to come back; grown with the instance list, not one at a time.

@@ -50,14 +50,18 @@ void ParticleSystem::Play() {
     playing_ = true;
     time_ = 0;
     emitCarry_ = 0;
+    ReserveForSettings();
     burstCycles_.assign(bursts.size(), 0);
-    // Room for as many particles as the settings keep alive at once (the steady
-    // rate's worth plus every burst), so emitting does not regrow the list.
+}
+
+void ParticleSystem::ReserveForSettings() {
+    // The steady rate's worth plus every burst, so emitting does not regrow the list.
     float most = std::ceil(rateOverTime * startLifetime.max) + 2;
     for (const Burst& b : bursts)
         most += static_cast<float>(b.count) * static_cast<float>(std::max(b.cycles, 1));
     particles_.reserve(
         static_cast<size_t>(std::clamp(most, 0.0f, static_cast<float>(std::max(maxParticles, 0)))));
+    burstCycles_.reserve(bursts.size());
 }
 
 void ParticleSystem::Stop(bool clear) {

@@ -115,6 +115,7 @@ class ParticleSystem : public Renderable {
     const std::vector<Particle>& particles() const { return particles_; }
 
     void Update() override;
+    void OnPooled() override { ReserveForSettings(); }
     bool HasContent() const override { return !particles_.empty(); }
     void Draw(DrawContext& ctx) override;
 
@@ -122,6 +123,8 @@ class ParticleSystem : public Renderable {
     void OnRendererEnable() override;
 
   private:
+    // Room for as many particles as the settings keep alive at once.
+    void ReserveForSettings();
     void EmitOne();
     // Moves p by its velocity, stopping it at the first solid in the way.
     bool MoveColliding(Particle& p, float dt);

@@ -151,8 +151,28 @@ SDL_Texture* RasterCache::PageTexture(int page) {
                             0u);
             }
         }
+        const uint32_t white = format_ ? SDL_MapRGBA(format_, 255, 255, 255, 255) : 0xffffffffu;
+        if (pageMemory_[page]) {
+            pageMemory_[page][0] = white;
+        } else {
+            const SDL_Rect corner{0, 0, 1, 1};
+            SDL_UpdateTexture(t, &corner, &white, 4);
+        }
     }
     return t;
+}
+
+bool RasterCache::IsPage(const SDL_Texture* texture) const {
+    if (!texture) return false;
+    for (const SDL_Texture* p : pages_)
+        if (p == texture) return true;
+    return false;
+}
+
+SDL_Texture* RasterCache::FillPage() {
+    for (SDL_Texture* p : pages_)
+        if (p) return p;
+    return PageTexture(0);
 }
 
 bool RasterCache::Place(Entry& e, int w, int h) {
@@ -216,7 +236,16 @@ bool RasterCache::Scratch() {
     return true;
 }
 
+bool RasterCache::Prepare(const Sprite& sprite, const Affine2& toPixels) {
+    unbudgeted_ = true;
+    Quad q[MAX_TILES];
+    const int n = SpriteQuads(sprite, toPixels, q, MAX_TILES);
+    unbudgeted_ = false;
+    return n > 0;
+}
+
 bool RasterCache::InBudget(int w, int h) const {
+    if (unbudgeted_) return true;
     return rastersThisFrame_ < settings_.maxRastersPerFrame &&
            rasterPixelsThisFrame_ + static_cast<long long>(w) * h <= settings_.maxRasterPixelsPerFrame;
 }
@@ -328,7 +357,6 @@ int RasterCache::SpriteQuads(const Sprite& sprite, const Affine2& m, Quad* out, 
     if (sx < 1e-3f || sy < 1e-3f) return 0;
     const int bpo = settings_.bucketsPerOctave;
     const int bx = ScaleBucket(sx, bpo), by = ScaleBucket(sy, bpo);
-    const float rx = BucketScale(bx, bpo), ry = BucketScale(by, bpo);
     bool found = false;
     Entry* e = Find(sprite.serial, bx, by, {}, found);
     if (!e || e->tooBig) return 0;
@@ -347,8 +375,11 @@ int RasterCache::SpriteQuads(const Sprite& sprite, const Affine2& m, Quad* out, 
         // on them (the side of a map layer) stays whole, so art laid side by
         // side meets without a seam; every other edge is smoothed.
         const float spanX = std::max(hi.x - lo.x, 1e-4f), spanY = std::max(hi.y - lo.y, 1e-4f);
-        const int w = std::max(1, static_cast<int>(std::ceil(spanX * rx - 0.01f)));
-        const int h = std::max(1, static_cast<int>(std::ceil(spanY * ry - 0.01f)));
+        // Made at the scale of the draw that first needs it, not the bucket's
+        // own: art that keeps its size (a map layer, the HUD) is then drawn a
+        // texel a pixel, with no resampling and along straight texel rows.
+        const int w = std::max(1, static_cast<int>(std::ceil(spanX * sx - 0.01f)));
+        const int h = std::max(1, static_cast<int>(std::ceil(spanY * sy - 0.01f)));
         e->origin = {lo.x, hi.y};
         e->scale = {static_cast<float>(w) / spanX, static_cast<float>(h) / spanY};
         e->w = w;

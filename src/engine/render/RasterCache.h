@@ -31,7 +31,8 @@ struct Sprite;
 // Rules:
 //  - a raster serves every draw whose scale along each axis falls in its
 //    bucket (16 a doubling, a step of about 4 %); outside it another raster is
-//    made, so a resized window or a zoomed sprite is drawn afresh;
+//    made, so a resized window or a zoomed sprite is drawn afresh; a raster
+//    is made at the scale of the first draw that needs it;
 //  - art wider or taller than maxRaster pixels is cut into tiles of that size
 //    (up to MAX_TILES of them, else the mesh is drawn), each tile a quad;
 //  - no more than maxRastersPerFrame rasters, nor maxRasterPixelsPerFrame
@@ -71,6 +72,10 @@ class RasterCache {
     // The quads that draw `sprite` through toPixels (local units to window
     // pixels), one or a tile each; 0 when the mesh has to be drawn instead.
     int SpriteQuads(const Sprite& sprite, const Affine2& toPixels, Quad* out, int maxQuads);
+    // Makes now the rasters a draw through toPixels would use, whatever this
+    // frame's budget (for loading time: a pool's looks before a wave); false
+    // when the sprite is drawn as its mesh.
+    bool Prepare(const Sprite& sprite, const Affine2& toPixels);
     // A text run rendered by the caller (white, straight alpha, RGBA32) the
     // first time: `render` is called only on a miss and returns the surface,
     // which the cache frees. The quad covers w x h pixels at topLeft.
@@ -85,6 +90,16 @@ class RasterCache {
     // without SDL; false for a texture that is not a page.
     bool PagePixels(const SDL_Texture* texture, const uint32_t*& pixels, int& size) const;
     uint32_t pageFormat() const { return pageFormat_; }
+    // Every page keeps one white opaque texel at its corner (a pixel the
+    // packer's padding never hands out): untextured fills drawn with it take
+    // their colour from the vertices and join the batch of whatever page is
+    // being drawn, instead of breaking it.
+    bool IsPage(const SDL_Texture* texture) const;
+    // A page for fills when no page batch is open (made when there is none).
+    SDL_Texture* FillPage();
+    Vec2 whiteUv() const {
+        return {0.5f / static_cast<float>(settings_.pageSize), 0.5f / static_cast<float>(settings_.pageSize)};
+    }
     uint32_t alphaShift() const;
 
     // Figures for the frame stats.
@@ -151,6 +166,7 @@ class RasterCache {
     size_t live_ = 0;
     uint64_t frame_ = 0;
     int rastersThisFrame_ = 0;
+    bool unbudgeted_ = false;  // Prepare: the frame's budget does not apply
     long long rasterPixelsThisFrame_ = 0;
     // Scratch target for rasterising: a software renderer on a surface, with
     // a renderer of our own for its procedural textures.

@@ -6,6 +6,7 @@
 #include "engine/render/DebugLabel.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/Overlay.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace ll {
 
@@ -137,6 +138,27 @@ void RenderSystem::Sort() {
     });
     drawOrder_.clear();
     for (const Entry& e : entries_) drawOrder_.push_back(e.r);
+}
+
+void RenderSystem::Preraster(const Node& root, const std::vector<const Sprite*>& looks) {
+    Camera* cam = Camera::Main();
+    if (!renderer_ || !cam || &cam->scene() != scene) return;
+    const Affine2 toScreen = cam->WorldToScreenMatrix(renderer_->viewport());
+    auto visit = [&](auto& self, const Node& n) -> void {
+        for (size_t i = 0; i < n.componentCount(); ++i) {
+            const auto* sr = dynamic_cast<const SpriteRenderer*>(n.componentAt(i));
+            if (!sr || !sr->sprite) continue;
+            Affine2 m = n.localToWorld();
+            if (sr->flipX || sr->flipY)
+                m = m * Affine2{sr->flipX ? -1.0f : 1.0f, 0, 0, sr->flipY ? -1.0f : 1.0f, 0, 0};
+            renderer_->PrerasterSprite(*sr->sprite, toScreen * m);
+        }
+        for (size_t c = 0; c < n.childCount(); ++c) self(self, *n.child(c));
+    };
+    visit(visit, root);
+    const Affine2 m = toScreen * root.localToWorld();
+    for (const Sprite* s : looks)
+        if (s) renderer_->PrerasterSprite(*s, m);
 }
 
 void RenderSystem::Render() {

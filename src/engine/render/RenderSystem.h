@@ -37,6 +37,12 @@ class RenderSystem : public SceneSystem {
     void EndOfFrame() override;
     // Sorts and draws now (Render calls it; the app calls it again to capture).
     void Draw();
+    // Rasterises now, at the scale the main camera would draw them, the
+    // sprites of every sprite renderer below root (enabled or not, the tree
+    // active or not: a pool's instance) and `looks`, sprites its renderers
+    // may be given later, at root's scale; so their first draw makes no
+    // raster. Nothing without a renderer, a camera or the raster cache.
+    void Preraster(const Node& root, const std::vector<const Sprite*>& looks = {});
     // The renderers of the last Draw, in the order drawn.
     const std::vector<Renderable*>& drawOrder() const { return drawOrder_; }
 

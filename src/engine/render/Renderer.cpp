@@ -80,9 +80,31 @@ Color8 ToColor8(Color c) {
 }
 
 struct Renderer::Impl {
+    // Every vertex handed out since the last flush; batches index into it.
     std::vector<Vertex> vertices;
-    std::vector<int> indices;
-    SDL_Texture* texture = nullptr;
+    // Batches open for merging, in drawing order. A primitive joins the
+    // latest batch of its texture and blend when nothing drawn after that
+    // batch overlaps it, so the picture is the same as drawing in call
+    // order; otherwise it opens a new batch at the end.
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        BlendMode blend = BlendMode::Blend;
+        std::vector<int> indices;
+        std::vector<RectF> rects;  // the bounds of its primitives
+        RectF bounds{};
+        int vertexCount = 0;
+    };
+    static constexpr int MAX_OPEN = 8;
+    // A batch with more primitives than this is tested by its bounds alone.
+    static constexpr size_t MAX_RECTS = 256;
+    Batch batches[MAX_OPEN];
+    int openCount = 0;
+    // The primitive last handed out, placed in a batch once its vertices are written.
+    std::vector<int> staged;
+    int stagedBase = 0;
+    SDL_Texture* stagedTexture = nullptr;
+    bool stagedAnyPage = false;  // a fill: any page batch takes it
+    bool hasStaged = false;
     BlendMode blend = BlendMode::Blend;
     bool clipOn = false;
     RectI clip{};
@@ -124,6 +146,16 @@ struct Renderer::Impl {
     SDL_Surface* softTarget = nullptr;
     bool softChecked = false, softOk = false;  // the target takes the pages' layout
     SDL_Window* softWindow = nullptr;          // a software renderer's window
+    // Untextured vertices just handed out that draw with a page's white
+    // texel: their texture coordinates are set once the caller wrote them.
+    int whiteBase = -1, whiteCount = 0;
+    Vec2 whiteUv{};
+    void ApplyWhite() {
+        if (whiteBase < 0) return;
+        for (int i = whiteBase; i < whiteBase + whiteCount; ++i)
+            vertices[static_cast<size_t>(i)].tex_coord = whiteUv;
+        whiteBase = -1;
+    }
 
     TTF_Font* Font(int size, bool bold) {
         size = std::clamp(size, 4, 400);
@@ -156,7 +188,11 @@ Renderer::Renderer(SDL_Renderer* sdl, bool rasterCache)
     if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
         impl_->softWindow = SDL_RenderGetWindow(sdl_);
     impl_->vertices.reserve(1 << 16);
-    impl_->indices.reserve(1 << 17);
+    impl_->staged.reserve(1 << 12);
+    for (Impl::Batch& b : impl_->batches) {
+        b.indices.reserve(1 << 14);
+        b.rects.reserve(Impl::MAX_RECTS + 1);
+    }
 }
 
 Renderer::~Renderer() {
@@ -185,8 +221,14 @@ void Renderer::BeginFrame(Color clear) {
     if (!sdl_ || !impl_->submit) return;
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
+    // Bars only where the 16:9 area leaves room: a pass over every pixel
+    // costs a software renderer as much as a layer of art.
+    const bool bars = viewport_.x > 0 || viewport_.y > 0 || viewport_.w < viewport_.windowW ||
+                      viewport_.h < viewport_.windowH;
+    if (bars) {
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+    }
     Color8 c = ToColor8(clear);
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, 255);
     SDL_Rect area{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
@@ -226,30 +268,127 @@ void Renderer::EndFrame() {
     StatsRecorder::Publish(StatCounter::AtlasFillPercent, std::lround(stats_.atlasFill * 100.0f));
 }
 
-void Renderer::Flush() {
+namespace {
+
+bool Overlaps(const RectF& a, const RectF& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+}  // namespace
+
+void Renderer::Commit() {
     Impl& m = *impl_;
-    if (m.indices.empty()) {
-        m.vertices.clear();
+    if (!m.hasStaged) return;
+    m.hasStaged = false;
+    m.ApplyWhite();
+    const int end = static_cast<int>(m.vertices.size());
+    if (m.staged.empty() || end <= m.stagedBase) {
+        m.staged.clear();
         return;
     }
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = m.stagedBase; i < end; ++i) {
+        const Vec2 p = m.vertices[static_cast<size_t>(i)].position;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    const RectF box{x0, y0, x1 - x0, y1 - y0};
+    auto takes = [&](const Impl::Batch& b) {
+        if (b.blend != m.blend) return false;
+        if (m.stagedAnyPage) return b.texture && m.raster && m.raster->IsPage(b.texture);
+        return b.texture == m.stagedTexture;
+    };
+    auto overlaps = [&](const Impl::Batch& b) {
+        if (!Overlaps(box, b.bounds)) return false;
+        if (b.rects.size() > Impl::MAX_RECTS) return true;
+        for (const RectF& r : b.rects)
+            if (Overlaps(box, r)) return true;
+        return false;
+    };
+    int target = -1;
+    for (int i = m.openCount - 1; i >= 0; --i) {
+        if (takes(m.batches[i])) {
+            target = i;
+            break;
+        }
+        if (overlaps(m.batches[i])) break;  // drawn over it: it cannot move before this batch
+    }
+    if (target < 0) {
+        // The oldest batch goes out when every slot is open; it is first in order anyway.
+        if (m.openCount == Impl::MAX_OPEN) SubmitOldest();
+        target = m.openCount++;
+        Impl::Batch& b = m.batches[target];
+        b.texture = m.stagedAnyPage ? (m.raster ? m.raster->FillPage() : nullptr) : m.stagedTexture;
+        b.blend = m.blend;
+        b.indices.clear();
+        b.rects.clear();
+        b.bounds = box;
+        b.vertexCount = 0;
+    }
+    Impl::Batch& b = m.batches[target];
+    b.indices.insert(b.indices.end(), m.staged.begin(), m.staged.end());
+    if (b.rects.size() <= Impl::MAX_RECTS) b.rects.push_back(box);
+    const float bx1 = std::max(b.bounds.x + b.bounds.w, box.x + box.w);
+    const float by1 = std::max(b.bounds.y + b.bounds.h, box.y + box.h);
+    b.bounds.x = std::min(b.bounds.x, box.x);
+    b.bounds.y = std::min(b.bounds.y, box.y);
+    b.bounds.w = bx1 - b.bounds.x;
+    b.bounds.h = by1 - b.bounds.y;
+    b.vertexCount += end - m.stagedBase;
+    m.staged.clear();
+}
+
+void Renderer::SubmitOldest() {
+    Impl& m = *impl_;
+    if (m.openCount == 0) return;
+    Submit(0);
+    // Keep the slots (and their buffers' capacity): the submitted one goes last.
+    for (int i = 0; i + 1 < m.openCount; ++i) std::swap(m.batches[i], m.batches[i + 1]);
+    --m.openCount;
+}
+
+void Renderer::Flush() {
+    Impl& m = *impl_;
+    Commit();
+    for (int i = 0; i < m.openCount; ++i) Submit(i);
+    m.openCount = 0;
+    m.vertices.clear();
+}
+
+void Renderer::Submit(int index) {
+    Impl& m = *impl_;
+    const Impl::Batch& batch = m.batches[index];
+    if (batch.indices.empty()) return;
     ++stats_.drawCalls;
     const bool sameClip = m.clipOn == m.lastClipOn && (!m.clipOn || m.clip == m.lastClip);
-    if (!m.stateSeen || m.texture != m.lastTexture) ++stats_.textureSwitches;
-    if (!m.stateSeen || m.texture != m.lastTexture || m.blend != m.lastBlend || !sameClip) {
+    if (!m.stateSeen || batch.texture != m.lastTexture) ++stats_.textureSwitches;
+    if (!m.stateSeen || batch.texture != m.lastTexture || batch.blend != m.lastBlend || !sameClip) {
         ++stats_.stateChanges;
         m.stateSeen = true;
-        m.lastTexture = m.texture;
-        m.lastBlend = m.blend;
+        m.lastTexture = batch.texture;
+        m.lastBlend = batch.blend;
         m.lastClipOn = m.clipOn;
         m.lastClip = m.clip;
     }
-    stats_.vertices += static_cast<int>(m.vertices.size());
-    stats_.triangles += static_cast<int>(m.indices.size() / 3);
-    if (m.record) m.recorded.push_back({m.texture, m.blend, m.vertices, m.indices});
+    stats_.vertices += batch.vertexCount;
+    stats_.triangles += static_cast<int>(batch.indices.size() / 3);
+    if (m.record) {
+        // Its own vertices only, in the order first used, as a bare submission would send them.
+        RecordedBatch r{batch.texture, batch.blend, {}, {}};
+        std::vector<int> remap(m.vertices.size(), -1);
+        for (int i : batch.indices) {
+            int& to = remap[static_cast<size_t>(i)];
+            if (to < 0) {
+                to = static_cast<int>(r.vertices.size());
+                r.vertices.push_back(m.vertices[static_cast<size_t>(i)]);
+            }
+            r.indices.push_back(to);
+        }
+        m.recorded.push_back(std::move(r));
+    }
     const uint32_t* pagePixels = nullptr;
     int pageSize = 0;
-    if (m.submit && sdl_ && m.softTarget && m.texture && m.raster &&
-        m.raster->PagePixels(m.texture, pagePixels, pageSize)) {
+    if (m.submit && sdl_ && m.softTarget && batch.texture && m.raster &&
+        m.raster->PagePixels(batch.texture, pagePixels, pageSize)) {
         if (!m.softChecked) {
             m.softChecked = true;
             m.softOk = SameChannels(m.softTarget, m.raster->pageFormat());
@@ -260,33 +399,44 @@ void Renderer::Flush() {
         SDL_RenderFlush(sdl_);
         const RectI clip = m.clipOn ? m.clip : RectI{0, 0, m.softTarget->w, m.softTarget->h};
         DrawSoftwareTriangles(m.softTarget, clip, SoftTexture{pagePixels, pageSize, m.raster->alphaShift()},
-                              m.vertices.data(), m.indices.data(), static_cast<int>(m.indices.size()),
-                              m.blend);
+                              m.vertices.data(), batch.indices.data(), static_cast<int>(batch.indices.size()),
+                              batch.blend);
     } else if (m.submit && sdl_) {
-        if (m.texture)
-            SDL_SetTextureBlendMode(m.texture, ToSdl(m.blend));
+        if (batch.texture)
+            SDL_SetTextureBlendMode(batch.texture, ToSdl(batch.blend));
         else
-            SDL_SetRenderDrawBlendMode(sdl_, ToSdl(m.blend));
-        SDL_RenderGeometry(sdl_, m.texture, ToSdl(m.vertices.data()), static_cast<int>(m.vertices.size()),
-                           m.indices.data(), static_cast<int>(m.indices.size()));
+            SDL_SetRenderDrawBlendMode(sdl_, ToSdl(batch.blend));
+        SDL_RenderGeometry(sdl_, batch.texture, ToSdl(m.vertices.data()), static_cast<int>(m.vertices.size()),
+                           batch.indices.data(), static_cast<int>(batch.indices.size()));
     }
-    m.vertices.clear();
-    m.indices.clear();
 }
 
 Renderer::GeometrySpan Renderer::Allocate(int vertexCount, int indexCount, SDL_Texture* texture) {
     Impl& m = *impl_;
-    if (texture != m.texture) {
-        Flush();
-        m.texture = texture;
+    Commit();
+    bool anyPage = false;
+    if (!texture && rasterOn_ && sdl_) {
+        // A fill draws with a page's white texel, so it joins a page's batch
+        // (any page: each keeps the texel at the same place) instead of breaking it.
+        if (RasterCache* rc = rasterCache()) {
+            anyPage = rc->FillPage() != nullptr;
+            m.whiteUv = rc->whiteUv();
+        }
     }
-    // SDL takes int indices; keep one batch well inside what every backend handles.
-    if (m.vertices.size() + vertexCount > (1u << 20)) Flush();
-    int base = static_cast<int>(m.vertices.size());
-    m.vertices.resize(m.vertices.size() + vertexCount);
-    size_t i0 = m.indices.size();
-    m.indices.resize(i0 + indexCount);
-    return {m.vertices.data() + base, m.indices.data() + i0, base};
+    // SDL takes int indices; keep one submission well inside what every backend handles.
+    if (m.vertices.size() + static_cast<size_t>(vertexCount) > (1u << 20)) Flush();
+    const int base = static_cast<int>(m.vertices.size());
+    m.vertices.resize(m.vertices.size() + static_cast<size_t>(vertexCount));
+    if (anyPage) {
+        m.whiteBase = base;
+        m.whiteCount = vertexCount;
+    }
+    m.staged.resize(static_cast<size_t>(indexCount));
+    m.stagedBase = base;
+    m.stagedTexture = texture;
+    m.stagedAnyPage = anyPage;
+    m.hasStaged = true;
+    return {m.vertices.data() + base, m.staged.data(), base};
 }
 
 void Renderer::DrawGeometry(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
@@ -340,6 +490,11 @@ void Renderer::DrawSprite(const Sprite& sprite, const Affine2& toPixels, Color t
     DrawMesh(*this, sprite.mesh, toPixels, tint);
 }
 
+bool Renderer::PrerasterSprite(const Sprite& sprite, const Affine2& toPixels) {
+    RasterCache* rc = rasterCache();
+    return rc && rc->Prepare(sprite, toPixels);
+}
+
 void Renderer::FillRect(const RectF& r, Color color) {
     FillQuad({r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}, color);
 }
@@ -383,7 +538,8 @@ void Renderer::ClearClip() {
 
 void Renderer::SetBlendMode(BlendMode mode) {
     if (mode == impl_->blend) return;
-    Flush();
+    // What is staged was drawn with the mode before; batches keep their own.
+    Commit();
     impl_->blend = mode;
 }
 

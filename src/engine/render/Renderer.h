@@ -41,8 +41,10 @@ enum class TextVAlign { Top, Middle, Bottom };
 Color8 ToColor8(Color c);
 
 // Draws batched triangles into an SDL renderer (a window or a software
-// surface). All coordinates here are window pixels. Consecutive submissions
-// with the same texture, blend mode and clip are merged into one SDL_RenderGeometry call.
+// surface). All coordinates here are window pixels. Submissions with the same
+// texture and blend mode are merged into one SDL_RenderGeometry call, also
+// across others of other textures when those do not overlap them (so the
+// picture is as drawn in call order); a clip change ends every batch.
 class Renderer {
   public:
     // With rasterCache, sprites and labels are drawn from atlas pages (see
@@ -74,6 +76,9 @@ class Renderer {
     // A sprite through toPixels (local units to window pixels), tinted: one
     // quad from the raster cache, or its mesh where the cache cannot serve.
     void DrawSprite(const Sprite& sprite, const Affine2& toPixels, Color tint);
+    // Rasterises now what DrawSprite through toPixels would draw, so its
+    // first draw makes nothing (see RasterCache::Prepare).
+    bool PrerasterSprite(const Sprite& sprite, const Affine2& toPixels);
     // A textured quad: corners and texture coordinates in drawing order.
     void DrawQuad(SDL_Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Color8 color);
     // The cache (made on first use); nullptr when off or without a target.
@@ -131,6 +136,10 @@ class Renderer {
     bool SavePng(const std::string& path);
 
   private:
+    // Places the primitive last handed out in a batch.
+    void Commit();
+    void Submit(int batch);
+    void SubmitOldest();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     SDL_Renderer* sdl_;

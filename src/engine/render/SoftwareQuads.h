@@ -15,8 +15,9 @@ struct SoftTexture {
 };
 
 // Draws textured triangles straight into a 32-bit surface: nearest texel,
-// the vertex colour of each triangle's first corner as the tint (sprites and
-// labels are one colour a quad), straight-alpha blending or adding. Pixel
+// the vertex colour as the tint (one colour a triangle, the common case of
+// sprites, labels and fills, or blended across it where the corners differ),
+// straight-alpha blending or adding. Pixel
 // centres inside a triangle are drawn, so two triangles sharing an edge
 // neither overlap nor leave a gap. SDL's own triangle path does the same work
 // several times slower, which a crowd on a software renderer cannot afford.

@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,7 +19,7 @@ class UIEvent {
   public:
     using Fn = std::function<void(Args...)>;
     int AddListener(Fn fn) {
-        listeners_.push_back({++nextId_, std::move(fn)});
+        listeners_.push_back({++nextId_, std::make_shared<const Fn>(std::move(fn))});
         return nextId_;
     }
     void RemoveListener(int id) {
@@ -25,15 +27,30 @@ class UIEvent {
     }
     size_t listenerCount() const { return listeners_.size(); }
     void Invoke(Args... args) const {
-        std::vector<Entry> copy = listeners_;
-        for (auto& e : copy)
-            if (e.fn) e.fn(args...);
+        // Runs a snapshot, so that a listener changing the list (or closing
+        // the event's owner) does not disturb this call. The functions are
+        // shared, so a press takes no copy of them and, with a few
+        // listeners, no heap at all.
+        const size_t n = listeners_.size();
+        if (n <= INLINE_LISTENERS) {
+            std::array<std::shared_ptr<const Fn>, INLINE_LISTENERS> copy;
+            for (size_t i = 0; i < n; ++i) copy[i] = listeners_[i].fn;
+            for (size_t i = 0; i < n; ++i)
+                if (*copy[i]) (*copy[i])(args...);
+            return;
+        }
+        std::vector<std::shared_ptr<const Fn>> copy;
+        copy.reserve(n);
+        for (const Entry& e : listeners_) copy.push_back(e.fn);
+        for (const auto& fn : copy)
+            if (*fn) (*fn)(args...);
     }
 
   private:
+    static constexpr size_t INLINE_LISTENERS = 8;
     struct Entry {
         int id;
-        Fn fn;
+        std::shared_ptr<const Fn> fn;
     };
     std::vector<Entry> listeners_;
     int nextId_ = 0;

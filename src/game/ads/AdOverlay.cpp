@@ -1,5 +1,6 @@
 #include "game/ads/AdOverlay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Format.h"
@@ -23,10 +24,10 @@ const Color AD_DIM{0, 0, 0, 0.82f};
 const Color BADGE_TEXT{0.05f, 0.05f, 0.06f, 1};
 
 // The small "AD" tag every house ad carries, so it never passes for the game's own UI.
-void Badge(UiBuilder& b, Node* parent, Vec2 anchor, Vec2 size, Vec2 pos) {
+Text* Badge(UiBuilder& b, Node* parent, Vec2 anchor, Vec2 size, Vec2 pos) {
     Node* n = b.Rect("AdBadge", parent, anchor, size, pos);
     b.Panel(n, Color(1, 0.82f, 0.2f, 1), size.y * 0.3f);
-    b.Label(n, "Text", "AD", size.y * 0.62f, true, CENTER, size, {}, TextAlign::Center, BADGE_TEXT);
+    return b.Label(n, "Text", "AD", size.y * 0.62f, true, CENTER, size, {}, TextAlign::Center, BADGE_TEXT);
 }
 
 // A card of `size`: face, accent stripe along the bottom, art, title, body and
@@ -108,11 +109,24 @@ void AdOverlay::OnCloseClicked() {
 
 void AdOverlay::Update() {
     Refresh();
+    KeepBannerInScale();
     // The back key closes a card once its close button is offered, as on a
     // phone; a rewarded video may be left early that way, for nothing.
     if (fullFormat_ < 0 || !Input::NavPressed(NavAction::Back)) return;
     HouseAdNetwork* n = ShowingNetwork();
     if (n && (n->CanClose() || n->fullScreenFormat() == AdFormat::Rewarded)) n->Close();
+}
+
+void AdOverlay::KeepBannerInScale() {
+    // The banner is a frame of fixed size, drawn like a picture: its words
+    // shrink with the window instead of stopping at the labels' readable
+    // minimum and running out of the frame.
+    const float canvasScale = Input::viewport().CanvasScale();
+    for (Text* t : {banner.title, bannerBadge}) {
+        if (!t || canvasScale <= 0) continue;
+        const float k = std::min(1.0f, t->fontSize * canvasScale / Text::MIN_PIXEL_SIZE);
+        if (t->node().localScale().x != k) t->node().SetLocalScale({k, k});
+    }
 }
 
 void AdOverlay::Refresh() {
@@ -177,9 +191,9 @@ AdOverlay* BuildAdOverlay(Scene& scene) {
     Node* frame = b.Rect("Banner", root, TOP, bannerSize + Vec2{8, 8}, {0, -bannerSize.y * 0.5f - 6});
     b.Panel(frame, Color::Black(), 11, true);
     overlay->banner = BuildCard(b, frame, "Card", CENTER, bannerSize, {}, {-133, 2}, {44, 40}, {12, 2},
-                                {236, 40}, 17, 8, true);
+                                {236, 40}, 14, 8, true);
     overlay->banner.root = frame;
-    Badge(b, overlay->banner.root, TOP_RIGHT, {26, 15}, {-17, -11});
+    overlay->bannerBadge = Badge(b, overlay->banner.root, TOP_RIGHT, {26, 15}, {-17, -11});
     overlay->banner.root->SetActive(false);
 
     // The rectangle: centre left, where the end popups leave room.

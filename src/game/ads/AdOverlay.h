@@ -36,6 +36,7 @@ class AdOverlay : public Component {
     static constexpr int SORT_ORDER = 1000;
 
     AdCardView banner, rectangle, card;
+    Text* bannerBadge = nullptr;
     Node* fullScreen = nullptr;
     Text* countdown = nullptr;
     Text* closeHint = nullptr;
@@ -51,6 +52,7 @@ class AdOverlay : public Component {
 
   private:
     void Refresh();
+    void KeepBannerInScale();
     // What is drawn now, so the views change only when it does.
     const AdCard* bannerShown_ = nullptr;
     const AdCard* rectShown_ = nullptr;

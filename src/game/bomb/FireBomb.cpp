@@ -17,6 +17,10 @@ void FireBomb::OnEnable() {
     broken_ = false;
 }
 
+void FireBomb::OnDestroy() {
+    for (TweenHandle& call : wallCalls_) call.Kill();
+}
+
 void FireBomb::OnCollisionEnter2D(const Collision2D& /*collision*/) {
     // Several contacts can arrive in the same step; the bottle breaks once.
     if (broken_) return;
@@ -40,17 +44,21 @@ void FireBomb::Explosion() {
                 .SetLink(splash);
     }
 
-    // The bottle is gone by then: the call carries what the wall needs.
+    // The bottle is back in its pool by then, but its component lives on and
+    // holds the wall's template and damage, so the call carries only itself
+    // and the place (small enough for no heap). It dies with the component.
     if (!fireWallPf.empty()) {
-        Tween::DelayedCall(
-            WALL_DELAY,
-            [prefab = fireWallPf, wallDamage = damage, at] {
-                Node* wall = bomb::Spawn(prefab, at, bomb::ProjectileContainer());
-                if (!wall) return;
-                if (auto* fire = wall->GetComponent<FireWall>()) fire->damage = wallDamage;
-            },
-            &scene())
-            .SetUpdate(UpdateType::Real);
+        TweenHandle& slot = wallCalls_[nextWallCall_++ % wallCalls_.size()];
+        slot.Kill();
+        slot = Tween::DelayedCall(
+                   WALL_DELAY,
+                   [this, at] {
+                       Node* wall = bomb::Spawn(fireWallPf, at, bomb::ProjectileContainer());
+                       if (!wall) return;
+                       if (auto* fire = wall->GetComponent<FireWall>()) fire->damage = damage;
+                   },
+                   &scene())
+                   .SetUpdate(UpdateType::Real);
     }
 
     bomb::Despawn(GetNode());

@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace ll {
 
@@ -19,12 +21,16 @@ class FireBomb : public Component {
     ClipPtr breakClip;
 
     void OnEnable() override;
+    void OnDestroy() override;
     void OnCollisionEnter2D(const Collision2D& collision) override;
     // Splash, the delayed wall, the bottle back to its pool at once, the break sound.
     virtual void Explosion();
 
   private:
     bool broken_ = false;
+    // Walls still to light: a bottle may be thrown again before its last wall is up.
+    std::array<TweenHandle, 4> wallCalls_;
+    size_t nextWallCall_ = 0;
 };
 
 }  // namespace ll

@@ -39,8 +39,18 @@ void Retire(std::vector<Rec>& list, std::vector<Rec>& spare, Rec* rec) {
 // Room for every part of a ragdoll in a new record, so a crowd walking in
 // does not regrow the part lists one entry at a time.
 constexpr size_t PARTS_PER_RECORD = 16;
-// Zombies in one wall at once before its lists grow.
+// Zombies and bosses in one wall at once before its lists grow.
 constexpr size_t ZOMBIE_RECORDS = 16;
+constexpr size_t BOSS_RECORDS = 2;
+
+// Spare records, each with room for a ragdoll's parts, and room in the live
+// list for all of them.
+template <typename Rec>
+void Stock(std::vector<Rec>& list, std::vector<Rec>& spare, size_t count) {
+    list.reserve(count);
+    spare.reserve(count);
+    while (spare.size() < count) spare.emplace_back().bodyList.reserve(PARTS_PER_RECORD);
+}
 
 template <typename Rec>
 Rec& Recruit(std::vector<Rec>& list, std::vector<Rec>& spare) {
@@ -56,10 +66,14 @@ Rec& Recruit(std::vector<Rec>& list, std::vector<Rec>& spare) {
 
 }  // namespace
 
+FireWall::FireWall() {
+    // A crowd's worth of records when the pool builds the wall, not as the
+    // first zombies walk into it; they are kept across uses of the pooled wall.
+    Stock(zBurnList, spareZombie_, ZOMBIE_RECORDS);
+    Stock(bBurnList, spareBoss_, BOSS_RECORDS);
+}
+
 void FireWall::Awake() {
-    // A crowd's worth of records up front; they are kept across uses of the pooled wall.
-    zBurnList.reserve(ZOMBIE_RECORDS);
-    spareZombie_.reserve(ZOMBIE_RECORDS);
     if (AudioManager::HasInstance() && audioSource) AudioManager::Instance()->AddAudioSound(audioSource);
 }
 

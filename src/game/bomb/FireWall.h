@@ -59,6 +59,7 @@ class FireWall : public Component {
     AudioSource* audioSource = nullptr;
     float currentTime = 0;  // kept across uses of a pooled wall
 
+    FireWall();
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

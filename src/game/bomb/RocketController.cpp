@@ -12,6 +12,8 @@ namespace ll {
 
 void BombDropper::Awake() {
     delay = WaitForSeconds{rate};
+    // A few salvos' worth in flight at once before the list grows.
+    bombList.reserve(SALVOS_IN_FLIGHT * posList.size());
 }
 
 void BombDropper::Drop() {

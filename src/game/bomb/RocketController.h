@@ -27,6 +27,8 @@ class BombDropper : public Component {
     // Made once, from `rate` as it is when the component wakes.
     WaitForSeconds delay{0.3f};
 
+    static constexpr size_t SALVOS_IN_FLIGHT = 3;
+
     void Awake() override;
     // Starts a salvo.
     void Drop();

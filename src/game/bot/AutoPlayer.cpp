@@ -42,6 +42,15 @@ float HpOf(const Player* player) {
 
 // ---- Harness ----
 
+AutoPlayer::AutoPlayer() {
+    // A zombie offers its head and chest; a boss and rocks one point each.
+    candidates_.reserve(3 * CROWD);
+    live_.reserve(CROWD);
+    livePrev_.reserve(CROWD);
+    ownerEnemy_.reserve(CROWD);
+    ownerPace_.reserve(CROWD);
+}
+
 void AutoPlayer::Update() {
     fire_.Sync();
     keyFire_.Sync();
@@ -127,7 +136,8 @@ void AutoPlayer::WaitForStart(GameManager* gm, Player* player) {
     reactTo_ = nullptr;
     seen_.clear();
     reloadRolled_ = false;
-    reloadForgotUntil_ = throwSeenAt_ = retreatWantAt_ = -1;
+    reloadForgotUntil_ = throwSeenAt_ = -1;
+    feet_.Reset();
     Log::Info("Autoplay: level {} attempt {}", level_, attempt_);
 }
 

@@ -16,6 +16,7 @@
 #include "game/bot/BotPad.h"
 #include "game/bot/BotReport.h"
 #include "game/bot/BotSkill.h"
+#include "game/bot/BotWalk.h"
 
 namespace ll {
 
@@ -103,6 +104,11 @@ class AutoPlayer : public Component {
     bool finished() const { return phase_ == Phase::Finished; }
     // Full-screen ads the bot has closed.
     int adsClosed() const { return adsClosed_; }
+
+    // Room for a crowd's worth of what it tracks, so its own bookkeeping
+    // stays off the heap during a fight.
+    static constexpr size_t CROWD = 64;
+    AutoPlayer();
 
     void Update() override;
     void OnDisable() override;
@@ -253,8 +259,9 @@ class AutoPlayer : public Component {
     double aimRolledAt_ = -1000;  // game time the offset was rolled
     bool reloadRolled_ = false;   // whether the reload due now was already rolled for
     double reloadForgotUntil_ = -1;
-    double throwSeenAt_ = -1;    // game time a group for a throw was first seen (-1: none)
-    double retreatWantAt_ = -1;  // game time a retreat was first due (-1: none)
+    double throwSeenAt_ = -1;             // game time a group for a throw was first seen (-1: none)
+    BotWalk feet_;                        // the retreats and advances
+    std::vector<float> walkXs_, bossXs_;  // ... and what they go by, this frame
 };
 
 }  // namespace ll

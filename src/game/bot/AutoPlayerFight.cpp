@@ -246,30 +246,25 @@ int AutoPlayer::CountAhead(float x, float lead, float from, float to) const {
 }
 
 void AutoPlayer::Walk(Player* player, bool anyInReach) {
-    const float px = player->node().position().x;
-    float nearest = 1e9f;  // the nearest living enemy along the road
-    for (const Live& l : live_) nearest = std::min(nearest, std::fabs(l.pos.x - px));
-    float nearestBoss = 1e9f;  // a boss's strike reaches further than a bite
-    for (Vec2 b : bosses_) nearestBoss = std::min(nearestBoss, std::fabs(b.x - px));
-    bool inPuddle = false;
-    for (Vec2 range : puddles_) inPuddle = inPuddle || (px >= range.x - 0.3f && px <= range.y + 0.3f);
-    int want = 0;
-    if (inPuddle || nearestBoss < (walking_ < 0 ? tactics.bossKeepUntil : tactics.bossKeepAway) ||
-        nearest < (walking_ < 0 ? tactics.walkBackUntil : tactics.walkBackBelow)) {
-        want = -1;
-    } else if (!live_.empty() && !anyInReach && (walking_ > 0 || quietFor_ > tactics.advanceAfter)) {
-        // Everything alive is out of reach for a while: go and find it.
-        want = 1;
-    }
-    // A person sees the danger a moment late and keeps doing what they were doing till then.
-    if (skill_.retreatDelay > 0) {
-        if (want >= 0) {
-            retreatWantAt_ = -1;
-        } else if (walking_ >= 0) {
-            if (retreatWantAt_ < 0) retreatWantAt_ = Time::time;
-            if (Time::time - retreatWantAt_ < skill_.retreatDelay) want = walking_;
-        }
-    }
+    walkXs_.clear();
+    for (const Live& l : live_) walkXs_.push_back(l.pos.x);
+    bossXs_.clear();
+    for (Vec2 b : bosses_) bossXs_.push_back(b.x);
+    WalkSight sight;
+    sight.px = player->node().position().x;
+    sight.enemies = walkXs_;
+    sight.bosses = bossXs_;
+    sight.puddles = puddles_;
+    sight.anyInReach = anyInReach;
+    sight.quietFor = quietFor_;
+    WalkRules rules;
+    rules.walkBackBelow = tactics.walkBackBelow;
+    rules.walkBackUntil = tactics.walkBackUntil;
+    rules.bossKeepAway = tactics.bossKeepAway;
+    rules.bossKeepUntil = tactics.bossKeepUntil;
+    rules.advanceAfter = tactics.advanceAfter;
+    rules.retreatDelay = skill_.retreatDelay;
+    const int want = feet_.Decide(sight, rules, walking_, Time::time);
     if (WithPad()) {
         // The stick held over: the HUD presses the walk button for it while it can.
         if (want < 0 && walking_ >= 0) ++actions_.retreats;

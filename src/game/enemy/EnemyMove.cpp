@@ -42,13 +42,19 @@ void EnemyMove::FollowPlayer() {
     Vec2 from = eControl->node().position();
     Vec2 to = player->node().position();
     float distance = Vec2::Distance(from, to);
-    // An enemy pushed or walked past the player turns back to it, whatever its
-    // lane and distance: walking on left would take it off the road for good.
-    bool pastPlayer = from.x < to.x;
-    if (pastPlayer || (std::abs(to.y - from.y) > offset && distance < minDistance))
+    // An enemy pushed or run past the player turns back, whatever its lane and
+    // distance: walking on left would take it off the road for good. It heads
+    // for the player's front, not the player: behind the player it faces away,
+    // so it could never bite, and the gun cannot turn round to shoot it, and
+    // the wave would never end.
+    if (from.x < to.x) {
+        Vec2 way = Vec2{to.x + frontGap, to.y} - from;
+        SetDir(way / way.Length());
+    } else if (std::abs(to.y - from.y) > offset && distance < minDistance) {
         SetDir(distance <= 1e-5f ? Vec2{} : (to - from) / distance);
-    else
+    } else {
         SetDir(Vec2::Left());
+    }
 }
 
 void EnemyMove::SetSpeedRate(float rate) {

@@ -12,6 +12,8 @@ class EnemyMove : public EnemyComponent {
   public:
     static constexpr float offset = 0.2f;        // lane tolerance
     static constexpr float minDistance = 10.0f;  // chase radius
+    // How far in front of the player an enemy that got behind it heads for.
+    static constexpr float frontGap = 0.6f;
 
     float moveSpeed = 0;
     Vec2 dir{};  // velocity in use: the unit direction of SetDir times moveSpeed then

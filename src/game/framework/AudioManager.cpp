@@ -144,6 +144,7 @@ void AudioManager::OnInit() {
     isInit = true;
     EnsureSources();
     audioSourcePool = std::make_unique<AudioSourcePool>(audioPrefab, GetNode());
+    audioSourcePool->Preload(SOUND_SOURCES);
     if (audioAsset) audioAsset->InitDic();
     PlayMusic(AudioType::BG_MUSIC, true);
 }

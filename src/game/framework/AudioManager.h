@@ -76,6 +76,8 @@ class AudioSourcePool : public PoolPolling<AudioSource> {
 // the preference "volunm".
 class AudioManager : public MonoSingleton<AudioManager> {
   public:
+    // Sound sources built at start: more than the heaviest fight plays at once.
+    static constexpr size_t SOUND_SOURCES = 48;
     AudioSource* audioPrefab = nullptr;
     std::unique_ptr<AudioSourcePool> audioSourcePool;
     std::shared_ptr<AudioAsset> audioAsset;

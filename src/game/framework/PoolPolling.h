@@ -24,6 +24,20 @@ class PoolPolling {
     }
     int sweeps() const { return sweeps_; }
 
+    // Builds free items (inactive) until `count` exist, with room in the
+    // lists for all of them handed out at once, so a busy moment of play
+    // does not build them mid-fight.
+    void Preload(size_t count) {
+        links_.reserve(count);
+        nodePool_.reserve(count);
+        for (size_t made = freeCount_ + inUseCount(); made < count; ++made) {
+            T* item = Create(template_);
+            if (!item) return;
+            item->node().SetActive(false);
+            PushFree(item);
+        }
+    }
+
   protected:
     // Whether a handed-out item is still busy.
     virtual bool IsActive(T* item) = 0;

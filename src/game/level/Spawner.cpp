@@ -3,23 +3,29 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Pool.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/Tween.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
 #include "game/data/GameLevelAsset.h"
 #include "game/data/SaveKey.h"
+#include "game/enemy/body/PartSearch.h"
 #include "game/enemy/boss/BossBase.h"
 #include "game/enemy/zombie/Zombie.h"
 #include "game/enemy/zombie/ZombieHealth.h"
+#include "game/enemy/zombie/ZombieHumanSkin.h"
 #include "game/enemy/zombie/ZombieSkin.h"
+#include "game/enemy/zombie/ZombieTankSkin.h"
 #include "game/framework/AudioManager.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/PoolManager.h"
 #include "game/framework/UIManager.h"
+#include "game/helper/RandomSprite.h"
 #include "game/item/Item.h"
 #include "game/item/ItemManager.h"
 #include "game/map/MapManager.h"
@@ -131,12 +137,48 @@ std::vector<Spawner::PoolNeed> Spawner::PoolNeeds(const GameLevelConfig& level, 
     return needs;
 }
 
+namespace {
+
+// Every look an instance of a pool may be given at a spawn (skins, clothes,
+// blood overlays), rasterised now with the sprites it shows, so the first
+// time a wave shows a new skin draws it from the cache without making it.
+void PrerasterLooks(Scene& scene, SpawnPool* pool, TemplateId id) {
+    if (!pool || !id) return;
+    RenderSystem* rs = scene.GetSystem<RenderSystem>();
+    if (!rs || !rs->renderer()) return;
+    Node& poolNode = pool->node();
+    for (size_t c = 0; c < poolNode.childCount(); ++c) {
+        Node& instance = *poolNode.child(c);
+        const PoolMember* member = instance.GetComponent<PoolMember>();
+        if (!member || !(member->templateId() == id)) continue;
+        std::vector<const Sprite*> looks;
+        auto add = [&](const std::vector<const Sprite*>& list) {
+            looks.insert(looks.end(), list.begin(), list.end());
+        };
+        if (const auto* h = instance.GetComponent<ZombieHumanSkin>())
+            for (const auto* list :
+                 {&h->manHairList, &h->womanHairList, &h->manChestList, &h->womanChestList, &h->armList,
+                  &h->manHipList, &h->womanHipList, &h->thighList, &h->spriteList})
+                add(*list);
+        if (const auto* t = instance.GetComponent<ZombieTankSkin>()) add(t->manHairList);
+        WalkBelow(instance, [&](Node& n) {
+            if (const auto* r = n.GetComponent<RandomSprite>()) add(r->spriteList);
+        });
+        rs->Preraster(instance, looks);
+        return;  // the instances of a template share their looks
+    }
+}
+
+}  // namespace
+
 void Spawner::PreloadPools(const GameLevelConfig& level) {
     auto* pm = PoolManager::Instance();
     if (!pm) return;
     int humans = 0;
     for (const PoolNeed& n : PoolNeeds(level, pm->poolAsset)) {
         pm->Preload(n.prefab, n.count);
+        PrerasterLooks(scene(), pm->poolDestroy,
+                       pm->poolDestroy ? pm->poolDestroy->Find(n.prefab) : TemplateId{});
         bool human = false;
         for (EnemyType t : {EnemyType::Normal, EnemyType::Tank, EnemyType::Run, EnemyType::Vomit}) {
             const std::string* prefab = pm->poolAsset.FindPoolElement(static_cast<PoolType>(t));
@@ -154,7 +196,18 @@ void Spawner::PreloadPools(const GameLevelConfig& level) {
 void Spawner::SpawnLevel(int level) {
     ClearlAll();
     gameLevelConfig = asset ? asset->GetConfig(level) : nullptr;
-    if (gameLevelConfig) PreloadPools(*gameLevelConfig);
+    if (gameLevelConfig) {
+        PreloadPools(*gameLevelConfig);
+        // Room for everyone the level sends, so a growing crowd does not
+        // regrow the lists mid-fight.
+        size_t zombies = 0, bosses = 0;
+        for (const WaveConfig& w : gameLevelConfig->WaveList) {
+            zombies += w.enemyConfigList.size();
+            bosses += w.bossConfigList.size();
+        }
+        zombieList.reserve(zombies);
+        bossList.reserve(bosses);
+    }
     waveIndex = 0;
     isPlayerDead = false;
     spawnedCount = killedCount = bossKilledCount = 0;

@@ -144,7 +144,8 @@ Node* BuildMeleeCell(Scene& scene, Node* parent) {
 
 WpSelectItem* SlotButton(UiBuilder& b, Node* parent, const char* name, const char* caption, float x,
                          bool isMelee) {
-    Node* n = b.Rect(name, parent, TOP, {400, 170}, {x, -30}, {0.5f, 1});
+    // Below the banner ad, which stands over the middle slot's top otherwise.
+    Node* n = b.Rect(name, parent, TOP, {400, 164}, {x, -66}, {0.5f, 1});
     auto* item = n->AddComponent<WpSelectItem>();
     item->isMelee = isMelee;
     item->spriteNormal = "armory_slot_normal";
@@ -172,7 +173,7 @@ List* ListGroup(UiBuilder& b, Node* panel, const char* name, CanvasGroup*& group
                 Node* (*cell)(Scene&, Node*)) {
     Node* g = b.Stretch(name, panel);
     group = g->AddComponent<CanvasGroup>();
-    Node* view = b.Rect("ScrollList", g, CENTER, {LIST_WIDTH, 770}, {});
+    Node* view = b.Rect("ScrollList", g, CENTER, {LIST_WIDTH, 750}, {});
     auto* scroll = view->AddComponent<ScrollList>();
     scroll->cellHeight = CELL_HEIGHT;
     scroll->spacing = 14;
@@ -217,7 +218,7 @@ PopupArmory* BuildArmory(Scene& scene, Node* canvas, UIManager* ui) {
     a->secondaryItem = SlotButton(b, root, "SlotSecondary", "SECONDARY", 0, false);
     a->meleeItem = SlotButton(b, root, "SlotMelee", "MELEE", 420, true);
 
-    Node* panel = b.Rect("ListPanel", root, {0.5f, 0}, {1240, 810}, {0, 40}, {0.5f, 0});
+    Node* panel = b.Rect("ListPanel", root, {0.5f, 0}, {1240, 790}, {0, 40}, {0.5f, 0});
     b.Panel(panel, PANEL, 28);
     a->selectGun = ListGroup<SelectGun>(b, panel, "GunGroup", a->gunGroup, &BuildGunCell);
     a->selectMelee = ListGroup<SelectMelee>(b, panel, "MeleeGroup", a->meleeGroup, &BuildMeleeCell);

@@ -61,6 +61,7 @@ void PopupWin::OnInit() {
 
 void PopupWin::OnShow() {
     PopupBase::OnShow();
+    mainFocus_.Arm();
     // First, so the panel knows whether the rectangle takes the left.
     AdsManager::instance().ShowMRECs();
     if (panel) {
@@ -85,11 +86,14 @@ void PopupWin::OnShow() {
 }
 
 void PopupWin::Update() {
-    if (canvasGroup && canvasGroup->blocksRaycasts) panelPlace_.Follow();
+    if (!canvasGroup || !canvasGroup->blocksRaycasts) return;
+    panelPlace_.Follow();
+    mainFocus_.Land(scene(), nextShown_ ? btnNext : btnReplay);
 }
 
 void PopupWin::OnHide() {
     PopupBase::OnHide();
+    mainFocus_.Disarm();
     AdsManager::instance().HideMRECs();
 }
 
@@ -129,10 +133,13 @@ void PopupWin::OnBtnNextClick() {
     AdGated("win_next_lv_click", [this] {
         OnHide();
         if (isTutorial) {
-            if (auto* ui = Existing<UIManager>()) {
+            // Home as a level is left for it, at once: the lesson's corpses
+            // and the player's fight do not stay on the home screen's road.
+            LeaveLevelFor(false);
+            if (auto* gm = Gm())
+                gm->OnBackGame();
+            else if (auto* ui = Existing<UIManager>())
                 ui->ShowScreen<ScreenHome>();
-                ui->HideScreen<ScreenInGame>();
-            }
             return;
         }
         // The win already made the next level the current one.
@@ -172,6 +179,7 @@ void PopupLose::OnInit() {
 
 void PopupLose::OnShow() {
     PopupBase::OnShow();
+    mainFocus_.Arm();
     AdsManager::instance().ShowMRECs();
     panelPlace_.panel = panel;
     panelPlace_.besideAd = PANEL_BESIDE_AD;
@@ -179,11 +187,14 @@ void PopupLose::OnShow() {
 }
 
 void PopupLose::Update() {
-    if (canvasGroup && canvasGroup->blocksRaycasts) panelPlace_.Follow();
+    if (!canvasGroup || !canvasGroup->blocksRaycasts) return;
+    panelPlace_.Follow();
+    mainFocus_.Land(scene(), btnReplay);
 }
 
 void PopupLose::OnHide() {
     PopupBase::OnHide();
+    mainFocus_.Disarm();
     AdsManager::instance().HideMRECs();
 }
 
@@ -260,6 +271,17 @@ void PopupRevive::OnShow() {
     if (btnClose)
         Tween::Scale(btnClose, 1, GIVE_UP_GROW_TIME).SetDelay(GIVE_UP_DELAY).SetUpdate(UpdateType::Real);
     SetTimeScale(0);
+}
+
+void PopupRevive::Update() {
+    // The offer waits while a full-screen ad covers it, as the level does: the
+    // revive video itself must not run the clock out on the player watching it.
+    if (!tween.IsActive()) return;
+    const bool covered = AdsManager::instance().IsCoveringScreen();
+    if (covered && tween.IsPlaying())
+        tween.Pause();
+    else if (!covered && !tween.IsPlaying())
+        tween.Play();
 }
 
 void PopupRevive::OnHide() {

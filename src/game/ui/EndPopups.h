@@ -57,6 +57,7 @@ class PopupWin : public PopupBase {
 
   private:
     view::AdAwarePanel panelPlace_;
+    view::MainFocus mainFocus_;
     void SetTitle(std::string text);
     void ShowNext(bool shown);
     bool nextShown_ = true;
@@ -92,6 +93,7 @@ class PopupLose : public PopupBase {
   private:
     bool bound_ = false;
     view::AdAwarePanel panelPlace_;
+    view::MainFocus mainFocus_;
 };
 
 // The second chance at zero health: a real-time countdown that ends in the
@@ -114,6 +116,8 @@ class PopupRevive : public PopupBase {
     void OnInit() override;
     void OnShow() override;
     void OnHide() override;
+    // Holds the countdown while a full-screen ad covers the offer.
+    void Update() override;
 
     void OnBtnCloseClick();
     void OnBtnReviveClick();

@@ -66,6 +66,7 @@ void BuildLevelList(UiBuilder& b, ScreenLevel* s) {
             lv->tmpLevel = b.Label(n, "TmpLevel", "1", 84, true, CENTER, {TILE, 100}, {0, 22});
             lv->spriteLock = "level_lock";
             lv->spriteUnLock = "level_unlock";
+            lv->spriteOpen = "level_open";
             lv->spriteCurrent = "level_current";
             lv->Bind();
             s->buttonLevelList.push_back(lv);

@@ -59,8 +59,8 @@ void BuildStatusBars(Builder& b, Node* root, ScreenInGame* s) {
     s->tmpLevel =
         b.Label(lv, "TmpLevel", "1", 44, true, CENTER, {80, 60}, {76, 0}, TextAlign::Center, ACCENT);
 
-    // Wave banner, top centre.
-    Node* wave = b.Rect("Wave", root, TOP, {420, 100}, {0, -28}, {0.5f, 1});
+    // Wave banner, top centre, under the banner ad and clear of the level read-out.
+    Node* wave = b.Rect("Wave", root, TOP, {420, 100}, {0, -112}, {0.5f, 1});
     b.Panel(wave, PANEL, 20);
     s->tmpWave = b.Label(wave, "TmpWave", "Wave 1/1", 40, true, CENTER, {400, 50}, {0, 16});
     Node* waveBack = b.Rect("WaveBack", wave, CENTER, {360, 16}, {0, -28});
@@ -73,7 +73,7 @@ void BuildStatusBars(Builder& b, Node* root, ScreenInGame* s) {
     s->objWave = wave;
 
     // Warning line under the banner.
-    Node* warn = b.Rect("Warning", root, TOP, {1100, 72}, {0, -150}, {0.5f, 1});
+    Node* warn = b.Rect("Warning", root, TOP, {1100, 72}, {0, -222}, {0.5f, 1});
     b.Panel(warn, Color(0.45f, 0.03f, 0.03f, 0.8f), 16);
     s->tmpWarning = b.Label(warn, "TmpWarning", "", 38, true, CENTER, {1080, 64}, {}, TextAlign::Center,
                             Color(1, 0.92f, 0.6f, 1));

@@ -10,7 +10,7 @@ namespace {
 using namespace HudStyle;
 using namespace UiAnchor;
 
-// The card settles left of centre while the rectangle ad takes the right, in
+// The card settles right of centre while the rectangle ad takes the left, in
 // the middle otherwise.
 void BuildUnlock(UiBuilder& b, PopupUnlockWp* p) {
     const Vec2 size{840, 760};

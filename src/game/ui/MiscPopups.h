@@ -37,8 +37,9 @@ class PopupUnlockWp : public PopupBase {
     // The card moves over when the rectangle ad comes or goes.
     void Update() override;
 
-    // The card's x while the rectangle ad shows at its right; centred otherwise.
-    static constexpr float PANEL_BESIDE_AD = -500;
+    // The card's x while the rectangle ad shows at its left (where the win card
+    // it stacks over stands too); centred otherwise.
+    static constexpr float PANEL_BESIDE_AD = 500;
 
   private:
     void ShowEquip(bool shown);

@@ -155,6 +155,10 @@ void PopupArmory::SwitchSlot(Slot slot, float fadeOut, bool animate) {
 
     FrameWorkUtility::SetActive(isGunSelect ? gunGroup : meleeGroup, false, fadeOut);
     bool toGuns = slot != Slot::Melee;
+    // The list's cells offer to equip into the slot chosen, so it is chosen
+    // before they are drawn, also when they are drawn at once.
+    if (toGuns && selectGun) selectGun->isPrimary = slot == Slot::Primary;
+    isGunSelect = toGuns;
     auto reveal = [this, toGuns, animate] {
         if (toGuns) {
             if (selectGun) selectGun->OnShow();
@@ -171,8 +175,6 @@ void PopupArmory::SwitchSlot(Slot slot, float fadeOut, bool animate) {
     else
         reveal();
 
-    if (toGuns && selectGun) selectGun->isPrimary = slot == Slot::Primary;
-    isGunSelect = toGuns;
     if (animate) Click();
 }
 

@@ -116,6 +116,9 @@ void ButtonLevel::SetLevel(int lv, int maxLevel, int currentLevel) {
     } else if (lv > maxLevel + 1) {
         look = &spriteLock;
         pressable = false;
+    } else if (lv > maxLevel && !spriteOpen.empty()) {
+        // The next level to win, left for a replay: open, but no mark of a win.
+        look = &spriteOpen;
     }
     if (imgFace) imgFace->SetSprite(*look);
     if (btnClick) btnClick->SetEnabled(pressable);

@@ -35,9 +35,10 @@ class ButtonLevel : public Component {
   public:
     Button* btnClick = nullptr;
     Text* tmpLevel = nullptr;
-    Image* imgFace = nullptr;  // shows one of the three looks
+    Image* imgFace = nullptr;  // shows one of the looks
     std::string spriteLock;
-    std::string spriteUnLock;
+    std::string spriteUnLock;  // won
+    std::string spriteOpen;    // playable, not won yet (the unlocked look when unset)
     std::string spriteCurrent;
     int level = 0;
 

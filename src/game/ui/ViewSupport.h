@@ -8,8 +8,10 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Focus.h"
 #include "game/ads/AdsManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPlayer.h"
@@ -116,6 +118,25 @@ struct AdAwarePanel {
 
   private:
     bool laidFor_ = false;
+};
+
+// A popup's main button takes the focus once it can be reached after the
+// popup shows, while the keyboard or a pad is in use: Enter or A goes on with
+// the game, instead of pressing whatever sits nearest the screen's middle
+// (beside the rectangle ad that is a card's side button).
+struct MainFocus {
+    void Arm() { pending_ = true; }
+    void Disarm() { pending_ = false; }
+    void Land(Scene& scene, Selectable* main) {
+        if (!pending_ || !main || Input::lastDevice() == InputDevice::Pointer) return;
+        FocusSystem& focus = FocusSystem::Of(scene);
+        if (!focus.CanFocus(main)) return;
+        focus.SetFocus(main);
+        pending_ = false;
+    }
+
+  private:
+    bool pending_ = false;
 };
 
 }  // namespace ll::view

@@ -41,6 +41,15 @@ void WeaponReload::TakeMagazine() {
     Mount(MagazinePos_1);
 }
 
+void WeaponReload::Awake() {
+    // The fresh magazine travels between the two mounts at every reload.
+    for (Node* mount : {MagazinePos_1, MagazinePos_2})
+        if (mount) mount->ReserveChildren(mount->childCount() + 1);
+    if (!objMagazine_2) return;
+    for (Dropped& slot : dropped_)
+        if (!slot.node) slot.node = BuildDropped();
+}
+
 Node* WeaponReload::BuildDropped() {
     Node* copy = scene().CreateNode(objMagazine_2->name() + " (dropped)");
     copy->SetActive(false);

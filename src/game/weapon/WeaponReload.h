@@ -18,7 +18,11 @@ class WeaponReload : public Component {
     Node* MagazinePos_1 = nullptr;  // hand-side mount
     Node* MagazinePos_2 = nullptr;  // gun-side mount
     float timeTakeManazine = 1;
-    Vec2 magazineSize{0.08f, 0.18f};  // collider of a dropped magazine
+    Vec2 magazineSize{0.08f, 0.18f};
+
+    // The kept dropped copies are built as the gun first comes into play, not
+    // at its first reloads mid-fight.
+    void Awake() override;  // collider of a dropped magazine
 
     // Real seconds a dropped magazine stays in the world.
     static constexpr float DROPPED_LIFE = 5;

@@ -26,6 +26,13 @@ class Rock : public PoolElement, public IBody {
     Node* objAim = nullptr;
     ClipPtr clip;
     std::vector<Vec2> cachedPosList;
+    // Room for a rock's pieces when the pool builds it: its first throw,
+    // mid-fight, caches them without growing.
+    static constexpr size_t PIECES = 8;
+    Rock() {
+        cachedPosList.reserve(PIECES);
+        pieceColliders_.reserve(PIECES);
+    }
     bool isThorw = false;
     TweenHandle aliveTween;
     float currentForceBreak = 190;

@@ -92,7 +92,10 @@ void ZombieAttack::CancleAttack(float time) {
 
 bool ZombieAttack::CheckRange(float radius) const {
     if (!zControl || !zControl->target) return false;
-    return Vec2::Distance(zControl->node().position(), zControl->target->node().position()) <= radius;
+    Vec2 from = zControl->node().position(), to = zControl->target->node().position();
+    // Behind the player a zombie faces away from it: it walks back round first.
+    if (from.x < to.x) return false;
+    return Vec2::Distance(from, to) <= radius;
 }
 
 void ZombieAttack::OnDamePlayer() {

@@ -21,9 +21,10 @@ enum class FallType { None = 0, KneelDown = 1, DownBack = 2, DownFront = 3 };
 // ragdoll death of a zombie.
 class ZombieHealth : public ZombieComponent {
   public:
-    // Room for a frame's explosions, made with the template: a pooled copy's
-    // first life (maybe mid-fight) then records a blast without growing the list.
-    ZombieHealth() { bombDamgeList.reserve(4); }
+    // Room for a frame's blasts, taken when the pool builds the zombie, so
+    // neither its first life nor a salvo grows the list mid-fight.
+    static constexpr size_t BOMBS_A_FRAME = 16;
+    ZombieHealth() { bombDamgeList.reserve(BOMBS_A_FRAME); }
 
     float restingTime = 2;  // set by each fall and kept across lives
     Collider2D* ground = nullptr;
