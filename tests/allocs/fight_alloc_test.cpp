@@ -28,6 +28,11 @@ class FightAllocTest : public BombTest {
 };
 
 TEST_F(FightAllocTest, AWarmFireBottleBreaksAndLightsItsWallWithoutHeap) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The wall's flame routine: under the address sanitizer routine frames are
+    // not recycled (so it sees each one freed), and every start takes the heap.
+    GTEST_SKIP() << "routine frames come from the heap in sanitizer builds";
+#endif
     BuildPlayer(true);
     Strip("Road", -3);
     BreakBottle(9, 0);  // builds the splash and the wall

@@ -892,6 +892,53 @@ TEST_F(PhysicsTest, NodeAndBodyStayInStepBothWays) {
     EXPECT_NEAR(krb->rotation(), 45, 1e-4f);
 }
 
+// A move queued on a body, or its type changed, must stick to that body while
+// other bodies switching on and off or going away reorder the world's list.
+TEST_F(PhysicsTest, QueuedMovesAndTypeChangesFollowTheirBodyThroughListChanges) {
+    world().SetGravity({0, 0});
+    std::vector<Node*> others;
+    for (int i = 0; i < 4; ++i)
+        others.push_back(Box("other", {-20.0f - 3 * i, 0}, {1, 1}, RigidbodyType2D::Dynamic));
+    Node* mover = Box("mover", {0, 0}, {1, 1}, RigidbodyType2D::Kinematic);
+    auto* mrb = mover->GetComponent<Rigidbody2D>();
+    Node* turned = Box("turned", {5, 0}, {1, 1}, RigidbodyType2D::Static);
+    auto* trb = turned->GetComponent<Rigidbody2D>();
+    Node* pushed = Box("pushed", {6.15f, 0}, {1, 1}, RigidbodyType2D::Dynamic);
+    Steps(1);
+
+    mrb->MovePosition({0.5f, 0});
+    mrb->MoveRotation(10);
+    trb->SetBodyType(RigidbodyType2D::Kinematic);
+    others[0]->SetActive(false);
+    scene.DestroyImmediate(others[3]);
+    others[1]->GetComponent<Rigidbody2D>()->SetSimulated(false);
+    others[0]->SetActive(true);
+    for (int i = 1; i <= 3; ++i) {
+        turned->SetPosition({5 + 0.2f * i, 0});
+        Steps(1);
+    }
+    EXPECT_NEAR(mrb->position().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(mrb->rotation(), 10, 1e-2f);
+    EXPECT_EQ(mrb->velocity(), Vec2{}) << "driven there, its own velocity kept";
+    EXPECT_NEAR(trb->position().x, 5.6f, 1e-4f);
+    EXPECT_EQ(trb->velocity(), Vec2{}) << "now kinematic: driven to its node, not left with a velocity";
+    EXPECT_GT(pushed->GetComponent<Rigidbody2D>()->velocity().x, 5) << "driven, so it shoves what it meets";
+    trb->SetVelocity({1, 0});
+    Steps(1);
+    EXPECT_NEAR(turned->position().x, 5.6f + DT, 1e-4f) << "a kinematic body's own motion reaches its node";
+
+    // Back to static: even a short node move is a jump, and a move queued on
+    // the other body is read once, not again at the next step.
+    trb->SetBodyType(RigidbodyType2D::Static);
+    turned->SetPosition({6, 0});
+    mrb->MovePosition({1, 0});
+    Steps(1);
+    EXPECT_EQ(trb->position(), (Vec2{6, 0}));
+    mover->SetPosition({3, 0});
+    Steps(1);
+    EXPECT_NEAR(mrb->position().x, 3, 1e-4f) << "an old queued move is not replayed";
+}
+
 TEST_F(PhysicsTest, MassDragSleepAndSimulated) {
     Node* n = Box("n", {0, 0}, {2, 1}, RigidbodyType2D::Dynamic);
     auto* rb = n->GetComponent<Rigidbody2D>();

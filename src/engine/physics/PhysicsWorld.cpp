@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -118,7 +119,17 @@ void PhysicsWorld::SetGravity(Vec2 g) {
 // so a version is recorded only after reading the transform.
 int PhysicsWorld::AddBody(Rigidbody2D* rb) {
     rb->node().localToWorld();
-    bodies_.push_back({rb, rb->body_, rb->GetNode(), rb->node().transformVersion(), 0, false, false, {}, 0});
+    bodies_.push_back({rb,
+                       rb->body_,
+                       rb->GetNode(),
+                       rb->node().transformVersion(),
+                       0,
+                       false,
+                       false,
+                       {},
+                       0,
+                       rb->hasMovePosition_ || rb->hasMoveRotation_,
+                       rb->type_});
     return static_cast<int>(bodies_.size()) - 1;
 }
 
@@ -358,43 +369,47 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::PushNodePoses(float dt) {
     const float invDt = 1.0f / dt;
+    // Every listed body is enabled (SetBodyListed keeps them at the front).
     for (int i = 0; i < enabledBodies_; ++i) {
         BodyEntry& e = bodies_[i];
         e.driven = e.followsNode = false;
-        Rigidbody2D* rb = e.rb;
-        b2Body* b = e.body;
-        if (!b->IsEnabled()) continue;
-        const bool isStatic = b->GetType() == b2_staticBody;
-        if (rb->hasMovePosition_ || rb->hasMoveRotation_) {
-            b2Vec2 p = rb->hasMovePosition_ ? B2(rb->movePosition_) : b->GetPosition();
-            float a = b->GetAngle();
-            if (rb->hasMoveRotation_) a += DeltaAngle(a * RAD2DEG, rb->moveRotation_) * DEG2RAD;
-            rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
-            bool sweepable = b2DistanceSquared(p, b->GetPosition()) < 0.81f * b2_maxTranslationSquared &&
-                             std::fabs(a - b->GetAngle()) < 0.9f * b2_maxRotation;
-            if (isStatic || !sweepable) {
-                b->SetTransform(p, a);
-                if (!isStatic) b->SetAwake(true);
+        const bool isStatic = e.type == RigidbodyType2D::Static;
+        if (e.moveQueued) {
+            e.moveQueued = false;
+            Rigidbody2D* rb = e.rb;
+            if (rb->hasMovePosition_ || rb->hasMoveRotation_) {
+                b2Body* b = e.body;
+                b2Vec2 p = rb->hasMovePosition_ ? B2(rb->movePosition_) : b->GetPosition();
+                float a = b->GetAngle();
+                if (rb->hasMoveRotation_) a += DeltaAngle(a * RAD2DEG, rb->moveRotation_) * DEG2RAD;
+                rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
+                bool sweepable = b2DistanceSquared(p, b->GetPosition()) < 0.81f * b2_maxTranslationSquared &&
+                                 std::fabs(a - b->GetAngle()) < 0.9f * b2_maxRotation;
+                if (isStatic || !sweepable) {
+                    b->SetTransform(p, a);
+                    if (!isStatic) b->SetAwake(true);
+                    continue;
+                }
+                e.driven = true;
+                e.savedVelocity = V(b->GetLinearVelocity());
+                e.savedAngular = b->GetAngularVelocity();
+                b->SetLinearVelocity(invDt * (p - b->GetPosition()));
+                b->SetAngularVelocity((a - b->GetAngle()) * invDt);
+                b->SetAwake(true);
                 continue;
             }
-            e.driven = true;
-            e.savedVelocity = V(b->GetLinearVelocity());
-            e.savedAngular = b->GetAngularVelocity();
-            b->SetLinearVelocity(invDt * (p - b->GetPosition()));
-            b->SetAngularVelocity((a - b->GetAngle()) * invDt);
-            b->SetAwake(true);
-            continue;
         }
         const uint32_t version = e.node->transformVersion();
         if (version == e.seenVersion) continue;
         e.seenVersion = version;
+        b2Body* b = e.body;
         Vec2 p = e.node->position();
         float deg = e.node->rotation();
         float delta = DeltaAngle(b->GetAngle() * RAD2DEG, deg) * DEG2RAD;
         // Box2D caps the motion of one step; a longer jump is a teleport.
         bool sweepable = b2DistanceSquared(B2(p), b->GetPosition()) < 0.81f * b2_maxTranslationSquared &&
                          std::fabs(delta) < 0.9f * b2_maxRotation;
-        if (b->GetType() == b2_kinematicBody && sweepable) {
+        if (e.type == RigidbodyType2D::Kinematic && sweepable) {
             e.driven = e.followsNode = true;
             e.savedVelocity = V(b->GetLinearVelocity());
             e.savedAngular = b->GetAngularVelocity();
@@ -451,17 +466,23 @@ void PhysicsWorld::CheckJointBreaks(float dt) {
 }
 
 void PhysicsWorld::WriteBackPoses() {
-    writeOrder_.clear();
+    writeList_.clear();
+    depthStarts_.clear();
     for (int i = 0; i < enabledBodies_; ++i) {
         auto& e = bodies_[i];
-        if (e.followsNode || e.body->GetType() == b2_staticBody) continue;
+        if (e.followsNode || e.type == RigidbodyType2D::Static) continue;
         e.depth = Depth(e.node);
-        writeOrder_.push_back(i);
+        if (e.depth >= static_cast<int>(depthStarts_.size())) depthStarts_.resize(e.depth + 1, 0);
+        ++depthStarts_[e.depth];
+        writeList_.push_back(i);
     }
-    // Parents first: a parent's write moves its children's nodes.
-    std::sort(writeOrder_.begin(), writeOrder_.end(), [this](int a, int b) {
-        return bodies_[a].depth != bodies_[b].depth ? bodies_[a].depth < bodies_[b].depth : a < b;
-    });
+    // Parents first: a parent's write moves its children's nodes. Depths are
+    // few, so the list is bucketed by depth (in list order within one) rather
+    // than sorted: thousands of limbs every step.
+    int start = 0;
+    for (int& n : depthStarts_) start += std::exchange(n, start);
+    writeOrder_.resize(writeList_.size());
+    for (int i : writeList_) writeOrder_[depthStarts_[bodies_[i].depth]++] = i;
     for (int i : writeOrder_) {
         auto& e = bodies_[i];
         // A sleeping body is written only when a parent's write dragged its

@@ -110,6 +110,10 @@ class PhysicsWorld : public SceneSystem {
         bool followsNode;  // a kinematic body driven to its node's pose
         Vec2 savedVelocity;
         float savedAngular;
+        // Kept here so a step that finds nothing to push touches only this
+        // list and the nodes, not every body's component and Box2D body.
+        bool moveQueued = false;  // MovePosition/MoveRotation called since the last step
+        RigidbodyType2D type = RigidbodyType2D::Dynamic;
     };
     struct ImplicitEntry {
         Collider2D* collider;
@@ -194,7 +198,7 @@ class PhysicsWorld : public SceneSystem {
     PairSet ignored_;
 
     // Per-step scratch, kept for its capacity.
-    std::vector<int> writeOrder_;
+    std::vector<int> writeList_, writeOrder_, depthStarts_;
     std::vector<CollisionEvent> collisions_;
     std::vector<TriggerPair> prevTriggers_, curTriggers_, enters_, exits_;
     std::vector<Handle> brokenJoints_;

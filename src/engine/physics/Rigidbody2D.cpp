@@ -143,6 +143,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     type_ = type;
     if (!body_) return;
     body_->SetType(ToB2(type));
+    if (entry_ >= 0) world_->bodies_[entry_].type = type;
     // Shapes built for the old type are built again (each Refresh re-applies the mass).
     static std::vector<Collider2D*> scratch;
     std::vector<Collider2D*> list;
@@ -240,11 +241,17 @@ float Rigidbody2D::rotation() const {
 void Rigidbody2D::MovePosition(Vec2 p) {
     movePosition_ = p;
     hasMovePosition_ = true;
+    QueueMove();
 }
 
 void Rigidbody2D::MoveRotation(float deg) {
     moveRotation_ = deg;
     hasMoveRotation_ = true;
+    QueueMove();
+}
+
+void Rigidbody2D::QueueMove() {
+    if (entry_ >= 0) world_->bodies_[entry_].moveQueued = true;
 }
 
 void Rigidbody2D::Teleport(Vec2 p, float deg) {

@@ -95,6 +95,7 @@ class Rigidbody2D : public Component {
     void ApplyMass();
     void Release();
     void SyncBodyToNode();
+    void QueueMove();  // tells the world's list, so a step reads moves only where there are some
     void AdoptColliders();
 
     PhysicsWorld* world_ = nullptr;
