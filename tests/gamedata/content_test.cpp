@@ -418,4 +418,33 @@ TEST_F(ShippedContentTest, BossesCarryTheEntriesOfTheirPresets) {
     }
 }
 
+TEST_F(ShippedContentTest, BotSkillsAreWeakerKnobByKnobFromExpertToNovice) {
+    ASSERT_TRUE(errors_.empty());
+    // The report's columns only mean something if each skill falls short of the
+    // next on every knob: tuning one knob past its neighbour's would make an
+    // "average" that is worse than the novice at something.
+    const BotSkill* novice = content_->botSkills.Find("novice");
+    const BotSkill* average = content_->botSkills.Find("average");
+    const BotSkill* expert = content_->botSkills.Find("expert");
+    ASSERT_TRUE(novice && average && expert);
+    struct Knob {
+        const char* name;
+        float BotSkill::*field;
+    };
+    for (Knob k : {Knob{"reactionTime", &BotSkill::reactionTime},
+                   {"aimError", &BotSkill::aimError},
+                   {"aimErrorPerSpeed", &BotSkill::aimErrorPerSpeed},
+                   {"aimErrorPerDistance", &BotSkill::aimErrorPerDistance},
+                   {"missedReload", &BotSkill::missedReload},
+                   {"reloadFumble", &BotSkill::reloadFumble},
+                   {"throwDelay", &BotSkill::throwDelay},
+                   {"retreatDelay", &BotSkill::retreatDelay}}) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(expert->*k.field, 0) << "the expert is the bot at its best";
+        EXPECT_GT(average->*k.field, expert->*k.field);
+        EXPECT_GE(novice->*k.field, average->*k.field);
+    }
+    EXPECT_GT(novice->AimSpread(2, 8), average->AimSpread(2, 8));
+}
+
 }  // namespace
