@@ -50,4 +50,26 @@ TEST_F(TutorialFlowTest, PopupsArriveWhilePaused) {
     EXPECT_TRUE(world->win->isTutorial);
 }
 
+// A stored lesson flag that is neither 0 nor 1 is named in the log and taken
+// as not passed, and the repaired value is what the next start reads.
+TEST_F(TutorialFlowTest, StoredLessonFlagsOutOfRangeAreLoggedAndReset) {
+    const struct {
+        const char* key;
+        int stored;
+        bool logged;
+    } cases[] = {{"passTutorial", 7, true},
+                 {"passTutUse2rdWp", -3, true},
+                 {"passTutorial", 1, false},
+                 {"passTutUse2rdWp", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
+        Prefs::Instance().SetInt(c.key, c.stored);
+        Log::StartCapture();
+        TutorialManager::CheckStoredFlags();
+        Log::StopCapture();
+        EXPECT_EQ(Log::CapturedContains(std::string("prefs.json: ") + c.key), c.logged);
+        EXPECT_EQ(Prefs::Instance().GetInt(c.key, -1), c.logged ? 0 : c.stored);
+    }
+}
+
 }  // namespace

@@ -59,6 +59,7 @@ void GameManager::OnInit() {
     if (levelManager) levelManager->OnInis();
     if (uiNotification) uiNotification->OnInits();
     if (tutorialManager) {
+        TutorialManager::CheckStoredFlags();
         if (tutorialManager->IsPassTutUse2rdWp())
             tutorialManager->Clear();
         else if (!tutorialManager->IsPassTutorial())

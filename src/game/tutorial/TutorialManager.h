@@ -30,6 +30,9 @@ class TutorialManager : public Component {
 
     bool IsPassTutorial() const { return Prefs::Instance().GetInt(PASS_KEY, 0) == 1; }
     bool IsPassTutUse2rdWp() const { return Prefs::Instance().GetInt(PASS_2RD_WP_KEY, 0) == 1; }
+    // The two stored lesson flags are 0 or 1; anything else is logged with the
+    // file and the key and replaced by 0 (the lesson not passed).
+    static void CheckStoredFlags();
     void OnInits();
     void StartTutorial();
     void OnTutorialComplete();
