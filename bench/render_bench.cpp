@@ -192,13 +192,7 @@ BENCHMARK(BM_BuildFrameGeometry)->Unit(benchmark::kMillisecond);
 // The same triangles handed straight to SDL_RenderGeometry.
 void BM_BareSubmit(benchmark::State& state) {
     BenchScene& b = Shared();
-    b.renderer->ClearRecorded();
-    b.renderer->SetSubmit(false);
-    b.renderer->SetRecording(true);
-    b.system->Draw();
-    b.renderer->SetRecording(false);
-    b.renderer->SetSubmit(true);
-    const auto batches = b.renderer->recorded();
+    const auto batches = Record(b, false);
     for (auto _ : state) {
         for (const auto& batch : batches) {
             SetBlend(b.sdl, batch);

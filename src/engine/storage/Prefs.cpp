@@ -23,6 +23,19 @@ Prefs& Prefs::Instance() {
     return instance;
 }
 
+int Prefs::GetIntInRange(std::string_view key, int lo, int hi, int def) const {
+    if (!HasKey(key)) return def;
+    constexpr int NOT_INT = std::numeric_limits<int>::min();
+    const int v = GetInt(key, NOT_INT);
+    if (v == NOT_INT) {
+        Log::Warning("{}: {}: not a whole number; using {}", FILE_NAME, key, def);
+        return def;
+    }
+    if (v >= lo && v <= hi) return v;
+    Log::Warning("{}: {}: {} is out of range ({} to {}); using {}", FILE_NAME, key, v, lo, hi, def);
+    return def;
+}
+
 int Prefs::GetInt(std::string_view key, int def) const {
     auto it = values_.find(key);
     if (it == values_.end()) return def;

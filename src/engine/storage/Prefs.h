@@ -27,6 +27,9 @@ class Prefs {
     const std::string& path() const { return path_; }
 
     int GetInt(std::string_view key, int def = 0) const;
+    // The stored whole number under `key` when it lies in [lo, hi]; otherwise
+    // `def`, with a line naming the file and the key. A missing key is `def`.
+    int GetIntInRange(std::string_view key, int lo, int hi, int def) const;
     float GetFloat(std::string_view key, float def = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view def = {}) const;
     void SetInt(std::string_view key, int value);

@@ -1,8 +1,5 @@
 #include "game/tutorial/TutorialManager.h"
 
-#include <limits>
-
-#include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/data/DataManager.h"
@@ -17,15 +14,9 @@ namespace ll {
 void TutorialManager::CheckStoredFlags() {
     Prefs& prefs = Prefs::Instance();
     for (const char* key : {PASS_KEY, PASS_2RD_WP_KEY}) {
-        if (!prefs.HasKey(key)) continue;
-        constexpr int NOT_INT = std::numeric_limits<int>::min();
-        const int v = prefs.GetInt(key, NOT_INT);
-        if (v == 0 || v == 1) continue;
-        if (v == NOT_INT)
-            Log::Warning("{}: {}: not a whole number; using 0", Prefs::FILE_NAME, key);
-        else
-            Log::Warning("{}: {}: {} is not 0 or 1; using 0", Prefs::FILE_NAME, key, v);
-        prefs.SetInt(key, 0);
+        const int v = prefs.GetIntInRange(key, 0, 1, 0);
+        // The repaired value is stored, so the next start reads it cleanly.
+        if (prefs.HasKey(key) && prefs.GetInt(key, -1) != v) prefs.SetInt(key, v);
     }
 }
 
